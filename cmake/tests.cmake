@@ -1,0 +1,26 @@
+# Builders and fixtures that tests, fuzz targets and benchmarks share. They do not use GoogleTest.
+ferrolink_sources(sources tests/support)
+add_library(ferrolink_test_support STATIC ${sources})
+target_link_libraries(ferrolink_test_support PUBLIC ferrolink_host third_party::zlib third_party::stb_image)
+target_compile_definitions(ferrolink_test_support PUBLIC FERROLINK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(ferrolink_test_support ferrolink_library)
+
+find_package(GTest CONFIG REQUIRED)
+
+# The library's code as an archive, from which tests call kernels directly.
+add_library(ferrolink_archive STATIC)
+target_link_libraries(ferrolink_archive PUBLIC ferrolink_objects)
+
+# One program, because each start under Wine is slow.
+ferrolink_sources(sources tests EXCEPT "^tests/(support|binding)/")
+add_executable(ferrolink_tests ${sources})
+target_link_libraries(ferrolink_tests PRIVATE
+  ferrolink_test_support ferrolink_commands ferrolink_archive GTest::gmock)
+
+# How the library finds the host can only be seen by a program that has neither linked in.
+ferrolink_sources(sources tests/binding)
+if(sources)
+  add_executable(ferrolink_binding_tests ${sources})
+  target_link_libraries(ferrolink_binding_tests PRIVATE ferrolink_headers GTest::gmock ${CMAKE_DL_LIBS})
+  add_dependencies(ferrolink_binding_tests ferrolink_library ferrolink_host)
+endif()
