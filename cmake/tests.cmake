@@ -1,9 +1,4 @@
-# Builders and fixtures that tests, fuzz targets and benchmarks share. They do not use GoogleTest.
-ferrolink_sources(sources tests/support)
-add_library(ferrolink_test_support STATIC ${sources})
-target_link_libraries(ferrolink_test_support PUBLIC ferrolink_host third_party::zlib third_party::stb_image)
-target_compile_definitions(ferrolink_test_support PUBLIC FERROLINK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-add_dependencies(ferrolink_test_support ferrolink_library)
+# The test programs.
 
 find_package(GTest CONFIG REQUIRED)
 
@@ -11,7 +6,7 @@ find_package(GTest CONFIG REQUIRED)
 add_library(ferrolink_archive STATIC)
 target_link_libraries(ferrolink_archive PUBLIC ferrolink_objects)
 
-# One program, because each start under Wine is slow.
+# One program holds the whole suite.
 ferrolink_sources(sources tests EXCEPT "^tests/(support|binding)/")
 add_executable(ferrolink_tests ${sources})
 target_link_libraries(ferrolink_tests PRIVATE
