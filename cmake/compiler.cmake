@@ -1,6 +1,8 @@
 # Language, warnings and code generation for every target.
 
 option(FERROLINK_SANITIZE "Build with ASan and UBSan, errors fatal" OFF)
+option(FERROLINK_FUZZ "Build the fuzz targets in place of the tests and the command line" OFF)
+option(FERROLINK_COVERAGE "Count the lines that run, for llvm-cov" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -26,7 +28,8 @@ if(FERROLINK_SANITIZE)
   set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize=vptr)
   add_compile_options(-O1 -g1 -fno-omit-frame-pointer ${sanitizers} -fno-sanitize-recover=all)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
-  add_link_options(${sanitizers} -fuse-ld=gold)
+  add_link_options(${sanitizers})
+  add_link_options($<$<CXX_COMPILER_ID:GNU>:-fuse-ld=gold>) # Much quicker on instrumented code.
 elseif(WIN32)
   add_compile_options(-O1 -Wa,-mbig-obj)
   set(FERROLINK_HOT_OPTIONS -O3)
@@ -35,9 +38,18 @@ else()
   set(FERROLINK_HOT_OPTIONS -O3)
 endif()
 
+if(FERROLINK_COVERAGE)
+  add_compile_options(-fprofile-instr-generate -fcoverage-mapping)
+  add_link_options(-fprofile-instr-generate)
+elseif(FERROLINK_FUZZ)
+  # The function check wants type information, which the library is built without.
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
+endif()
+
 # Paths are hashed relative to the checkout, so that all checkouts on a machine share their results.
+# Coverage maps need their own checkout's paths.
 find_program(CCACHE ccache)
-if(CCACHE)
+if(CCACHE AND NOT FERROLINK_COVERAGE)
   set(CMAKE_CXX_COMPILER_LAUNCHER
       env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_ctime,include_file_mtime ${CCACHE})
