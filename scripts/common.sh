@@ -28,10 +28,10 @@ build() {
     ninja -C "build/$0" -j "$JOBS" "$@"' "$preset" "${quiet[@]}" "$@" >&2
 }
 
-# side_by_side COMMAND...: runs the commands at once, shows the end of each one's output (all of it after a
-# failure) and adds up their closing counts. One that fails without counting a failure counts as one.
+# side_by_side COMMAND...: runs the commands at once, shows each one's output without the tests that
+# passed, and adds up their closing counts. One that fails without counting a failure counts as one.
 side_by_side() {
-  local command pids=() logs=() passed=0 failed=0 skipped=0 status counts i=0
+  local commands=("$@") command pids=() logs=() passed=0 failed=0 skipped=0 status counts i
   mkdir -p build/logs
   for command; do
     logs+=("build/logs/${command//[^a-z0-9]/-}.log")
@@ -40,18 +40,18 @@ side_by_side() {
     pids+=($!)
     sleep 0.5 # Turns are then taken in the order given.
   done
-  for command; do
+  for i in "${!logs[@]}"; do
     status=0
     wait "${pids[i]}" || status=$?
     if ((status == 0)); then
-      echo "== $command: ok"
-      tail -n 40 "${logs[i]}"
+      echo "${commands[i]}: ok"
+      sed '/^\[/d; /^$/d; s/^/  | /' "${logs[i]}" | tail -n 40
     else
-      echo "== $command: FAILED"
-      cat "${logs[i]}"
-    fi | sed -E '/^\[( +OK |-+)\]|^$/d; /^\[ RUN /{$!N; /\n\[ +OK /d}; s/^/   | /'
+      echo "${commands[i]}: FAILED"
+      sed -E '/^\[( +OK |-+)\]|^$/d; /^\[ RUN /{$!N; /\n\[ +OK /d}; s/^/  | /mg' "${logs[i]}"
+    fi
     counts=(0 0 0 0)
-    if [[ $(tail -n 1 "${logs[i++]}") =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed(,\ ([0-9]+)\ skipped)?$ ]]; then
+    if [[ $(tail -n 1 "${logs[i]}") =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed(,\ ([0-9]+)\ skipped)?$ ]]; then
       counts=("${BASH_REMATCH[@]:1}")
     fi
     passed=$((passed + counts[0]))
