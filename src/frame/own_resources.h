@@ -1,0 +1,16 @@
+// Resources of the library's own file.
+#pragma once
+
+#include "frame/records/service_types.h"
+
+namespace ferrolink {
+
+// Loads a resource into a block of the caller's, in the shared zone where the component has one. The
+// current resource file stays as it was.
+ResultCode LoadOwnResource(ComponentInstance self, FourCharTag type, int16_t id, Handle& resource);
+
+// Serves DescribeCodec from a purgeable copy of the `cdci` resource, which is loaded into `cache` when it
+// is not there or has been purged. `cache` must not lie in a block that can move.
+ResultCode CopyCodecInfo(ComponentInstance self, int16_t id, Handle& cache, CodecInfoRecord* info);
+
+}  // namespace ferrolink
