@@ -1,0 +1,56 @@
+// The grammar of the command line. Each command's work lies in a file of its own.
+#include "tools/cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+
+#include "tools/cli/list.h"
+
+namespace ferrolink::cli {
+namespace {
+
+// Adds a command that runs once its options are parsed, and answers where they go.
+template <class Options>
+std::pair<CLI::App&, Options&> AddCommand(CLI::App& app, const Console& console, const char* name,
+                                          const char* summary, void (*run)(const Options&, const Console&)) {
+  const auto options = std::make_shared<Options>();
+  CLI::App* command = app.add_subcommand(name, summary);
+  command->callback([options, run, &console] { run(*options, console); });
+  return {*command, *options};
+}
+
+void AddList(CLI::App& app, const Console& console) {
+  auto [command, options] =
+      AddCommand(app, console, "list", "Show the components that the library registers", List);
+  command.add_flag("--json", options.json, "Print JSON");
+}
+
+ExitStatus Report(const Console& console, const std::exception& error, ExitStatus status) {
+  console.errors << "ferrolink: " << error.what() << (status == kExitUsage ? " (see --help)\n" : "\n");
+  return status;
+}
+
+}  // namespace
+
+ExitStatus Run(std::vector<std::string> arguments, const Console& console) {
+  CLI::App app("Runs the components of Cinevoxel Ferrolink.", "ferrolink");
+  app.require_subcommand(1);
+  AddList(app, console);
+
+  try {
+    std::ranges::reverse(arguments);  // The parser takes them from the back.
+    app.parse(arguments);
+    if (!console.out.flush()) throw Failure("cannot write to standard output");
+  } catch (const CLI::Success& help) {
+    app.exit(help, console.out, console.errors);
+  } catch (const CLI::ParseError& error) {
+    return Report(console, error, kExitUsage);
+  } catch (const UsageError& error) {
+    return Report(console, error, kExitUsage);
+  } catch (const std::exception& error) {
+    return Report(console, error, kExitFailure);
+  }
+  return kExitSuccess;
+}
+
+}  // namespace ferrolink::cli

@@ -1,0 +1,88 @@
+#include "tools/cli/output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+#include "tools/cli/console.h"
+
+namespace ferrolink::cli {
+namespace {
+
+constexpr size_t kNumberDigits = 5;
+constexpr int kBytesPerPixel = 3;
+
+}  // namespace
+
+OutputFile::OutputFile(const OutputOptions& output, const std::string& name)
+    : path_(std::filesystem::path(output.folder) / name), unfinished_path_(path_.string() + ".unfinished") {
+  std::error_code error;
+  std::filesystem::create_directories(output.folder, error);
+  if (error) throw Failure(output.folder + ": cannot make the folder: " + error.message());
+  if (!output.force && std::filesystem::exists(path_, error)) {
+    throw Failure(path_.string() + ": the file exists (--force replaces it)");
+  }
+  stream_.open(unfinished_path_, std::ios::binary);
+  CheckStream();
+}
+
+OutputFile::~OutputFile() {
+  stream_.close();
+  std::error_code ignored;
+  std::filesystem::remove(unfinished_path_, ignored);
+}
+
+void OutputFile::Write(std::span<const uint8_t> bytes) {
+  stream_.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+  CheckStream();
+}
+
+void OutputFile::RewriteStart(std::span<const uint8_t> bytes) {
+  stream_.seekp(0);
+  Write(bytes);
+  stream_.seekp(0, std::ios::end);
+}
+
+void OutputFile::Finish() {
+  stream_.close();
+  CheckStream();
+  std::error_code error;
+  std::filesystem::rename(unfinished_path_, path_, error);
+  if (error) throw Failure(path_.string() + ": cannot write: " + error.message());
+}
+
+void OutputFile::CheckStream() const {
+  if (!stream_) throw Failure(path_.string() + ": cannot write: " + std::strerror(errno));
+}
+
+std::string NumberedName(int number, const std::string& extension) {
+  const std::string digits = std::to_string(number);
+  return std::string(kNumberDigits - std::min(digits.size(), kNumberDigits), '0') + digits + extension;
+}
+
+void WriteWholeFile(const OutputOptions& output, const std::string& name, std::span<const uint8_t> bytes) {
+  OutputFile file(output, name);
+  file.Write(bytes);
+  file.Finish();
+}
+
+void WritePicture(const OutputOptions& output, int number, int width, int height,
+                  std::span<const uint8_t> rgb) {
+  const std::string name = NumberedName(number, ".png");
+  std::vector<uint8_t> png;
+  const auto keep = [](void* context, void* data, int size) {
+    static_cast<std::vector<uint8_t>*>(context)->assign(static_cast<uint8_t*>(data),
+                                                        static_cast<uint8_t*>(data) + size);
+  };
+  if (!stbi_write_png_to_func(keep, &png, width, height, kBytesPerPixel, rgb.data(),
+                              width * kBytesPerPixel)) {
+    throw Failure(name + ": out of memory");
+  }
+  WriteWholeFile(output, name, png);
+}
+
+}  // namespace ferrolink::cli
