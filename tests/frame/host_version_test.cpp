@@ -1,0 +1,62 @@
+#include "frame/host_version.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/guards.h"
+#include "host/registry/registry.h"
+#include "host/system/attributes.h"
+
+namespace ferrolink {
+namespace {
+
+TEST(HostVersion, CompatibilityOfVersionWords) {
+  const struct {
+    int32_t file, host;
+    bool compatible;
+  } cases[] = {
+      {0x05018000, 0x05018000, true},
+      {0x05018000, 0x06008000, true},
+      {0x05018000, 0x04108000, false},
+      {0x05018000, 0x04102000, true},   // A first development build goes with anything.
+      {0x05016001, 0x05026001, true},   // Neighbouring patches count as releases.
+      {0x05016001, 0x05036001, false},  // Other pre-releases must agree down to the stage...
+      {0x05016001, 0x05016007, true},
+      {0x05016001, 0x05014001, false},
+      {0x05006001, 0x05004003, true},  // ...except on the way to 5.0.
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(VersionsAreCompatible(c.file, c.host), c.compatible) << std::hex << c.file << " on " << c.host;
+  }
+}
+
+TEST(HostVersion, WhoIsToldOfAConflict) {
+  host::SystemProfile& profile = host::TheSystemProfile();
+  const AtScopeEnd restore([&profile, saved = profile] { profile = saved; });
+  const struct {
+    int32_t host;
+    std::optional<uint8_t> preference;
+    bool file_version_readable;
+    HostVerdict verdict;
+  } cases[] = {
+      {0x05018000, 0, true, HostVerdict::kCompatible},
+      {0x06008000, std::nullopt, true, HostVerdict::kCompatible},
+      {0x04108000, 0, true, HostVerdict::kHostWasTold},  // Too old to be asked for its preference.
+      {0x05018000, 1, false, HostVerdict::kHostWasTold},
+      {0x05018000, 0, false, HostVerdict::kTellTheUser},
+      {0x05018000, std::nullopt, false, HostVerdict::kTellTheUser},
+  };
+  for (const auto& c : cases) {
+    profile.attributes[kHostVersionAttribute] = c.host;
+    profile.preferences.clear();
+    if (c.preference) profile.preferences[kNotifyPreference] = *c.preference;
+    profile.version_conflicts = 0;
+    const ResourceFile file = OpenOwnResourceFile(host::FindFirstComponent("dtcp"_tag, "mrql"_tag));
+    if (!c.file_version_readable) SelectResourceFile(kNoResourceFile);
+    EXPECT_EQ(CheckHostVersion(kHostVersionAttribute), c.verdict) << std::hex << c.host;
+    EXPECT_EQ(profile.version_conflicts, c.verdict == HostVerdict::kHostWasTold);
+    CloseOwnResourceFile(file);
+  }
+}
+
+}  // namespace
+}  // namespace ferrolink

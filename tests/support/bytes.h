@@ -1,0 +1,67 @@
+// Building stored data by hand, and repeatable noise.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "frame/records/numbers.h"
+
+namespace ferrolink::test {
+
+using Bytes = std::vector<uint8_t>;
+
+//   const Bytes chunk = ByteWriter().Big32(12).Tag("frma"_tag).Add(body);
+class ByteWriter {
+ public:
+  ByteWriter& Byte(uint32_t value) { return Little(value, 1); }
+  ByteWriter& Big16(uint32_t value) { return Byte(value >> 8).Byte(value); }
+  ByteWriter& Big32(uint32_t value) { return Big16(value >> 16).Big16(value); }
+  ByteWriter& Tag(FourCharTag tag) { return Big32(tag); }
+  ByteWriter& Little16(uint32_t value) { return Little(value, 2); }
+  ByteWriter& Little32(uint32_t value) { return Little(value, 4); }
+  ByteWriter& Little64(uint64_t value) { return Little(value, 8); }
+  ByteWriter& Zeros(size_t count) { return Add(Bytes(count)); }
+  ByteWriter& Text(std::string_view text) { return Add(Bytes(text.begin(), text.end())); }
+  ByteWriter& Add(std::initializer_list<uint8_t> bytes) { return Add(std::span(bytes)); }
+  ByteWriter& Add(std::span<const uint8_t> bytes) {
+    for (const uint8_t byte : bytes) bytes_.push_back(byte);
+    return *this;
+  }
+
+  size_t Size() const { return bytes_.size(); }
+  const Bytes& Get() const { return bytes_; }
+  operator Bytes() const { return bytes_; }
+
+ private:
+  ByteWriter& Little(uint64_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes_.push_back(static_cast<uint8_t>(value >> 8 * i));
+    return *this;
+  }
+
+  Bytes bytes_;
+};
+
+// The same numbers on every build, which the standard distributions do not promise.
+class Random {
+ public:
+  explicit Random(uint64_t seed = 1) : state_(seed) {}
+
+  uint32_t Next() {
+    state_ = state_ * 6364136223846793005 + 1442695040888963407;
+    return static_cast<uint32_t>(state_ >> 32);
+  }
+  int Below(int limit) { return static_cast<int>(uint64_t{Next()} * static_cast<uint32_t>(limit) >> 32); }
+  int Between(int lowest, int highest) { return lowest + Below(highest - lowest + 1); }
+  Bytes Noise(size_t count) {
+    Bytes bytes(count);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(Next() >> 24);
+    return bytes;
+  }
+
+ private:
+  uint64_t state_;
+};
+
+}  // namespace ferrolink::test

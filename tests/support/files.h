@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "tests/support/bytes.h"
+
+namespace ferrolink::test {
+
+std::filesystem::path LibraryPath();
+
+// A file or folder among the sample files; nothing when the samples are not on this machine.
+std::optional<std::filesystem::path> SamplePath(const std::filesystem::path& name);
+
+// Empty when the file cannot be read.
+Bytes ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// A new, empty folder that goes with all its contents.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder();
+
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace ferrolink::test
+
+// Declares `path`, or skips the test when there are no samples.
+#define FERROLINK_SAMPLE_OR_SKIP(path, name)                                                   \
+  if (!ferrolink::test::SamplePath(name)) GTEST_SKIP() << "FERROLINK_SAMPLES names no folder"; \
+  const std::filesystem::path path = *ferrolink::test::SamplePath(name)

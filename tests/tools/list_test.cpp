@@ -1,0 +1,35 @@
+#include <gmock/gmock.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/tools/run_command.h"
+
+namespace ferrolink::cli {
+namespace {
+
+using nlohmann::json;
+
+TEST(ListCommand, ShowsTheRegistrationsWithReadableCodesAndNames) {
+  const Outcome outcome = RunCommand({"list", "--json"});
+  ASSERT_EQ(outcome.status, kExitSuccess);
+  const json list = json::parse(outcome.out);
+  EXPECT_EQ(list.size(), 37u + 15u);
+  for (
+      const char* expected : {
+          R"({"type":"sdec","subtype":"ms\\x00U","manufacturer":"FhG ","name":"MPEG Layer-3 Audio","alias":false})",
+          R"({"type":"imdc","subtype":"IV32","manufacturer":"intl","name":"Indeo™ Video R3.2 Decompressor","alias":false})",
+          R"({"type":"grip","subtype":"DIB ","manufacturer":"krvn","name":"BMP","alias":true})",
+      }) {
+    EXPECT_EQ(std::count(list.begin(), list.end(), json::parse(expected)), 1) << expected;
+  }
+}
+
+TEST(CommandLine, HelpSucceedsAndBadUsageExitsWithTwo) {
+  EXPECT_THAT(RunCommand({"list", "--help"}).out, testing::HasSubstr("--json"));
+  EXPECT_EQ(RunCommand({"--help"}).status, kExitSuccess);
+  EXPECT_EQ(RunCommand({}).status, kExitUsage);
+  EXPECT_EQ(RunCommand({"list", "--no-such-option"}).status, kExitUsage);
+}
+
+}  // namespace
+}  // namespace ferrolink::cli
