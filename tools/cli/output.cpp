@@ -1,12 +1,10 @@
 #include "tools/cli/output.h"
 
+#include <stb_image_write.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
 
 #include "tools/cli/console.h"
 
