@@ -24,6 +24,8 @@ struct Block {
   MemoryZone zone = nullptr;
   uint64_t serial = 0;
   uint8_t state = 0;  // `BlockState`
+  bool locked_before_nesting = false;
+  uint32_t nested_locks = 0;
 
   // Keeps the bytes that fit. Only a block that may move can grow.
   bool Resize(size_t new_size, bool may_move);

@@ -51,13 +51,71 @@ bool Resize(Block& block, size_t size) {
   return TheHeap().Report(block.Resize(size, may_move));
 }
 
+// For the callers that may be given a mere pointer to a data pointer.
+Block* FindQuietly(Handle handle) {
+  const auto found = TheHeap().movable.find(handle);
+  return found != TheHeap().movable.end() ? found->second.get() : nullptr;
+}
+
+// A copy that no allocation moves. Null when memory is short.
+std::unique_ptr<uint8_t[]> Gather(std::initializer_list<BlockPiece> pieces, size_t& size) {
+  size = 0;
+  for (const BlockPiece& piece : pieces) {
+    if (piece.size > kZoneBytes - size) return nullptr;
+    size += piece.size;
+  }
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]());
+  size_t at = 0;
+  for (const BlockPiece& piece : pieces) {
+    if (bytes && piece.bytes) CopyBytes(piece.bytes, bytes.get() + at, piece.size);
+    at += piece.size;
+  }
+  return bytes;
+}
+
 void Answer(ResultCode* status) {
   if (status) *status = LastMemoryError();
 }
 
 }  // namespace
 
-bool IsMovableBlock(AnyHandle handle) { return TheHeap().movable.contains(handle); }
+bool IsMovableBlock(AnyHandle handle) { return FindQuietly(handle) != nullptr; }
+
+std::optional<size_t> SizeIfMovableBlock(AnyHandle handle) {
+  const Block* block = FindQuietly(handle);
+  return block ? std::optional(block->size) : std::nullopt;
+}
+
+void AddNestedLock(AnyHandle handle) {
+  Block* block = FindQuietly(handle);
+  if (!block) return;
+  if (block->nested_locks++ == 0) block->locked_before_nesting = block->state & kBlockLocked;
+  block->state |= kBlockLocked;
+}
+
+void RemoveNestedLock(AnyHandle handle) {
+  Block* block = FindQuietly(handle);
+  if (!block || block->nested_locks == 0) return;
+  if (--block->nested_locks == 0 && !block->locked_before_nesting) block->state &= ~kBlockLocked;
+}
+
+ResultCode SpliceMovableBlock(AnyHandle block, size_t offset, size_t old_size,
+                              std::initializer_list<BlockPiece> pieces) {
+  Block* found = FindWithData(block);
+  if (!found) return LastMemoryError();
+  if (offset > found->size || old_size > found->size - offset) return ErrBadParameter;
+  size_t size = 0;
+  const std::unique_ptr<uint8_t[]> bytes = Gather(pieces, size);
+  const size_t tail = found->size - offset - old_size;
+  const size_t total = offset + size + tail;
+  if (!TheHeap().Report(bytes != nullptr) || (size > old_size && !Resize(*found, total)))
+    return ErrOutOfMemory;
+  uint8_t* at = found->data + offset;
+  if (size != old_size) CopyBytesOverlapSafe(at + old_size, at + size, tail);
+  CopyBytes(bytes.get(), at, size);
+  if (size < old_size) found->Resize(total, /*may_move=*/false);
+  return ResultOK;
+}
 
 Handle NewEmptyMovableBlock() {
   Heap& heap = TheHeap();

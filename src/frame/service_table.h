@@ -98,9 +98,11 @@ FERROLINK_SERVICE(0x0015003F, void, CopyBytes, (const void* source, void* destin
 FERROLINK_SERVICE(0x0015003E, void, CopyBytesOverlapSafe,
     (const void* source, void* destination, size_t size))
 
-// ---- Atom containers
+// ---- Atom containers. Damage that a call meets is `ErrMalformedAtom`, or 0 from a count or a search.
+// `kNoAtom` in place of an atom is `ErrAtomNotFound`; the data of a parent are `ErrAtomHasChildren`.
 FERROLINK_SERVICE(0x0002020C, ResultCode, CreateAtomContainer, (AtomContainer* container))
 FERROLINK_SERVICE(0x0002020D, ResultCode, DestroyAtomContainer, (AtomContainer container))
+// Locks nest. A locked container cannot grow.
 FERROLINK_SERVICE(0x00020215, ResultCode, LockAtomContainer, (AtomContainer container))
 FERROLINK_SERVICE(0x00020217, ResultCode, UnlockAtomContainer, (AtomContainer container))
 FERROLINK_SERVICE(0x0002020F, int16_t, CountChildAtoms,
@@ -109,10 +111,12 @@ FERROLINK_SERVICE(0x00020210, AtomRef, LocateChildAtomByIndex,
     (AtomContainer container, AtomRef parent, FourCharTag type, int16_t index, int32_t* id))
 FERROLINK_SERVICE(0x0002021D, AtomRef, LocateChildAtomById,
     (AtomContainer container, AtomRef parent, FourCharTag type, int32_t id, int16_t* index))
+// Takes constant time, where a count or a search walks the children.
 FERROLINK_SERVICE(0x00020200, ResultCode, NextChildAtomAnyType,
     (AtomContainer container, AtomRef parent, AtomRef previous, AtomRef* next))
 FERROLINK_SERVICE(0x00020232, ResultCode, AtomTypeAndId,
     (AtomContainer container, AtomRef atom, FourCharTag* type, int32_t* id))
+// An exact count that is more than the atom holds is `ErrMalformedAtom`, and copies nothing.
 FERROLINK_SERVICE(0x00020213, ResultCode, CopyAtomBytes,
     (AtomContainer container, AtomRef atom, bool count_is_maximum, size_t count, void* destination,
      int32_t* copied))
@@ -121,17 +125,21 @@ FERROLINK_SERVICE(0x00020212, ResultCode, CopyAtomDataToBlock,
 // The pointer holds while the container is locked.
 FERROLINK_SERVICE(0x00020216, ResultCode, AtomDataPointer,
     (AtomContainer container, AtomRef atom, int32_t* size, const uint8_t** data))
+// The index is among the children of that type; past them the atom goes last. An ID in use among them is
+// `ErrDuplicateSpriteID`, a parent that holds data `ErrBadParameter`. Null data are zeros.
 FERROLINK_SERVICE(0x00020218, ResultCode, InsertChildAtom,
     (AtomContainer container, AtomRef parent, FourCharTag type, int32_t id, int16_t index, size_t size,
      const void* data, AtomRef* atom))
 FERROLINK_SERVICE(0x00020211, ResultCode, ReplaceAtomData,
     (AtomContainer container, AtomRef atom, size_t size, const void* data))
+// The atom becomes the only child of the copy's root; `kRootAtom` copies the whole container.
 FERROLINK_SERVICE(0x00020214, ResultCode, CopyAtomSubtree,
     (AtomContainer container, AtomRef atom, AtomContainer* copy))
 FERROLINK_SERVICE(0x0002021A, ResultCode, RemoveAtom, (AtomContainer container, AtomRef atom))
 FERROLINK_SERVICE(0x0002021B, ResultCode, RemoveChildAtoms, (AtomContainer container, AtomRef parent))
 
-// ---- Fixed-point and wide arithmetic
+// ---- Fixed-point and wide arithmetic. Results are rounded to nearest, halves away from zero, and saturate,
+// also over a divisor of 0.
 FERROLINK_SERVICE(0x00100002, Fixed16, FixedProduct, (Fixed16 a, Fixed16 b))
 FERROLINK_SERVICE(0x00100009, Fixed16, FixedQuotient, (Fixed16 dividend, Fixed16 divisor))
 FERROLINK_SERVICE(0x00100003, int16_t, RoundFixedToShort, (Fixed16 value))
@@ -144,31 +152,36 @@ FERROLINK_SERVICE(0x00040001, void, AddWideInPlace, (const Wide64* addend, Wide6
 FERROLINK_SERVICE(0x00040002, void, SubtractWideInPlace, (const Wide64* subtrahend, Wide64* value))
 FERROLINK_SERVICE(0x00040008, void, ScaleWide, (Wide64* value, int32_t multiplier, int32_t divisor))
 FERROLINK_SERVICE(0x0004000A, int32_t, ScaleByRatio, (int32_t value, int32_t multiplier, int32_t divisor))
+// The value is taken as unsigned, so that any sum of two squares has its root.
 FERROLINK_SERVICE(0x00040011, uint32_t, SquareRootOfWide, (const Wide64* value))
 // Answers the sine.
 FERROLINK_SERVICE(0x0004000B, Fract30, SineAndCosineOfDegrees, (Fixed16 degrees, Fract30* cosine))
 
-// ---- Matrices and rectangles
+// ---- Matrices and rectangles. A null `const Matrix3x3*` is the identity. A change applies after the matrix.
 FERROLINK_SERVICE(0x00040014, MatrixClass, ClassifyMatrix, (const Matrix3x3* matrix))
 FERROLINK_SERVICE(0x00040015, void, MakeIdentityMatrix, (Matrix3x3* matrix))
+// A positive angle turns the x axis towards the y axis.
 FERROLINK_SERVICE(0x00040016, void, RotateMatrixBy,
     (Matrix3x3* matrix, Fixed16 degrees, Fixed16 centre_x, Fixed16 centre_y))
 FERROLINK_SERVICE(0x00040019, void, TranslateMatrixBy, (Matrix3x3* matrix, Fixed16 dx, Fixed16 dy))
 // b := b x a, so that `a` applies after `b`.
 FERROLINK_SERVICE(0x0004001B, void, ConcatenateMatrix, (const Matrix3x3* a, Matrix3x3* b))
+// False, and nothing written, when there is no inverse or it is too large to hold.
 FERROLINK_SERVICE(0x0004001C, bool, InvertMatrix, (const Matrix3x3* matrix, Matrix3x3* inverse))
 FERROLINK_SERVICE(0x00040021, bool, MatricesEqual, (const Matrix3x3* a, const Matrix3x3* b))
 FERROLINK_SERVICE(0x00040023, ResultCode, TransformFixedPointsBy,
     (const Matrix3x3* matrix, FixedXY* points, int32_t count))
-// Both leave the bounds of the mapped shape, give its corners when asked, and answer whether it is still a
-// rectangle.
+// Both leave the bounds of the mapped shape, give its four corners when asked (from the top left one, then
+// top right), and answer whether it is still an upright rectangle, as it is after a flip or a quarter turn.
 FERROLINK_SERVICE(0x00040024, bool, TransformFixedRectBy,
     (const Matrix3x3* matrix, FixedBox* box, FixedXY* corners))
 FERROLINK_SERVICE(0x00040025, bool, TransformRectBy,
     (const Matrix3x3* matrix, Rect16* rect, FixedXY* corners))
+// Four corners each. `ErrBadParameter`, and nothing written, when no matrix maps the one figure to the other.
 FERROLINK_SERVICE(0x00030095, ResultCode, SolveQuadMappingMatrix,
     (const FixedXY* from, const FixedXY* to, Matrix3x3* matrix))
 FERROLINK_SERVICE(0x001E0026, void, ShiftRect, (Rect16* rect, int16_t dh, int16_t dv))
+// Leaves zeros when they have nothing in common.
 FERROLINK_SERVICE(0x001E0028, bool, IntersectRects, (const Rect16* a, const Rect16* b, Rect16* common))
 
 // ---- Byte order, in place
@@ -177,14 +190,17 @@ FERROLINK_SERVICE(0x001D0042, void, FlipRecordByteOrder, (DrawModeRecord* record
 FERROLINK_SERVICE(0x001D0017, void, ConvertWideValue, (Wide64* value))
 
 // ---- Text and bit arrays. A `uint8_t*` text is length-prefixed.
-// Replaces `old_size` bytes at `offset`; answers the offset after the new bytes, or a failure.
-FERROLINK_SERVICE(0x00280001, int32_t, ReplaceBytesInBlock,
-    (AnyHandle block, int32_t offset, const void* pattern, int32_t old_size, const void* bytes, int32_t size))
+// Replaces `old_size` bytes at `offset`, moving what follows. Null bytes are zeros.
+FERROLINK_SERVICE(0x00280001, ResultCode, ReplaceBytesInBlock,
+    (AnyHandle block, size_t offset, size_t old_size, const void* bytes, size_t size))
 FERROLINK_SERVICE(0x00280017, void, CToPascalTextInPlace, (uint8_t* text))
 FERROLINK_SERVICE(0x00280018, void, PascalToCTextInPlace, (uint8_t* text))
 FERROLINK_SERVICE(0x00280024, void, IntegerToText, (int32_t value, uint8_t* text))
+// Reads blanks, a sign and decimal digits as far as they go, and saturates.
 FERROLINK_SERVICE(0x00280025, void, TextToNumber, (const uint8_t* text, int32_t* value))
+// -1, 0 or 1, by the character codes.
 FERROLINK_SERVICE(0x00280027, int16_t, TextDifference, (const uint8_t* a, const uint8_t* b))
+// In place; a character that the new set lacks becomes a question mark.
 FERROLINK_SERVICE(0x000202DB, ResultCode, ConvertTextBlockEncoding,
     (AnyHandle text, uint32_t from_encoding, uint32_t to_encoding))
 FERROLINK_SERVICE(0x00290001, bool, TestBitInBytes, (const void* bytes, int32_t bit))

@@ -16,6 +16,13 @@ inline constexpr AtomRef kRootAtom = 0;  // As a parent.
 inline constexpr AtomRef kNoAtom = 0;    // As the answer of a search.
 inline constexpr FourCharTag kAnyAtomType = 0;
 
+// For `InsertChildAtom`: the lowest ID from 1 that is free, and the place after all other children.
+inline constexpr int32_t kAnyFreeAtomId = 0;
+inline constexpr int16_t kAfterLastAtom = 0;
+
+// The atoms at the root of a `LoadComponentResourceList`.
+inline constexpr FourCharTag kComponentAtomType = "comp"_tag;
+
 // A `SerializedAtomContainer` is a header of zeros and then the root atom. An atom is
 //   u32 size with this header, type, u32 ID, u16 0, u16 number of children, u32 0
 // and then its data or its children.

@@ -25,6 +25,10 @@ inline constexpr FourCharTag kNotifyPreference = "@ini"_tag;
 inline constexpr FourCharTag kSoundAttribute = "snd "_tag;
 inline constexpr int32_t kSoundHasComponents = 0x8;
 
+// For `ConvertTextBlockEncoding`. The Windows set holds all the characters of ISO 8859-1, at the same codes.
+inline constexpr uint32_t kHostTextEncoding = 0;
+inline constexpr uint32_t kWindowsTextEncoding = 0x500;
+
 inline constexpr FourCharTag kVersionResourceType = "vers"_tag;
 
 }  // namespace ferrolink
