@@ -61,7 +61,8 @@ ResultCode ResolveHostEntries() {
   if (!binding.library) binding.library = LoadHostLibrary(was_in_process);
   if (!binding.library) return;
   ResolveHostEntries();
-  if (was_in_process) os::CloseLibrary(std::exchange(binding.library, nullptr));
+  // A library that gave no entry at all must go too, or it would stand in the way of every later search.
+  if (was_in_process || !binding.call_with_storage) os::CloseLibrary(std::exchange(binding.library, nullptr));
 }
 
 constexpr Slot HostLibraryNotLoaded() { return ErrHostLibraryMissing; }
