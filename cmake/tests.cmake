@@ -14,8 +14,7 @@ target_link_libraries(ferrolink_tests PRIVATE
 
 # How the library finds the host can only be seen by a program that has neither linked in.
 ferrolink_sources(sources tests/binding)
-if(sources)
-  add_executable(ferrolink_binding_tests ${sources})
-  target_link_libraries(ferrolink_binding_tests PRIVATE ferrolink_headers GTest::gmock ${CMAKE_DL_LIBS})
-  add_dependencies(ferrolink_binding_tests ferrolink_library ferrolink_host)
-endif()
+add_executable(ferrolink_binding_tests
+  ${sources} tests/support/temporary_folder.cpp $<$<PLATFORM_ID:Windows>:tests/quiet_debugger_win32.cpp>)
+target_link_libraries(ferrolink_binding_tests PRIVATE ferrolink_headers GTest::gmock ${CMAKE_DL_LIBS})
+add_dependencies(ferrolink_binding_tests ferrolink_library ferrolink_host)

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "tests/support/bytes.h"
+#include "tests/support/temporary_folder.h"
 
 namespace ferrolink::test {
 
@@ -16,20 +17,6 @@ std::optional<std::filesystem::path> SamplePath(const std::filesystem::path& nam
 // Empty when the file cannot be read.
 Bytes ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
-
-// A new, empty folder that goes with all its contents.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  ~TemporaryFolder();
-
-  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace ferrolink::test
 

@@ -1,0 +1,19 @@
+#include "tests/support/temporary_folder.h"
+
+#include <random>
+
+namespace ferrolink::test {
+
+TemporaryFolder::TemporaryFolder() {
+  std::random_device random;
+  do {
+    path_ = std::filesystem::temp_directory_path() / ("ferrolink-" + std::to_string(random()));
+  } while (!std::filesystem::create_directory(path_));
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace ferrolink::test
