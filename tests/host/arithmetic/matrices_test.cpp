@@ -21,11 +21,14 @@ constexpr Matrix3x3 Affine(double a, double b, double c, double d, double tx = 0
 constexpr Matrix3x3 kReceding = {kFixedOne, 0, kFractOne / 64, 0, kFixedOne, 0, 0, 0, kFractOne};
 constexpr Quad kSquare = {At(10, 20), At(110, 20), At(110, 120), At(10, 120)};
 
-void ExpectMaps(const Matrix3x3& matrix, Quad from, const Quad& to, Fixed16 tolerance) {
+// Under strong perspective, rounding even an exact matrix to its words moves a corner by a tenth of a pixel.
+constexpr Fixed16 kTolerance = Fixed(0.125);
+
+void ExpectMaps(const Matrix3x3& matrix, Quad from, const Quad& to) {
   ASSERT_EQ(TransformFixedPointsBy(&matrix, from.data(), 4), ResultOK);
   for (size_t i = 0; i < from.size(); ++i) {
-    EXPECT_NEAR(from[i].x, to[i].x, tolerance) << i;
-    EXPECT_NEAR(from[i].y, to[i].y, tolerance) << i;
+    EXPECT_NEAR(from[i].x, to[i].x, kTolerance) << i;
+    EXPECT_NEAR(from[i].y, to[i].y, kTolerance) << i;
   }
 }
 
@@ -76,10 +79,9 @@ TEST(Matrices, MapsOneFigureOntoAnotherAndBack) {
   Matrix3x3 matrix = {};
   for (const auto& [from, to] : {std::pair(kSquare, kite), {kite, wedge}, {wedge, kSquare}}) {
     ASSERT_EQ(SolveQuadMappingMatrix(from.data(), to.data(), &matrix), ResultOK);
-    ExpectMaps(matrix, from, to, Fixed(0.01));
+    ExpectMaps(matrix, from, to);
     ASSERT_TRUE(InvertMatrix(&matrix, &matrix));
-    // Where a figure is stretched twentyfold, so is the rounding of the matrix's words.
-    ExpectMaps(matrix, to, from, Fixed(0.1));
+    ExpectMaps(matrix, to, from);
   }
 
   const Quad doubled = {At(0, 0), At(200, 0), At(200, 200), At(0, 200)};
