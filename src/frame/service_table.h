@@ -305,6 +305,7 @@ FERROLINK_SERVICE(0x000F0046, ResultCode, CloseFileReference, (int16_t open_file
 FERROLINK_SERVICE(0x002E000C, ResultCode, DuplicateDataReference, (Handle reference, Handle* copy))
 FERROLINK_SERVICE(0x000201ED, Component, FindDataHandler,
     (Handle reference, FourCharTag type, uint32_t flags))
+// The handler has its reference, and is yet to be opened for reading.
 FERROLINK_SERVICE(0x0002031C, ResultCode, OpenDataHandlerForReference,
     (Handle reference, FourCharTag type, Handle anchor, FourCharTag anchor_type, TimeBase time_base,
      uint32_t flags, ComponentInstance* handler))
@@ -312,17 +313,21 @@ FERROLINK_SERVICE(0x00030085, ResultCode, FindGraphicsImporterForReference,
     (Handle reference, FourCharTag type, ComponentInstance* importer, uint32_t flags))
 
 // ---- Time
+// Times are rounded down, here and below. Without two positive scales the time becomes 0.
 FERROLINK_SERVICE(0x000200B7, void, ConvertTimeRecordScale, (TimeStampRecord* time, int32_t scale))
 FERROLINK_SERVICE(0x000200A6, TimeValue, ReadTimeBaseTime,
     (TimeBase time_base, int32_t scale, TimeStampRecord* time))
 FERROLINK_SERVICE(0x00020124, Fixed16, ReadTimeBaseRate, (TimeBase time_base))
 
 // ---- Movies
+// The status of the latest service for movies, tracks, media or user data. All of them refuse null.
 FERROLINK_SERVICE(0x00020003, ResultCode, LastMovieError, ())
+// The flags are `OpenMovieFlags`.
 FERROLINK_SERVICE(0x00020220, ResultCode, OpenMovieFromReference,
     (Movie* movie, uint16_t flags, int16_t* resource_id, Handle reference, FourCharTag type))
 FERROLINK_SERVICE(0x00020315, ResultCode, SetMovieDefaultReference,
     (Movie movie, Handle reference, FourCharTag type))
+// A `LoadState`.
 FERROLINK_SERVICE(0x00020314, int32_t, MovieLoadProgress, (Movie movie))
 FERROLINK_SERVICE(0x0002000A, bool, IsMovieActive, (Movie movie))
 FERROLINK_SERVICE(0x00020012, TimeBase, MovieTimeBase, (Movie movie))
@@ -333,6 +338,7 @@ FERROLINK_SERVICE(0x0002003E, UserData, MovieUserData, (Movie movie))
 FERROLINK_SERVICE(0x000200D9, bool, MovieChangedFlag, (Movie movie))
 FERROLINK_SERVICE(0x00020113, void, ClearMovieChangedFlag, (Movie movie))
 FERROLINK_SERVICE(0x000202F3, ResultCode, MovieProperty, (FourCharTag property, Movie movie, Slot value))
+// The caller owns the copy, which is null when the movie has no colour table.
 FERROLINK_SERVICE(0x00020206, ResultCode, CopyMovieColorTable, (Movie movie, PaletteHandle* table))
 FERROLINK_SERVICE(0x00020304, ResultCode, ExecuteWiredActions,
     (Movie movie, uint32_t flags, AtomContainer actions))
@@ -353,6 +359,7 @@ FERROLINK_SERVICE(0x0002005E, void, SetTrackSize, (Track track, Fixed16 width, F
 FERROLINK_SERVICE(0x0002030D, ResultCode, SetTrackFlagMasked, (Track track, uint32_t flags, uint32_t mask))
 FERROLINK_SERVICE(0x000201F5, int32_t, CountTrackReferences, (Track track, FourCharTag type))
 FERROLINK_SERVICE(0x000201F3, Track, TrackReferenceAt, (Track track, FourCharTag type, int32_t index))
+// At `kNoTime` it appends; a start beyond the track's end leaves empty time before it.
 FERROLINK_SERVICE(0x00020183, ResultCode, PlaceMediaInTrack,
     (Track track, TimeValue track_start, TimeValue media_start, TimeValue media_duration, Fixed16 rate))
 FERROLINK_SERVICE(0x00020087, ResultCode, InsertEmptyTrackTime,
@@ -366,11 +373,13 @@ FERROLINK_SERVICE(0x0002018E, Media, CreateTrackMedia,
     (Track track, FourCharTag media_type, int32_t time_scale, Handle reference, FourCharTag reference_type))
 FERROLINK_SERVICE(0x00020061, void, DestroyTrackMedia, (Media media))
 FERROLINK_SERVICE(0x00020068, int32_t, MediaTimeScale, (Media media))
+// Only while the media has no samples.
 FERROLINK_SERVICE(0x00020069, void, ChangeMediaTimeScale, (Media media, int32_t time_scale))
 FERROLINK_SERVICE(0x0002006A, TimeValue, MediaDuration, (Media media))
 FERROLINK_SERVICE(0x0002006F, void, MediaHandlerType,
     (Media media, FourCharTag* media_type, uint8_t* name, FourCharTag* manufacturer))
 FERROLINK_SERVICE(0x00020071, ComponentInstance, MediaHandlerInstance, (Media media))
+// Both give a copy that the caller owns: an empty container when the media has none.
 FERROLINK_SERVICE(0x0002022F, ResultCode, ReadMediaPropertyAtoms, (Media media, AtomContainer* properties))
 FERROLINK_SERVICE(0x00020249, ResultCode, MediaInputMap, (Media media, AtomContainer* input_map))
 FERROLINK_SERVICE(0x00020078, void, MediaSampleDescription,
@@ -378,11 +387,15 @@ FERROLINK_SERVICE(0x00020078, void, MediaSampleDescription,
 FERROLINK_SERVICE(0x000202CF, ResultCode, AttachSoundDescriptionExtension,
     (SoundDescHandle description, Handle extension, FourCharTag type))
 FERROLINK_SERVICE(0x00020079, int32_t, MediaSampleCount, (Media media))
+// Outside the media the number is 0 and the time `kNoTime`.
 FERROLINK_SERVICE(0x0002007B, void, MediaSampleAtTime,
     (Media media, TimeValue time, int32_t* sample_number, TimeValue* sample_time, TimeValue* sample_duration))
+// Finds the start of a sample, in the direction of the rate, or `kNoTime`. See `NotableTimeFlags`.
 FERROLINK_SERVICE(0x0002016D, void, NextNotableTime,
     (Media media, uint16_t flags, TimeValue time, Fixed16 rate, TimeValue* found_time,
      TimeValue* found_duration))
+// Reads up to `max_samples` of one run (0: one sample), but a run of sound always whole. A `max_size` of 0
+// is no limit. Every block and every result may be left out.
 FERROLINK_SERVICE(0x0002007E, ResultCode, ReadMediaSample,
     (Media media, Handle data, int32_t max_size, int32_t* size, TimeValue time, TimeValue* sample_time,
      TimeValue* sample_duration, AnyHandle description, int32_t* description_index, int32_t max_samples,
@@ -408,6 +421,7 @@ FERROLINK_SERVICE(0x0002014B, int16_t, CountUserDataItems, (UserData list, FourC
 FERROLINK_SERVICE(0x0002009E, ResultCode, ReadUserDataItem,
     (UserData list, Handle data, FourCharTag type, int32_t index))
 FERROLINK_SERVICE(0x0002009F, ResultCode, AddUserDataItem, (UserData list, Handle data, FourCharTag type))
+// Both replace the item, or add it when the index is one past the last.
 FERROLINK_SERVICE(0x0002012E, ResultCode, WriteUserDataItem,
     (UserData list, const void* data, size_t size, FourCharTag type, int32_t index))
 FERROLINK_SERVICE(0x0002014C, ResultCode, AddUserDataTextItem,

@@ -168,8 +168,8 @@ FERROLINK_CALL(0x53F, ResultCode, kFlipSampleDescriptionBack, (Handle descriptio
 FERROLINK_CALL(0x546, ResultCode, kProbeForTarget, (uint32_t flags, Point16 point, uint32_t* target));
 FERROLINK_CALL(0x547, ResultCode, kProbeTarget, (uint32_t target, uint32_t flags, Point16 point, bool* hit));
 FERROLINK_CALL(0x548, ResultCode, kGetActionsForEvent,
-    (ActionEventRecord* event, uint32_t target, AtomContainer* container, AtomRef* atom));
-FERROLINK_CALL(0x54B, ResultCode, kAssignActionsCallback, (void* procedure, Slot reference));
+    (SpriteEventRecord* event, uint32_t target, AtomContainer* container, AtomRef* atom));
+FERROLINK_CALL(0x54B, ResultCode, kAssignActionsCallback, (ActionsCallbackProc procedure, Slot reference));
 FERROLINK_CALL(0x552, ResultCode, kResolveTarget, (AtomContainer container, AtomRef atom, uint32_t* target));
 FERROLINK_CALL(0x55D, ResultCode, kRunQueuedEvents, ());
 FERROLINK_CALL(0x565, ResultCode, kReadPublicInfo, (FourCharTag tag, void* data, uint32_t* size));
@@ -197,7 +197,7 @@ FERROLINK_CALL(0x10D, ResultCode, kProbeSprite, (uint32_t sprite, uint32_t flags
 FERROLINK_CALL(0x10E, ResultCode, kGetSpriteIDFromIndex, (int16_t index, uint32_t* sprite));
 FERROLINK_CALL(0x10F, ResultCode, kGetSpriteIndexFromID, (uint32_t sprite, uint16_t* index));
 FERROLINK_CALL(0x110, ResultCode, kFindEventActions,
-    (ActionEventRecord* event, uint32_t sprite, AtomContainer* container, AtomRef* atom));
+    (SpriteEventRecord* event, uint32_t sprite, AtomContainer* container, AtomRef* atom));
 FERROLINK_CALL(0x111, ResultCode, kSetVariable, (uint32_t variable, const float* value));
 FERROLINK_CALL(0x112, ResultCode, kGetVariable, (uint32_t variable, float* value));
 FERROLINK_CALL(0x113, ResultCode, kGetImageProperty, (int16_t image, uint32_t property, void* value));
@@ -236,14 +236,14 @@ FERROLINK_CALL(0x01, ResultCode, kImportFromBlock,
 FERROLINK_CALL(0x02, ResultCode, kImportFromFile,
     (const FileLocation* file, Movie movie, Track target, Track* used, TimeValue time, TimeValue* added,
      uint32_t flags, uint32_t* result_flags));
-FERROLINK_CALL(0x0E, ResultCode, kCheckFile, (const FileLocation* file, Handle data, bool* valid));
+FERROLINK_CALL(0x0E, ResultCode, kCheckFile, (const FileLocation* file, Handle data, uint8_t* valid));
 FERROLINK_CALL(0x10, ResultCode, kImportFromReference,
     (Handle reference, FourCharTag type, Movie movie, Track target, Track* used, TimeValue time,
      TimeValue* added, uint32_t flags, uint32_t* result_flags));
 FERROLINK_CALL(0x12, ResultCode, kListMIMETypes, (AtomContainer* types));
 FERROLINK_CALL(0x13, ResultCode, kLimitInputRange, (uint32_t offset, uint32_t limit));
 FERROLINK_CALL(0x17, ResultCode, kIdle, (uint32_t flags, uint32_t* result_flags));
-FERROLINK_CALL(0x18, ResultCode, kCheckReference, (Handle reference, FourCharTag type, bool* valid));
+FERROLINK_CALL(0x18, ResultCode, kCheckReference, (Handle reference, FourCharTag type, uint8_t* valid));
 FERROLINK_CALL(0x19, ResultCode, kReportLoadState, (int32_t* state));
 FERROLINK_CALL(0x1A, ResultCode, kLoadedDuration, (TimeValue* duration));
 FERROLINK_CALL(0x1B, ResultCode, kRemainingImportTime, (TimeStampRecord* time));
@@ -259,7 +259,10 @@ FERROLINK_CALL(0x1F, ResultCode, kCheckImageData, (bool* valid));
 FERROLINK_CALL(0x21, ResultCode, kListMIMETypes, (AtomContainer* types));
 }  // namespace GraphicsImporterCalls
 
-// The host's data handlers.
+// The host's data handlers. A read fails whole: with `ErrEndOfFile` past the end, with `ErrDataOutOfRange`
+// for bytes that have not yet arrived. A request with a completion procedure waits for its bytes, and
+// completes in a later `kGiveTime`; the procedure may close the handler. Closing forgets the requests that
+// are pending and does not call their procedures.
 namespace DataHandlerCalls {
 using DataCompletionProc = void (*)(void* buffer, Slot reference, ResultCode result);
 FERROLINK_CALL(0x008, ResultCode, kOpenReading, ());
@@ -269,14 +272,16 @@ FERROLINK_CALL(0x00D, ResultCode, kGiveTime, ());
 FERROLINK_CALL(0x00E, ResultCode, kQueueRead,
     (void* destination, uint32_t offset, uint32_t count, Slot reference, Slot,
      DataCompletionProc completion));
+// Completes the requests for that buffer at once; cancelled ones with `ErrAborted`.
 FERROLINK_CALL(0x00F, ResultCode, kCompleteRead, (void* buffer, bool cancel));
 FERROLINK_CALL(0x012, ResultCode, kFileSize, (uint32_t* size));
 FERROLINK_CALL(0x025, ResultCode, kReportFileName, (uint8_t* name));
 // A failure means that the whole file is there.
 FERROLINK_CALL(0x026, ResultCode, kAvailableSize, (uint32_t* size));
 FERROLINK_CALL(0x028, ResultCode, kReportMIMEType, (uint8_t* type));
+// The anchor is of the handler's own type; `type` is that of the reference.
 FERROLINK_CALL(0x029, ResultCode, kAssignReferenceWithAnchor,
-    (Handle anchor, FourCharTag anchor_type, Handle reference));
+    (Handle anchor, FourCharTag type, Handle reference));
 FERROLINK_CALL(0x02C, ResultCode, kAttachTimeBase, (TimeBase time_base));
 FERROLINK_CALL(0x02D, ResultCode, kReportInfoFlags, (uint32_t* flags));
 FERROLINK_CALL(0x02E, ResultCode, kQueueRead64,
@@ -294,6 +299,7 @@ FERROLINK_CALL(0x111, ResultCode, kAssignTimeHints,
 
 // The host's data decompressors.
 namespace DataDecompressorCalls {
+// Fails unless the data fill the destination exactly.
 FERROLINK_CALL(0x01, ResultCode, kDecompressBlock,
     (const void* source, uint32_t source_size, void* destination, uint32_t destination_size));
 }  // namespace DataDecompressorCalls

@@ -233,6 +233,28 @@ static_assert(sizeof(TimeStampRecord) == 16);
 AT(TimeStampRecord, scale, 8);
 AT(TimeStampRecord, base, 12);
 
+AT(MediaInitRecord, movie, 2);
+AT(MediaInitRecord, track, 6);
+AT(MediaInitRecord, media, 10);
+AT(MediaInitRecord, width, 44);
+AT(MediaInitRecord, height, 48);
+AT(MediaInitRecord, matrix, 52);
+AT(MediaInitRecord, port, 88);
+AT(MediaInitRecord, device, 92);
+AT(MediaInitRecord, input_map, 100);
+
+AT(ActionEventRecord, code, 8);
+AT(ActionEventRecord, track, 12);
+AT(ActionEventRecord, container, 28);
+AT(ActionEventRecord, atom, 32);
+
+static_assert(sizeof(SpriteEventRecord) == 36);
+AT(SpriteEventRecord, type, 4);
+AT(SpriteEventRecord, target, 32);
+
+static_assert(sizeof(AtomSampleDescRecord) == 24);
+AT(AtomSampleDescRecord, compression, 20);
+
 static_assert(sizeof(SampleRefRecord) == 18);
 AT(SampleRefRecord, sample_size, 4);
 AT(SampleRefRecord, sample_duration, 8);
