@@ -24,6 +24,7 @@ struct HostComponent {
   // A component hides these with its own where it has more to do.
   ResultCode Open() { return ResultOK; }
   Slot Unserved(ComponentCallBlock&) { return ErrBadSelector; }
+  bool Withholds(int16_t) const { return false; }  // Whether this instance lacks one of its class's methods.
 };
 
 struct MethodEntry {
@@ -48,10 +49,11 @@ Slot InvokeMember(Function Class::*, TypeList<Parameters...>, void* object, cons
 template <class Class>
 Slot HostComponentEntry(ComponentCallBlock* call, void* storage) {
   static constexpr auto kMethods = Class::Methods();
-  const auto find = [](int16_t selector) {
-    return std::ranges::find(kMethods, selector, &MethodEntry::selector);
-  };
   auto* object = static_cast<Class*>(storage);
+  const auto find = [&object](int16_t selector) {
+    const auto method = std::ranges::find(kMethods, selector, &MethodEntry::selector);
+    return method != kMethods.end() && object->Withholds(selector) ? kMethods.end() : method;
+  };
 
   if (const auto method = find(call->selector); method != kMethods.end()) {
     Slot slots[kMaxCallParameters];

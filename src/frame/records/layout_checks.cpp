@@ -252,6 +252,15 @@ static_assert(sizeof(SpriteEventRecord) == 36);
 AT(SpriteEventRecord, type, 4);
 AT(SpriteEventRecord, target, 32);
 
+static_assert(sizeof(NewSpriteRecord) == 64);
+AT(NewSpriteRecord, id, 4);
+AT(NewSpriteRecord, image, 8);
+AT(NewSpriteRecord, matrix, 10);
+AT(NewSpriteRecord, visible, 46);
+AT(NewSpriteRecord, layer, 48);
+AT(NewSpriteRecord, draw_mode, 50);
+AT(NewSpriteRecord, action_handler, 60);
+
 static_assert(sizeof(AtomSampleDescRecord) == 24);
 AT(AtomSampleDescRecord, compression, 20);
 

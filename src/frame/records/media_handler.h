@@ -55,6 +55,18 @@ struct SpriteEventRecord {
   uint32_t target;  // A sprite's ID, or 0 for the track.
 };
 
+struct NewSpriteRecord {
+  uint8_t host1[4];
+  uint32_t id;  // 0 has one chosen.
+  uint16_t image;
+  Matrix3x3 matrix;
+  uint8_t visible;
+  uint8_t host2;
+  int16_t layer;
+  DrawModeRecord draw_mode;
+  uint32_t action_handler;  // The sprite whose actions answer this one's events.
+};
+
 FERROLINK_END_RECORDS
 
 FERROLINK_BEGIN_POINTER_RECORDS
@@ -86,8 +98,6 @@ struct ActionEventRecord {
 };
 
 FERROLINK_END_RECORDS
-
-struct NewSpriteRecord;
 
 using ActionsCallbackProc = void (*)(Slot reference, Track track, uint32_t target, SpriteEventRecord* event);
 
