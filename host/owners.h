@@ -53,4 +53,12 @@ inline UniqueBlock<> BlockOf(std::span<const uint8_t> bytes) {
   return block;
 }
 
+// Resizes the block to the bytes, which must not lie in a block that can move.
+inline ResultCode FillBlock(Handle block, std::span<const uint8_t> bytes) {
+  ReallocateMovableBlock(block, bytes.size());
+  if (const ResultCode error = LastMemoryError()) return error;
+  CopyBytes(bytes.data(), *block, bytes.size());
+  return ResultOK;
+}
+
 }  // namespace ferrolink::host

@@ -6,8 +6,9 @@
 
 namespace ferrolink::host {
 
-// The port must outlive its use by the movie. Without a device, that of the port is taken.
-ResultCode SetMoviePort(Movie movie, GraphicsPort port, GraphicsDevice device = nullptr);
+// The port must outlive its use by the movie. Handlers draw into the current port, so whoever has the movie
+// draw makes this one current first.
+ResultCode SetMoviePort(Movie movie, GraphicsPort port, GraphicsDevice device);
 // Keeps a copy.
 void SetMovieColorTable(Movie movie, PaletteHandle table);
 void SetMovieActive(Movie movie, bool active);
@@ -20,8 +21,8 @@ void AdvanceMovie(Movie movie, TimeValue elapsed);
 
 // Carries an unfinished import on. Then, in an active movie, gives the handler of each enabled track its idle
 // call with these `MediaIdleFlags`: first those that drive others, then the rest from back to front, which is
-// the order in which they were made. Events that they queue are run. Answers the first failure, which does not
-// stop the other tracks, and all the handlers' `MediaIdleResultFlags`.
+// the order in which they were made. Events that they queue are run. Answers the first failure, which does
+// not stop the other tracks, and all the handlers' `MediaIdleResultFlags`.
 ResultCode IdleMovie(Movie movie, uint32_t flags = kIdleDraw, uint32_t* result_flags = nullptr);
 
 ResultCode SetTrackMatrix(Track track, const Matrix3x3& matrix);

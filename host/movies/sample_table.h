@@ -33,7 +33,7 @@ class SampleTable {
   // In a table of sound, the size in a reference is that of its whole run.
   explicit SampleTable(bool is_sound) : is_sound_(is_sound) {}
 
-  // Adds all the references or none.
+  // References that would overflow a time, a count or a size are refused, and the others with them.
   ResultCode Append(std::span<const SampleRefRecord64> references, std::span<const uint8_t> description);
 
   bool IsSound() const { return is_sound_; }
@@ -57,6 +57,13 @@ class SampleTable {
   int32_t SyncSampleAtOrAfter(int32_t number) const;
 
  private:
+  // A vector's own comparison draws a false warning from GCC 12 with 32-bit sizes.
+  struct BySizeThenBytes {
+    bool operator()(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) const {
+      return a.size() != b.size() ? a.size() < b.size() : std::memcmp(a.data(), b.data(), a.size()) < 0;
+    }
+  };
+
   uint64_t BytesOfRun(const SampleRefRecord64& reference) const;
   ResultCode CheckRoom(std::span<const SampleRefRecord64> references) const;
   int32_t ShareDescription(std::span<const uint8_t> description);
@@ -66,7 +73,7 @@ class SampleTable {
   int32_t sample_count_ = 0;
   std::deque<SampleRun> runs_;  // Unlike a vector, a deque never holds twice what it needs.
   std::deque<uint32_t> sync_runs_;
-  std::map<std::vector<uint8_t>, int32_t> description_indexes_;
+  std::map<std::vector<uint8_t>, int32_t, BySizeThenBytes> description_indexes_;
   std::vector<std::span<const uint8_t>> descriptions_;  // The keys of that map.
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <deque>
 
+#include "host/owners.h"
+
 namespace ferrolink::host {
 namespace {
 
@@ -23,13 +25,6 @@ bool Matches(const ComponentDescription& wanted, const ComponentDescription& fou
   return agree(wanted.type, found.type) && agree(wanted.subtype, found.subtype) &&
          agree(wanted.manufacturer, found.manufacturer) &&
          ((wanted.flags ^ found.flags) & wanted.flags_mask) == 0;
-}
-
-ResultCode FillBlock(Handle block, std::span<const uint8_t> bytes) {
-  ReallocateMovableBlock(block, bytes.size());
-  if (const ResultCode error = LastMemoryError()) return error;
-  CopyBytes(bytes.data(), *block, bytes.size());
-  return ResultOK;
 }
 
 ResultCode FillTextBlock(Handle block, const std::string& text) {
