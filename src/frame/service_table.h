@@ -244,7 +244,7 @@ FERROLINK_SERVICE(0x00030021, ResultCode, AttachDescriptionExtension,
 FERROLINK_SERVICE(0x00030003, ResultCode, CodecNameInfo,
     (CodecInfoRecord* info, FourCharTag codec_type, Component codec))
 FERROLINK_SERVICE(0x00030086, int16_t, PixelSizeOfFormat, (PixelFormat format))
-// Appends the formats of one pixel size at the cursor, the preferred one first.
+// Appends one format at the cursor: the preferred one when it has that size, else the size's own.
 FERROLINK_SERVICE(0x0003008C, void, AddPreferredPixelFormat,
     (int16_t pixel_size, PixelFormat** cursor, PixelFormat preferred))
 FERROLINK_SERVICE(0x0003008D, int32_t, PixelMapRowBytes, (const PixelMapRecord* pixel_map))
@@ -257,6 +257,7 @@ FERROLINK_SERVICE(0x00030049, ResultCode, BuildColorLookup,
     (PaletteHandle table, Slot, ColorLookupHandle* lookup, Slot, uint32_t* flags))
 FERROLINK_SERVICE(0x00030060, ResultCode, SetLookupTableLocked, (ColorLookupHandle lookup, bool locked))
 FERROLINK_SERVICE(0x0003004A, void, DestroyColorLookup, (ColorLookupHandle lookup))
+// An index, an x-5-5-5 value or 0x00RRGGBB, by the current device's pixel size.
 FERROLINK_SERVICE(0x001E00BD, uint32_t, ColorToDeviceIndex, (const ColorRGB16* color))
 
 // ---- Offscreen worlds and the current port

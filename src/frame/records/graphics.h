@@ -131,7 +131,7 @@ struct PaletteRecord {
 };
 
 // What `BuildColorLookup` makes for the current device; entries of four bytes follow it in the block.
-//   From a colour table, 256 entries. For an 8-bit device the first byte is the device's index, for a
+//   From a colour table, 256 entries. For an indexed device the bytes are four indexes as below, for a
 //   16-bit device both halves hold the colour as a native x-5-5-5 value, else the bytes are B, G, R, A.
 //   Without one, 16384 entries indexed by an x-5-5-5 colour less its lowest bit: four device indexes,
 //   the nearest colour first, whose mean comes near the colour.
@@ -146,7 +146,7 @@ struct ColorLookupRecord {
   const uint8_t* Entries() const { return reinterpret_cast<const uint8_t*>(this + 1); }
 };
 
-// Set in the flags that `BuildColorLookup` answers when indexes cannot be drawn as they are.
+// Set in the flags that `BuildColorLookup` answers when an indexed device shows other colours.
 inline constexpr uint32_t kLookupNeedsRemap = 0x8000;
 
 // The host's own data follow unless the region is a plain rectangle.
@@ -169,7 +169,7 @@ struct PixelMapRecord {
   uint8_t* base;
   uint16_t row_bytes_and_flags;  // Ask `PixelMapRowBytes`: a row may be longer than this can say.
   Rect16 bounds;
-  uint8_t host1[18];
+  uint8_t host1[18];  // Begins with the whole row bytes, or with zeros.
   int16_t pixel_size;
   uint8_t host2[4];
   PixelFormat pixel_format;  // 0 when the pixel size says it all.

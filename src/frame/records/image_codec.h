@@ -143,6 +143,8 @@ inline constexpr uint32_t kConditionFirstFrame = 0x4;
 
 // Either bit of a compressor's caller flags asks for the coded pixels in the previous frame.
 inline constexpr uint16_t kCallerWantsWriteBack = 0x44;
+// Asks the base decompressor to prepare the frame now and to draw it when the queue is flushed.
+inline constexpr uint16_t kCallerQueuesFrame = 0x8000;
 
 enum MatrixFlags : uint8_t { kMatrixUnitScale = 0x40, kMatrixDoubleSize = 0x80 };
 
@@ -176,7 +178,7 @@ using DataProcRecord = ProcRecord<const uint8_t**, int32_t>;
 // (result, `CompletionFlags`).
 using CompletionProcRecord = ProcRecord<ResultCode, uint16_t>;
 
-enum CompletionFlags : uint16_t { kCompletedSource = 0x1, kCompletedDestination = 0x2 };
+enum CompletionFlags : uint16_t { kCompletedSource = 0x1, kCompletedDestination = 0x2, kCompletedAll = 0x3 };
 
 struct FrameTimingRecord {
   static constexpr uint32_t kHasVirtualTimes = 0x1;
