@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "tools/cli/decompress.h"
 #include "tools/cli/list.h"
 
 namespace ferrolink::cli {
@@ -25,6 +26,25 @@ void AddList(CLI::App& app, const Console& console) {
   command.add_flag("--json", options.json, "Print JSON");
 }
 
+void AddOutputOptions(CLI::App& command, OutputOptions& output) {
+  command.add_option("-o,--output", output.folder, "The folder to write into")->type_name("DIR")->required();
+  command.add_flag("--force", output.force, "Replace files that exist");
+}
+
+void AddDecompress(CLI::App& app, const Console& console) {
+  auto [command, options] =
+      AddCommand(app, console, "decompress", "Draw frame files as one sequence of pictures", Decompress);
+  command.add_option("--codec", options.codec, "The codec, such as rle or smc")
+      ->type_name("CODE")
+      ->required();
+  command.add_option("--size", options.size, "The frames' width and height")->type_name("WxH")->required();
+  command.add_option("--depth", options.depth, "Bits a pixel; 32 + n for n-bit grey")
+      ->type_name("N")
+      ->required();
+  command.add_option("FRAME", options.files, "The frames, in order")->type_name("")->required();
+  AddOutputOptions(command, options.output);
+}
+
 ExitStatus Report(const Console& console, const std::exception& error, ExitStatus status) {
   console.errors << "ferrolink: " << error.what() << (status == kExitUsage ? " (see --help)\n" : "\n");
   return status;
@@ -36,6 +56,7 @@ ExitStatus Run(std::vector<std::string> arguments, const Console& console) {
   CLI::App app("Runs the components of Cinevoxel Ferrolink.", "ferrolink");
   app.require_subcommand(1);
   AddList(app, console);
+  AddDecompress(app, console);
 
   try {
     std::ranges::reverse(arguments);  // The parser takes them from the back.

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include "tests/support/files.h"
+#include "tests/tools/run_command.h"
+
+namespace ferrolink::cli {
+namespace {
+
+using test::Bytes;
+
+class DecompressCommand : public testing::Test {
+ protected:
+  // An Animation frame of one line without a header.
+  std::string FrameFile(const std::string& name, const Bytes& line) {
+    test::WriteFile(folder / name,
+                    test::ByteWriter().Big32(7 + line.size()).Big16(0).Add(line).Byte(0).Get());
+    return (folder / name).string();
+  }
+
+  Outcome Decompress(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"decompress", "-o", (folder / "out").string()});
+    return RunCommand(arguments);
+  }
+
+  Bytes Reds(const std::string& name) {
+    const Bytes png = test::ReadFile(folder / "out" / name);
+    int width = 0, height = 0;
+    uint8_t* rgb =
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, nullptr, 3);
+    Bytes reds;
+    for (int i = 0; rgb && i < width * height; ++i) reds.push_back(rgb[3 * i]);
+    stbi_image_free(rgb);
+    return reds;
+  }
+
+  test::TemporaryFolder folder;
+};
+
+TEST_F(DecompressCommand, DrawsOneSequenceInGreysUntilAFrameFails) {
+  const std::string first = FrameFile("a", {2, 1, 10, 20, 30, 40, 0xFF});
+  const std::string second = FrameFile("b", {1, 1, 1, 2, 3, 4, 0xFF});
+  const std::string too_long = FrameFile("c", {1, 0xF0, 1, 2, 3, 4, 0xFF});
+  const Outcome outcome =
+      Decompress({"--codec", "rle", "--size", "8x1", "--depth", "8", first, second, too_long});
+  EXPECT_EQ(outcome.status, kExitFailure);
+  EXPECT_EQ(outcome.errors, "ferrolink: " + too_long + ": damaged data (ErrBadCompressedData, -8969)\n");
+  EXPECT_EQ(Reds("00001.png"), (Bytes{0, 0, 0, 0, 10, 20, 30, 40}));
+  EXPECT_EQ(Reds("00002.png"), (Bytes{1, 2, 3, 4, 10, 20, 30, 40}));
+  EXPECT_FALSE(std::filesystem::exists(folder / "out" / "00003.png"));
+
+  std::vector<std::string> again = {
+      "--codec", "rle", "--size", "3x1", "--depth", "4", FrameFile("d", {1, 1, 0x1F, 0x20, 0, 0, 0xFF})};
+  EXPECT_EQ(Decompress(again).status, kExitFailure);
+  again.emplace_back("--force");
+  EXPECT_EQ(Decompress(again).status, kExitSuccess);
+  EXPECT_EQ(Reds("00001.png"), (Bytes{17, 255, 34}));
+}
+
+TEST_F(DecompressCommand, TellsBadUsageFromBadInput) {
+  const struct {
+    const char *codec, *size, *depth;
+    ExitStatus status;
+    const char* message;
+  } cases[] = {
+      {"rle", "8", "8", kExitUsage, "--size"},
+      {"rle", "8x0", "8", kExitUsage, "--size"},
+      {"rle", "65544x1", "8", kExitUsage, "--size"},
+      {"rle", "8x1x", "8", kExitUsage, "--size"},
+      {"rle", "8x1", "3", kExitUsage, "--depth"},
+      {"none", "8x1", "8", kExitFailure, "ErrNoCodec"},
+      {"rle", "32767x32767", "8", kExitFailure, "ErrOutOfMemory"},
+      {"rle", "8x1", "8", kExitFailure, "missing.frame: cannot read"},
+  };
+  for (const auto& [codec, size, depth, status, message] : cases) {
+    const Outcome outcome = Decompress({"--codec", codec, "--size", size, "--depth", depth, "missing.frame"});
+    EXPECT_EQ(outcome.status, status) << outcome.errors;
+    EXPECT_NE(outcome.errors.find(message), std::string::npos) << outcome.errors;
+  }
+}
+
+}  // namespace
+}  // namespace ferrolink::cli

@@ -1,0 +1,56 @@
+#include "tools/cli/decompress.h"
+
+#include <charconv>
+
+#include "host/imaging/decompression.h"
+#include "tools/cli/input.h"
+
+namespace ferrolink::cli {
+namespace {
+
+// 0 unless the whole text is a number that a picture's side can have.
+int ParseSide(std::string_view text) {
+  int16_t side = 0;
+  const char* end = text.data() + text.size();
+  return std::from_chars(text.data(), end, side).ptr == end ? side : 0;
+}
+
+Rect16 ParseSize(std::string_view text) {
+  const size_t cross = text.find('x');
+  const Rect16 picture = cross == text.npos ? Rect16{}
+                                            : Rect16::OfSize(ParseSide(text.substr(0, cross)),
+                                                             ParseSide(text.substr(cross + 1)));
+  if (picture.Empty()) throw UsageError("--size takes a width and a height from 1 to 32767, such as 640x480");
+  return picture;
+}
+
+host::UniqueDescription Describe(const DecompressOptions& options) {
+  const int depth = options.depth;
+  if (depth != 16 && depth != 24 && depth != 32 && !host::IsIndexed(depth)) {
+    throw UsageError("--depth takes 1, 2, 4, 8, 16, 24 or 32, or 33, 34, 36 or 40 for grey");
+  }
+  const Rect16 picture = ParseSize(options.size);
+  const host::Colors greys = host::StandardColors(kGreyDepthOffset + BitsOfDepth(depth));
+  return host::NewDescription(ParseTag(options.codec), picture.Width(), picture.Height(), depth, greys);
+}
+
+}  // namespace
+
+void Decompress(const DecompressOptions& options, const Console& console) {
+  const host::UniqueDescription description = Describe(options);
+  const host::UniqueWorld world =
+      description ? host::World::Make(kFormatARGB, host::PictureOf(description.get())) : nullptr;
+  if (!world) Check(ErrOutOfMemory, "a picture of " + options.size);
+  host::DecompressionSequence sequence(description.get(), *world);
+  Check(sequence.Status(), "codec '" + FormatTag((*description)->codec_type) + "'");
+
+  Progress progress(console, "Decompressing", std::ssize(options.files));
+  int number = 0;
+  for (const std::string& file : options.files) {
+    Check(sequence.Draw(ReadWholeFile(file)), file);
+    WritePicture(options.output, ++number, world->Bounds().Width(), world->Bounds().Height(), world->ToRGB());
+    progress.Show(number);
+  }
+}
+
+}  // namespace ferrolink::cli
