@@ -1,0 +1,309 @@
+#include <gmock/gmock.h>
+
+#include "host/imaging/decompression.h"
+#include "host/memory/memory.h"
+#include "tests/support/animation_frames.h"
+#include "tests/support/host.h"
+
+namespace ferrolink::animation {
+namespace {
+
+using namespace ImageCodecCalls;
+using host::DecompressionOptions;
+using host::DecompressionSequence;
+using host::World;
+using test::AnimationChunk;
+using test::Bytes;
+using test::ByteWriter;
+
+constexpr FourCharTag kCodec = "rle "_tag;
+constexpr uint8_t kOld = 0xEE;  // What the destination held before.
+constexpr Matrix3x3 kDouble = {2 * kFixedOne, 0, 0, 0, 2 * kFixedOne, 0, 0, 0, kFractOne};
+
+struct Picture {
+  int width, height, depth;
+  host::Colors colors = {};
+
+  host::UniqueDescription Description() const {
+    return host::NewDescription(kCodec, width, height, depth, colors);
+  }
+};
+
+struct Drawn {
+  ResultCode result;
+  bool directly;
+  Bytes pixels;
+};
+
+Drawn Draw(const Picture& picture, const Bytes& frame, PixelFormat format,
+           const DecompressionOptions& options = {}) {
+  const int scale = options.matrix.a / kFixedOne;
+  const auto world = World::Make(format, picture.width * scale, picture.height * scale);
+  std::ranges::fill(world->Bytes(), kOld);
+  DecompressionSequence sequence(picture.Description().get(), *world, options);
+  const ResultCode result = sequence.Draw(frame);
+  return {result, sequence.DrawsDirectly(), Bytes(world->Bytes().begin(), world->Bytes().end())};
+}
+
+TEST(AnimationDecompressor, DrawsFramesWrittenByHand) {
+  const Bytes other_atom = ByteWriter().Big32(0x80000009).Tag("junk"_tag).Byte(0);
+  const host::Colors two_colors = {ColorRGB16::FromBytes(8, 16, 24), ColorRGB16::FromBytes(255, 0, 0)};
+  const struct {
+    const char* what;
+    Picture picture;
+    PixelFormat format;
+    Bytes frame, pixels;
+  } cases[] = {
+      {"one pixel",
+       {1, 1, 32},
+       kFormatBGRA,
+       {0x40, 0, 0, 0x16, 0, 8, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 9, 1, 2, 3, 0xFF, 0},
+       {3, 2, 1, 9}},
+      {"a run after another atom",
+       {2, 1, 24},
+       kFormatARGB,
+       ByteWriter().Add(other_atom).Add(AnimationChunk({1, 0xFE, 1, 2, 3, 0xFF, 0})),
+       {0, 1, 2, 3, 0, 1, 2, 3}},
+      {"the header's lines only, without an end marker",
+       {2, 3, 16},
+       kFormatL565,
+       AnimationChunk(1, 1, {2, 1, 0x7C, 0x21, 0xFF}),
+       {kOld, kOld, kOld, kOld, kOld, kOld, 0x61, 0xF8, kOld, kOld, kOld, kOld}},
+      {"nothing but the end marker", {1, 1, 32}, kFormatARGB, AnimationChunk({0}), {kOld, kOld, kOld, kOld}},
+      {"a skip byte of 0 ends the line",
+       {1, 2, 32},
+       kFormatARGB,
+       AnimationChunk({1, 0, 0, 1, 1, 1, 2, 3, 4, 0xFF, 0}),
+       {kOld, kOld, kOld, kOld, 1, 2, 3, 4}},
+      {"bits past the width stay",
+       {20, 1, 1},
+       1,
+       AnimationChunk({0x81, 1, 0x1F, 0xFF, 0x80, 0}),
+       {kOld, kOld, 0x1E, kOld}},
+      {"grey indexes",
+       {10, 1, 36},
+       36,
+       AnimationChunk({1, 0xFE, 1, 2, 3, 4, 0xFF, 0}),
+       {1, 2, 3, 4, 1, kOld, kOld, kOld}},
+      {"indexes through their colours",
+       {2, 1, 8, two_colors},
+       kFormatB555,
+       AnimationChunk({1, 1, 1, 0, 9, 9, 0xFF, 0}),
+       {0x7C, 0x00, 0x04, 0x43}},
+  };
+  for (const auto& c : cases) {
+    const Drawn drawn = Draw(c.picture, c.frame, c.format);
+    EXPECT_EQ(drawn.result, ResultOK) << c.what;
+    EXPECT_TRUE(drawn.directly) << c.what;
+    EXPECT_EQ(drawn.pixels, c.pixels) << c.what;
+  }
+}
+
+TEST(AnimationDecompressor, RemapsIndexesForADestinationWithOtherColours) {
+  const host::Colors colors = {ColorRGB16::FromBytes(255, 0, 0), ColorRGB16::FromBytes(0, 0, 255)};
+  const auto world = World::Make(8, 4, 1, {colors[1], colors[0]});
+  DecompressionSequence sequence(Picture{4, 1, 8, colors}.Description().get(), *world);
+  ASSERT_EQ(sequence.Draw(AnimationChunk({1, 1, 0, 1, 1, 0, 0xFF, 0})), ResultOK);
+  EXPECT_TRUE(sequence.DrawsDirectly());
+  EXPECT_THAT(Bytes(world->Bytes().begin(), world->Bytes().end()), testing::ElementsAre(1, 0, 0, 1));
+}
+
+TEST(AnimationDecompressor, BandsAndPiecesGiveThePixelsOfAWholeFrame) {
+  const host::Region checks(Rect16::OfSize(37, 20), [](int x, int y) { return (x + 2 * y) % 7 < 3; });
+  const struct {
+    int depth;
+    PixelFormat format;
+    DecompressionOptions options;
+  } cases[] = {
+      {1, 1},
+      {4, 4},
+      {8, kFormatRGBA},
+      {16, 8, {.mode = kModeDitherFlag}},
+      {16, kFormatL555, {.mask = checks}},
+      {24, 8, {.matrix = kDouble, .mode = kModeDitherFlag}},
+      {32, kFormatBGRA, {.matrix = kDouble}},
+      {32, kFormatABGR, {.mode = kModeStraightAlpha}},
+  };
+  test::Random random;
+  for (const auto& c : cases) {
+    const Picture picture = {37, 20, c.depth};
+    const Bytes frame = AnimationChunk(5, 12, test::RandomAnimationLines(random, c.depth, 37, 12).data);
+    const Drawn whole = Draw(picture, frame, c.format, c.options);
+    ASSERT_EQ(whole.result, ResultOK) << c.depth;
+    EXPECT_TRUE(whole.directly) << c.depth;
+    for (const auto& [band_height, piece_bytes] : {std::pair{1, 0}, {7, 0}, {0, 5}, {3, 64}}) {
+      if (c.options.mask && piece_bytes) continue;  // The codec leaves the mask to the host then.
+      DecompressionOptions options = c.options;
+      options.band_height = band_height;
+      options.piece_bytes = piece_bytes;
+      const Drawn parts = Draw(picture, frame, c.format, options);
+      EXPECT_EQ(parts.result, ResultOK);
+      EXPECT_TRUE(parts.pixels == whole.pixels)
+          << c.depth << " in bands of " << band_height << ", " << piece_bytes;
+    }
+  }
+}
+
+TEST(AnimationDecompressor, ALineLongerThanAnyOfOursArrivesInPiecesToo) {
+  ByteWriter lines;
+  lines.Byte(1);
+  for (int x = 0; x < 50; ++x) lines.Add({0, 1, 0, 1, 1}).Big32(x);
+  const Bytes frame = AnimationChunk(lines.Add({0xFF, 0}));
+  const Drawn drawn = Draw({50, 1, 32}, frame, kFormatARGB, {.piece_bytes = 16});
+  EXPECT_EQ(drawn.result, ResultOK);
+  EXPECT_EQ(drawn.pixels[49 * 4 + 3], 49);
+}
+
+TEST(AnimationDecompressor, ProceduresThatFailStopTheFrame) {
+  const Bytes frame = AnimationChunk({1, 0xFF, 1, 0xFF, 0});
+  for (size_t request = 1; request <= 4; ++request) {
+    EXPECT_EQ(Draw({1, 2, 32}, frame, 32, {.piece_bytes = 8, .failing_request = request}).result,
+              ErrDataProcFailed);
+  }
+  const auto stop_half_way = [](ProgressMessage, Fixed16 done) {
+    return done == kFixedOne / 2 ? ErrAborted : ResultOK;
+  };
+  EXPECT_EQ(Draw({1, 2, 32}, frame, 32, {.piece_bytes = 8, .progress = stop_half_way}).result, ErrAborted);
+}
+
+TEST(AnimationDecompressor, QueuedFramesAreDrawnLaterAndInOrder) {
+  const auto world = World::Make(kFormatB555, 2, 2);
+  DecompressionSequence sequence(Picture{2, 2, 16}.Description().get(), *world);
+  const Bytes first = AnimationChunk({1, 0xFE, 1, 1, 0xFF, 1, 0xFE, 2, 2, 0xFF, 0});
+  const Bytes second = AnimationChunk(1, 1, {2, 1, 3, 3, 0xFF, 0});
+  ASSERT_EQ(sequence.Queue(first), ResultOK);
+  ASSERT_EQ(sequence.Queue(second), ResultOK);
+  EXPECT_TRUE(sequence.Busy());
+  EXPECT_EQ(world->Bytes()[0], 0);
+  ASSERT_EQ(sequence.Flush(), ResultOK);
+  EXPECT_EQ(Bytes(world->Bytes().begin(), world->Bytes().end()), (Bytes{1, 1, 1, 1, 2, 2, 3, 3}));
+}
+
+TEST(AnimationDecompressor, MarksThePixelsThatAFrameWrites) {
+  const auto world = World::Make(kFormatARGB, 12, 3);
+  DecompressionSequence sequence(Picture{12, 3, 24}.Description().get(), *world,
+                                 {.wants_changed_pixels = true});
+  ASSERT_EQ(sequence.Draw(AnimationChunk(1, 1, {2, 1, 7, 7, 7, 0, 6, 0xFD, 7, 7, 7, 0xFF, 0})), ResultOK);
+  ASSERT_NE(sequence.ChangedPixels(), nullptr);
+  for (int i = 0; i < 12 * 3; ++i) {
+    const int x = i % 12, y = i / 12;
+    EXPECT_EQ(sequence.ChangedPixels()->Contains(x, y), y == 1 && (x == 1 || (x >= 7 && x <= 9)))
+        << x << ", " << y;
+  }
+}
+
+TEST(AnimationDecompressor, TheUnitCheckNeedsAnEarlierFrameExceptAt24Bits) {
+  const Bytes plain = AnimationChunk({0}), checked = {1, 0, 0, 7, 0, 0, 0};
+  EXPECT_EQ(Draw({1, 1, 24}, checked, 32).result, ResultOK);
+  const auto world = World::Make(kFormatARGB, 1, 1);
+  DecompressionSequence sequence(Picture{1, 1, 16}.Description().get(), *world);
+  EXPECT_EQ(sequence.Draw(checked), ErrNotImplemented);
+  EXPECT_EQ(sequence.Draw(plain), ResultOK);
+  EXPECT_EQ(sequence.Draw(checked), ResultOK);
+}
+
+TEST(AnimationDecompressor, DamageIsAnErrorInDrawingProbingAndMeasuringAlike) {
+  const Bytes sound = AnimationChunk({1, 1, 1, 2, 0xFF, 0});
+  const struct {
+    const char* what;
+    Bytes frame;
+    int depth = 16;
+  } cases[] = {
+      {"a chunk length of 0", {0, 0, 0, 0, 0, 0, 0}},
+      {"an atom length of 0", ByteWriter().Big32(0x80000000).Tag("junk"_tag).Add(sound)},
+      {"an atom past the data", ByteWriter().Big32(0x80000100).Tag("junk"_tag).Add(sound)},
+      {"a header past the chunk", {0, 0, 0, 9, 0, 8, 0, 0, 0}},
+      {"a literal past the line", AnimationChunk({2, 2, 1, 1, 2, 2, 0xFF, 0})},
+      {"a run past the line", AnimationChunk({1, 0xFD, 1, 1, 0xFF, 0})},
+      {"a skip past the line", AnimationChunk({4, 0xFF, 0})},
+      {"a literal past the data", AnimationChunk({1, 2, 1, 1, 2})},
+      {"a line without an end", AnimationChunk({1, 1, 1, 1})},
+      {"a line missing", AnimationChunk({1, 0xFF})},
+      {"a line below the picture", AnimationChunk(0, 3, {1, 0xFF, 1, 0xFF, 1, 0xFF, 0})},
+      {"words past the line", AnimationChunk({0x81, 1, 1, 1, 0x80, 0}), 1},
+      {"half a code word", AnimationChunk({0x80, 0xFF, 0x80}), 1},
+  };
+  const auto codec = test::Open(kImageDecompressorType, kCodec);
+  for (const auto& [what, frame, depth] : cases) {
+    SCOPED_TRACE(what);
+    const Picture picture = {2, 2, depth};
+    for (const DecompressionOptions& options : {DecompressionOptions{}, {.band_height = 1}}) {
+      EXPECT_EQ(Draw(picture, frame, depth, options).result, ErrBadCompressedData);
+    }
+    EXPECT_NE(Draw(picture, frame, depth, {.piece_bytes = 8}).result, ResultOK);
+
+    const auto description = picture.Description();
+    const auto bytes = static_cast<int32_t>(frame.size());
+    int32_t size = 0;
+    uint8_t hit = 0;
+    EXPECT_EQ(host::Call(codec.get(), kMeasureCompressedImage, description.get(), frame.data(), bytes,
+                         nullptr, &size),
+              ErrBadCompressedData);
+    EXPECT_EQ(host::Call(codec.get(), kProbePoint, description.get(), frame.data(), bytes, Point16{}, &hit),
+              depth == 1 ? ErrNotImplemented : ErrBadCompressedData);
+  }
+  EXPECT_EQ(Draw({2, 2, 16}, Bytes(sound.begin(), sound.end() - 1), 16).result, ErrBadCompressedData);
+}
+
+TEST(AnimationDecompressor, NegotiatesDestinationAndCapabilities) {
+  const struct {
+    int depth;
+    PixelFormat format;
+    TransferMode mode;
+    uint8_t matrix_flags;
+    CodecQuality accuracy;
+    uint32_t flags;
+    int wanted_size;
+    PixelFormat first_listed;
+  } cases[] = {
+      {1, kFormatBGRA, 0, 0x40, 0, 0, 1, 0},
+      {36, kFormatBGRA, 0, 0x40, 0, 0, 36, 0},
+      {8, 8, 0, 0x40, 0, 0x200, 0, 8},
+      {16, kFormatL565, 0, 0x40, 0, 0x4182, 0, kFormatL565},
+      {16, kFormatRGBA, 0, 0x80, 0, 0x4001, 0, kFormatRGBA},
+      {24, 8, 0x40, 0x80, 512, 0x4201, 0, 8},
+      {24, 8, 0x40, 0x80, 513, 0x4000, 32, 0},
+      {32, kFormatL555, 256 | 0x40, 0x40, 0, 0x4010, 0, kFormatL555},
+      {32, kFormatL555, 257, 0x40, 0, 0x4010, 32, 0},
+  };
+  const auto codec = test::Open(kImageDecompressorType, kCodec);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    const auto description = Picture{4, 4, c.depth}.Description();
+    const auto world = World::Make(c.format, 4, 4);
+    CodecCapsRecord caps = {};
+    DecompressParamBlock params = {.description = description.get(),
+                                   .capabilities = &caps,
+                                   .destination = world->Map(),
+                                   .accuracy = c.accuracy,
+                                   .transfer_mode = static_cast<uint16_t>(c.mode),
+                                   .matrix_flags = c.matrix_flags};
+    ASSERT_EQ(host::Call(codec.get(), BaseCodecCalls::kNegotiateDestination, &params), ResultOK);
+    EXPECT_EQ(caps.flags, c.flags);
+    EXPECT_EQ(caps.wanted_pixel_size, c.wanted_size);
+    EXPECT_EQ(**params.wanted_formats, c.first_listed);
+  }
+}
+
+TEST(AnimationDecompressor, KeepsItsMemoryInOrder) {
+  const Bytes indexes = AnimationChunk({1, 1, 1, 0, 0, 0, 0xFF, 0}),
+              colors = AnimationChunk({1, 0xFC, 0x7F, 0xFF, 0xFF, 0});
+  const host::Region first_pixel(Rect16::OfSize(4, 1), [](int x, int) { return x == 0; });
+  const auto draw = [](const Picture& picture, const Bytes& frame, PixelFormat format,
+                       const DecompressionOptions& options) {
+    const auto world = World::Make(format, 4, 1);
+    DecompressionSequence sequence(picture.Description().get(), *world, options);
+    if (const ResultCode error = sequence.Draw(frame)) return error;
+    EXPECT_EQ(world->ToRGB(), (Bytes{255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    return ResultOK;
+  };
+  EXPECT_EQ(
+      test::CheckMemoryDiscipline([&] {
+        const ResultCode error = draw({4, 1, 8, {{}, {0xFFFF, 0xFFFF, 0xFFFF}}}, indexes, kFormatBGRA, {});
+        return error ? error : draw({4, 1, 16}, colors, kFormatL555, {.mask = first_pixel});
+      }),
+      "");
+}
+
+}  // namespace
+}  // namespace ferrolink::animation
