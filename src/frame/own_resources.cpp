@@ -32,4 +32,13 @@ ResultCode CopyCodecInfo(ComponentInstance self, int16_t id, Handle& cache, Code
   return ResultOK;
 }
 
+ResultCode LoadCodecInfo(ComponentInstance self, int16_t id, CodecInfoRecord* info) {
+  if (!info) return ErrBadParameter;
+  OwnedBlock<> resource;
+  if (const ResultCode error = LoadComponentResource(self, kCodecInfoResourceType, id, resource.Out()))
+    return error;
+  CopyBytesOverlapSafe(*resource.Get(), info, sizeof *info);
+  return ResultOK;
+}
+
 }  // namespace ferrolink

@@ -13,4 +13,7 @@ ResultCode LoadOwnResource(ComponentInstance self, FourCharTag type, int16_t id,
 // is not there or has been purged. `cache` must not lie in a block that can move.
 ResultCode CopyCodecInfo(ComponentInstance self, int16_t id, Handle& cache, CodecInfoRecord* info);
 
+// The same for a codec that keeps no copy.
+ResultCode LoadCodecInfo(ComponentInstance self, int16_t id, CodecInfoRecord* info);
+
 }  // namespace ferrolink
