@@ -2,15 +2,11 @@
 
 find_package(GTest CONFIG REQUIRED)
 
-# The library's code as an archive, from which tests call kernels directly.
-add_library(ferrolink_archive STATIC)
-target_link_libraries(ferrolink_archive PUBLIC ferrolink_objects)
-
 # One program holds the whole suite.
 ferrolink_sources(sources tests EXCEPT "^tests/(support|binding)/")
 add_executable(ferrolink_tests ${sources})
 target_link_libraries(ferrolink_tests PRIVATE
-  ferrolink_test_support ferrolink_commands ferrolink_archive GTest::gmock)
+  ferrolink_test_support ferrolink_commands GTest::gmock)
 
 # How the library finds the host can only be seen by a program that has neither linked in.
 ferrolink_sources(sources tests/binding)
