@@ -1,0 +1,144 @@
+#include <gmock/gmock.h>
+
+#include "codecs/video/indeo3/plane_decoder.h"
+#include "tests/support/canvas.h"
+#include "tests/support/files.h"
+#include "tests/support/host.h"
+#include "tests/support/indeo3.h"
+
+namespace ferrolink::indeo3 {
+namespace {
+
+using test::Bytes;
+using test::Canvas;
+using testing::Each;
+
+host::UniqueDescription Describe(int width, int height, FourCharTag type = "IV32"_tag) {
+  return host::NewDescription(type, width, height, 24);
+}
+
+// Every plane repeats its border, which takes no tables.
+Bytes GreyFrame() {
+  const Bytes plane = test::IndeoPlaneWriter().Tree({2, 2, 0});
+  return test::IndeoFrame({plane, plane, plane});
+}
+
+Bytes With(Bytes frame, size_t at, uint8_t value) {
+  frame[at] = value;
+  return frame;
+}
+
+TEST(Indeo, DrawsInTheDestinationRectangleUnderEveryCodecType) {
+  for (const FourCharTag type : {"IV31"_tag, "iv31"_tag, "IV32"_tag, "iv32"_tag}) {
+    const bool is_signed = type == "iv32"_tag;
+    const Canvas canvas(is_signed ? kFormatYUVU : kFormatYUVS, 22, 7);
+    auto sequence = canvas.Begin(Describe(22, 7, type).get(), {.piece_bytes = type == "IV31"_tag ? 100 : 0});
+    EXPECT_EQ(sequence.Draw(GreyFrame()), ResultOK);
+    EXPECT_TRUE(sequence.DrawsDirectly());
+    EXPECT_THAT(canvas.Pixels(), Each(is_signed ? 0x8000 : 0x8080));
+    EXPECT_TRUE(canvas.SurroundIsIntact());
+  }
+}
+
+TEST(Indeo, FramesThatDrawNothing) {
+  const Bytes grey = GreyFrame(), null_frame = With(With(grey, 20, 0x80), 21, 0);
+  const struct {
+    const char* what;
+    Bytes frame;
+    ResultCode result;
+    host::DecompressionOptions options;
+  } cases[] = {
+      {"null frame", null_frame, ResultOK},
+      {"null frame that ends with its size", {null_frame.begin(), null_frame.begin() + 32}, ResultOK},
+      {"check word", With(grey, 8, grey[8] ^ 1), ErrCodecFailed},
+      {"version", With(grey, 16, 31), ErrCodecFailed},
+      {"flags", With(grey, 18, 0x10), ErrCodecFailed},
+      {"plane offset", With(grey, 35, 0xFF), ErrBadCompressedData},
+      {"cut in the frame header", {grey.begin(), grey.begin() + 15}, ErrBadCompressedData},
+      {"cut in the bitstream header", {grey.begin(), grey.begin() + 63}, ErrBadCompressedData},
+      {"cut in the last plane", {grey.begin(), grey.end() - 1}, ErrBadCompressedData},
+      {"larger than the buffer", grey, ErrDataProcFailed, {.piece_bytes = 32}},
+      {"failing to load", grey, ErrDataProcFailed, {.piece_bytes = 100, .failing_request = 1}},
+  };
+  for (const auto& [what, frame, result, options] : cases) {
+    const Canvas canvas(kFormatYUVS, 16, 16);
+    EXPECT_EQ(canvas.Begin(Describe(16, 16).get(), options).Draw(frame), result) << what;
+    EXPECT_EQ(canvas.Pixels(), canvas.Before()) << what;
+  }
+}
+
+TEST(Indeo, PlanesFollowAChangeOfSize) {
+  const host::UniqueInstance codec = test::Open(kImageDecompressorType, "IV32"_tag);
+  const Bytes frame = GreyFrame();
+  for (const int side : {8, 200, 12}) {
+    const auto world = host::World::Make(kFormatYUVS, side, side);
+    const auto description = Describe(side, side);
+    CodecCapsRecord caps = {};
+    DecompressParamBlock params = {.sequence_id = side,
+                                   .description = description.get(),
+                                   .data = frame.data(),
+                                   .stop_line = side,
+                                   .conditions = kConditionFirstBand | kConditionLastBand,
+                                   .capabilities = &caps,
+                                   .destination = world->Map(),
+                                   .destination_rect = world->Bounds()};
+    ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCheckDecompressRequest, &params), ResultOK);
+    ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kDecompressBand, &params), ResultOK);
+    EXPECT_THAT(Bytes(world->Bytes().begin(), world->Bytes().end()), Each(0x80));
+  }
+}
+
+// The chunks of stream 0 that hold data.
+std::vector<Bytes> VideoFrames(const Bytes& file) {
+  std::vector<Bytes> frames;
+  ByteReader in(ByteSpan(file).subspan(12));
+  while (!in.AtEnd()) {
+    const FourCharTag id = in.Big32();
+    const uint32_t size = in.Little32();
+    const ByteSpan data = in.Take(id == "LIST"_tag ? 4 : size);
+    if (id == "00dc"_tag && size > 0) frames.emplace_back(data.begin(), data.end());
+    in.Skip(data.size() % 2);
+  }
+  return frames;
+}
+
+TEST(Indeo, RealFramesPassTheHeadersAndThenAskForTables) {
+  FERROLINK_SAMPLE_OR_SKIP(path, "avi/indeo32-pcm-logo.avi");
+  const std::vector<Bytes> frames = VideoFrames(test::ReadFile(path));
+  ASSERT_GT(frames.size(), 10u);
+  const Canvas canvas(kFormatYUVS, 320, 240);
+  auto sequence = canvas.Begin(Describe(320, 240).get());
+  for (const Bytes& frame : frames)
+    EXPECT_EQ(sequence.Draw(frame), BuiltInTables() ? ResultOK : ErrNotImplemented);
+  EXPECT_EQ(canvas.Pixels() == canvas.Before(), !BuiltInTables());
+}
+
+// The clip's first chroma plane has only escape codes, which are the same in any tables.
+TEST(Indeo, ARealCellTreeCoversItsPlaneAndEndsWithItsData) {
+  FERROLINK_SAMPLE_OR_SKIP(path, "avi/indeo32-pcm-logo.avi");
+  const Bytes frame = VideoFrames(test::ReadFile(path)).front();
+  const ByteSpan data = ByteSpan(frame).subspan(sizeof(FrameHeader) + sizeof(BitstreamHeader), 46);
+  const test::IndeoPlanes planes(320, 240);
+  const Plane& plane = planes.sets.a.u;
+  const std::span samples(plane.samples, plane.width * plane.height);
+  const auto decode = [&](ByteSpan bytes) {
+    Ancestry ancestry;
+    std::ranges::fill(samples, 0);
+    return Indeo3DecodePlane(plane, planes.sets.b.u, kChromaStripWidth, bytes, {&test::MadeUpIndeoTables()},
+                             ancestry);
+  };
+  EXPECT_EQ(decode(data.first(data.size() - 1)), ErrBadCompressedData);
+  EXPECT_EQ(decode(data), ResultOK);
+  EXPECT_THAT(Bytes(samples.begin(), samples.end()), Each(kMiddleSample));
+}
+
+TEST(Indeo, KeepsMemoryDiscipline) {
+  const Canvas canvas(kFormatYUVS, 16, 8);
+  const auto description = Describe(16, 8);
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] { return canvas.Begin(description.get()).Draw(GreyFrame()); }),
+            "");
+  EXPECT_THAT(canvas.Pixels(), Each(0x8080));
+}
+
+}  // namespace
+}  // namespace ferrolink::indeo3

@@ -1,0 +1,89 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/host.h"
+#include "tests/support/msvideo1_frames.h"
+
+namespace ferrolink {
+namespace {
+
+using test::Bytes;
+using test::Canvas;
+using test::PixelValues;
+
+host::UniqueDescription Describe(int depth, int width, int height) {
+  return host::NewDescription("msvc"_tag, width, height, depth);
+}
+
+TEST(Video1, CodedSequencesDecodeToTheCodersPixels) {
+  test::Random random;
+  for (const int depth : {8, 16}) {
+    for (const auto& [width, height] : {std::pair{64, 32}, {8, 40}, {21, 13}, {5, 16}, {2, 2}}) {
+      SCOPED_TRACE(testing::Message() << depth << " bits, " << width << " x " << height);
+      const Canvas canvas(depth, width, height);
+      auto sequence = canvas.Begin(Describe(depth, width, height).get(),
+                                   {.may_draw_margin = true, .piece_bytes = width == 8 ? 16 : 0});
+      PixelValues expected = canvas.Before();
+      for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_EQ(sequence.Draw(test::RandomVideo1Frame(random, depth, width, height, expected)), ResultOK);
+        ASSERT_EQ(canvas.Pixels(), expected);
+      }
+      EXPECT_TRUE(canvas.SurroundIsIntact(-width & 3));
+    }
+  }
+}
+
+TEST(Video1, BlocksWorkedOutByHand) {
+  const struct {
+    int depth;
+    Bytes frame;
+    PixelValues pixels;
+  } cases[] = {
+      {8, {0x00, 0x84, 0x03, 0x80}, PixelValues(16, 3)},
+      {8, {0x13, 0x40, 1, 2}, {2, 2, 1, 2, 2, 2, 2, 2, 1, 2, 2, 2, 1, 1, 2, 2}},
+      {8, {0x0F, 0xF0, 1, 2, 3, 4, 5, 6, 7, 8}, {5, 5, 7, 7, 6, 6, 8, 8, 2, 2, 4, 4, 1, 1, 3, 3}},
+      {16, {0x00, 0xFC}, PixelValues(16, 0xFC00)},
+  };
+  for (const auto& [depth, frame, pixels] : cases) {
+    const Canvas canvas(depth, 4, 4);
+    EXPECT_EQ(canvas.Begin(Describe(depth, 4, 4).get()).Draw(frame), ResultOK);
+    EXPECT_EQ(canvas.Pixels(), pixels);
+  }
+}
+
+TEST(Video1, ALongSkipCrossesRowsAndMayPassTheEnd) {
+  const Canvas canvas(16, 40, 120);
+  EXPECT_EQ(canvas.Begin(Describe(16, 40, 120).get()).Draw(Bytes{0x05, 0x85, 0x00, 0xFC, 0xFF, 0x87}),
+            ResultOK);
+  PixelValues expected = canvas.Before();
+  for (int y = 12; y < 16; ++y) std::fill_n(&expected[y * 40 + 4], 4, 0xFC00);  // Block 261.
+  EXPECT_EQ(canvas.Pixels(), expected);
+}
+
+TEST(Video1, AFrameThatCannotBeFinishedIsAnError) {
+  test::Random random;
+  for (const int depth : {8, 16}) {
+    const Canvas canvas(depth, 16, 12);
+    auto sequence = canvas.Begin(Describe(depth, 16, 12).get());
+    PixelValues pixels = canvas.Before();
+    const Bytes frame = test::RandomVideo1Frame(random, depth, 16, 12, pixels);
+    for (auto end = frame.begin() + 1; end != frame.end(); ++end) {
+      EXPECT_EQ(sequence.Draw(Bytes(frame.begin(), end)), ErrBadCompressedData);
+    }
+    EXPECT_EQ(canvas.Begin(Describe(depth, 16, 12).get()).DrawUnsized(frame.data()), ResultOK);
+    EXPECT_EQ(canvas.Pixels(), pixels);
+  }
+  EXPECT_EQ(Canvas(16, 4, 4).Begin(Describe(24, 4, 4).get()).Draw(Bytes{0x00, 0xFC}), ErrBadCompressedData);
+}
+
+TEST(Video1, KeepsMemoryDiscipline) {
+  const Canvas canvas(16, 4, 4);
+  const auto description = Describe(16, 4, 4);
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+              return canvas.Begin(description.get()).Draw(Bytes{0x00, 0xFC});
+            }),
+            "");
+  EXPECT_EQ(canvas.Pixels(), PixelValues(16, 0xFC00));
+}
+
+}  // namespace
+}  // namespace ferrolink
