@@ -5,9 +5,6 @@
 namespace ferrolink::animation {
 namespace {
 
-constexpr size_t kUnknownSize = INT32_MAX;
-constexpr size_t kDefaultPieceBytes = 4096;
-
 // A header must reach as far as the line count.
 constexpr size_t kShortestHeaderBytes = 6;
 
@@ -23,34 +20,6 @@ ResultCode ReadHeaderFields(FrameData& data, size_t length, ImageHeader& header)
 }
 
 }  // namespace
-
-FrameData FrameData::Whole(const uint8_t* data, int32_t size, ImageDescHandle description) {
-  if (size <= 0 && description) size = (*description)->data_size;
-  if (!data) return {nullptr, 0};
-  return {data, size > 0 ? static_cast<size_t>(size) : kUnknownSize};
-}
-
-FrameData FrameData::InPieces(const uint8_t* data, int32_t piece_bytes, DataProcRecord load) {
-  return {data, kUnknownSize, load, piece_bytes > 0 ? static_cast<size_t>(piece_bytes) : kDefaultPieceBytes};
-}
-
-ResultCode FrameData::Peek(size_t count, ByteReader& bytes) {
-  if (load && load(&next, static_cast<int32_t>(count))) return ErrDataProcFailed;
-  bytes = ByteReader(next, next + std::min(count, left));
-  return ResultOK;
-}
-
-ResultCode RLELoadData(FrameData& data, size_t count) {
-  if (count > data.left) return ErrBadCompressedData;
-  while (count > 0) {
-    const size_t step = data.load ? std::min(count, data.piece_bytes) : count;
-    ByteReader unread;
-    if (const ResultCode error = data.Peek(step, unread)) return error;
-    data.Advance(step);
-    count -= step;
-  }
-  return ResultOK;
-}
 
 ResultCode PeekChunkWord(FrameData& data, RLEChunkWord& word) {
   ByteReader in;

@@ -2,35 +2,12 @@
 #pragma once
 
 #include "codecs/animation/format.h"
-#include "frame/byte_reader.h"
-#include "frame/records/image_codec.h"
+#include "frame/frame_data.h"
 
 namespace ferrolink::animation {
 
-// The part of a frame that has not been read yet.
-struct FrameData {
-  const uint8_t* next;
-  size_t left;
-  DataProcRecord load = {};  // Given when the data arrive in pieces...
-  size_t piece_bytes = 0;    // ...with how much to ask for at once while passing over some.
-
-  // For a frame that is there whole. Without any size, the frame's own chunk lengths are all that we have.
-  static FrameData Whole(const uint8_t* data, int32_t size, ImageDescHandle description);
-  static FrameData InPieces(const uint8_t* data, int32_t piece_bytes, DataProcRecord load);
-
-  // Gives a reader over the next `count` bytes, or as many as are left, without consuming them. With a
-  // loading procedure the reader holds until the next call.
-  ResultCode Peek(size_t count, ByteReader& bytes);
-
-  // Consumes bytes that have been peeked at.
-  void Advance(size_t count) {
-    next += count;
-    left -= count;
-  }
-};
-
 // Consumes bytes whether they have been loaded or not.
-ResultCode RLELoadData(FrameData& data, size_t count);
+inline ResultCode RLELoadData(FrameData& data, size_t count) { return data.Skip(count); }
 
 struct ImageHeader {
   RLEChunkWord word;
