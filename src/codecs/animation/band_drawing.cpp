@@ -28,7 +28,7 @@ LineView ViewOf(const Drawing& drawing, int lines) {
   };
   if (state.mask_runs)
     view.mask_runs = {*state.mask_runs, MovableBlockSize(state.mask_runs) / sizeof(uint16_t)};
-  if (state.lookup && *state.lookup) view.lookup = (*state.lookup)->Entries();
+  view.lookup = state.colors.Entries();
   return view;
 }
 

@@ -16,14 +16,6 @@ constexpr uint32_t kDitherChanges =
 constexpr uint32_t kMaskChanges = kConditionNewDescription | kConditionNewMask;
 constexpr uint32_t kAnyChange = kColorChanges | kPlacementChanges | kDitherChanges | kMaskChanges;
 
-void UnlockLookup(DecompressorState& state) {
-  if (std::exchange(state.lookup_locked, false)) SetLookupTableLocked(state.lookup, false);
-}
-
-void DropColorTable(DecompressorState& state) {
-  if (state.color_table) DestroyColorTable(std::exchange(state.color_table, nullptr));
-}
-
 ResultCode TakeDescription(DecompressorState& state, ImageDescHandle description) {
   const ImageDescRecord& image = **description;
   if (image.width < 0 || image.height < 0) return ErrBadParameter;
@@ -32,27 +24,14 @@ ResultCode TakeDescription(DecompressorState& state, ImageDescHandle description
   state.position = {};
   state.shape = {BitsOfDepth(image.depth), image.width};
   state.height = image.height;
-
-  // A standard table has its ID for a seed.
-  if (state.shape.depth >= 16 || (state.color_table && (*state.color_table)->seed == image.color_table_id)) {
-    return ResultOK;
-  }
-  DropColorTable(state);
-  return DescriptionColorTable(description, &state.color_table);
+  return state.shape.depth >= 16 ? ResultOK : state.colors.TakeTable(description);
 }
 
 ResultCode BuildLookup(DecompressorState& state, int pixel_size) {
   state.options.remap = false;
-  if (state.shape.depth >= 16 && pixel_size <= 8) {
-    UnlockLookup(state);
-    return BuildColorLookup(nullptr, 0, &state.lookup, 0, nullptr);
-  }
-  if (state.shape.depth != 8 || pixel_size < 8 || !state.color_table) return ResultOK;
-  UnlockLookup(state);
-  uint32_t flags = 0;
-  const ResultCode error = BuildColorLookup(state.color_table, 0, &state.lookup, 0, &flags);
-  state.options.remap = flags & kLookupNeedsRemap;
-  return error;
+  if (state.shape.depth >= 16 && pixel_size <= 8) return state.colors.BuildInverseLookup();
+  if (state.shape.depth != 8 || pixel_size < 8 || !state.colors.table) return ResultOK;
+  return state.colors.BuildIndexLookup(state.options.remap);
 }
 
 // The same field carries the mask of changed pixels, which is not one to draw through.
@@ -168,15 +147,14 @@ ResultCode RLE_CDBeginBand(RLEGlobals& globals, DecompressParamBlock* params, Ba
 
 ResultCode RLE_CDQueueStarting(RLEGlobals& globals) {
   DecompressorState& state = globals.decompressor;
-  if (state.lookup && !state.lookup_locked)
-    state.lookup_locked = SetLookupTableLocked(state.lookup, true) == ResultOK;
+  state.colors.LockLookup();
   if (state.mask_runs && !std::exchange(state.mask_runs_locked, true)) LockMovableBlock(state.mask_runs);
   return ResultOK;
 }
 
 // The mask's runs stay locked until the next negotiation or the next mask.
 ResultCode RLE_CDQueueStopping(RLEGlobals& globals) {
-  UnlockLookup(globals.decompressor);
+  globals.decompressor.colors.UnlockLookup();
   return ResultOK;
 }
 
@@ -186,9 +164,7 @@ void UnlockMaskRuns(DecompressorState& state) {
 
 void FreeDecompressorState(DecompressorState& state) {
   FreeBlock(state.wanted_formats);
-  DropColorTable(state);
-  UnlockLookup(state);
-  if (state.lookup) DestroyColorLookup(std::exchange(state.lookup, nullptr));
+  state.colors.Free();
   FreeBlock(state.mask_runs);
 }
 

@@ -4,6 +4,7 @@
 #include "codecs/animation/line_routines.h"
 #include "codecs/animation/mask_runs.h"
 #include "codecs/animation/tolerance.h"
+#include "frame/held_colors.h"
 #include "frame/records/service_types.h"
 
 namespace ferrolink::animation {
@@ -35,10 +36,8 @@ struct DecompressorState {
   LinePosition position;  // Between the bands of a frame.
 
   PixelFormatList wanted_formats;
-  PaletteHandle color_table;
-  ColorLookupHandle lookup;
+  HeldColors colors;
   RLEMaskRunList mask_runs;
-  bool lookup_locked;
   bool mask_runs_locked;
 };
 
