@@ -146,6 +146,8 @@ ResultCode CompressionSequence::CompressBands() {
   for (int start = 0; start < height; start += band_height) {
     params_.start_line = start;
     params_.stop_line = std::min(start + band_height, height);
+    // Some compressors look for each band at the top of the bounds; the others read them only for the first.
+    params_.source.bounds.top = params_.previous.bounds.top = static_cast<int16_t>(start);
     params_.conditions = 0;
     if (start == 0)
       params_.conditions |= kConditionFirstBand | (params_.frame_number == 0 ? kConditionFirstFrame : 0);

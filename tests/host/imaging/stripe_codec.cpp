@@ -108,15 +108,24 @@ class StripeCompressor : public HostComponent {
     return ResultOK;
   }
 
+  // The top of the bounds is the band's first line, counted from the base.
+  static PixelView BandOf(const PixelMapRecord& map, int start_line) {
+    PixelView band = PixelView::Of(map);
+    band.base += map.bounds.top * band.row_bytes;
+    band.bounds.top = static_cast<int16_t>(start_line);
+    return band;
+  }
+
   // Reads the last column of the margin, too.
   ResultCode Compress(CompressParamBlock* params) {
     script->compressed_bands.push_back(*params);
-    PixelView source = PixelView::Of(params->source);
+    const PixelView source = BandOf(params->source, params->start_line);
     for (int y = params->start_line; y < params->stop_line; ++y) {
       uint8_t grey = GreenOf(source.At(0, y) |
                              source.At(source.bounds.right + script->capabilities.extend_width - 1, y));
       if (grey == kDamagedStripe) return ErrCodecFailed;
-      if (params->temporal_quality && grey == GreenOf(PixelView::Of(params->previous).At(0, y))) grey = 0;
+      if (params->temporal_quality && grey == GreenOf(BandOf(params->previous, params->start_line).At(0, y)))
+        grey = 0;
       if (!params->flush) params->data[y] = grey;
       if (params->flush && params->flush(&grey, 1)) return ErrDataProcFailed;
     }
