@@ -1,0 +1,14 @@
+// Writes macroblocks into the current frame. The vector must keep the macroblock inside the picture.
+#pragma once
+
+#include "codecs/video/h261/decoder.h"
+
+namespace ferrolink::h261 {
+
+// The one that has just been read: its prediction plus its transformed blocks.
+void H261ReconstructMacroblock(const H261Decoder& decoder, Position origin);
+
+// The reference's samples as they are.
+void CopyMacroblock(const H261Decoder& decoder, Position origin, H261MotionVector vector);
+
+}  // namespace ferrolink::h261
