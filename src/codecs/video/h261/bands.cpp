@@ -1,7 +1,9 @@
 #include "codecs/video/h261/bands.h"
 
 #include "codecs/video/h261/conversion.h"
+#include "frame/frame_data.h"
 #include "frame/host_services.h"
+#include "frame/whole_frames.h"
 
 namespace ferrolink::h261 {
 namespace {
@@ -27,10 +29,9 @@ int16_t MarginToWholeBlocks(int length) {
 }
 
 CodedPicture PictureOf(const DecompressParamBlock& params) {
-  if (!params.data) return {{}, true, params.frame_number};
-  const int32_t size = params.buffer_size > 0 ? params.buffer_size : (*params.description)->data_size;
-  const size_t bound = size > 0 ? static_cast<size_t>(size) : kLargestPictureBytes;
-  return {{params.data, bound}, size > 0, params.frame_number};
+  const FrameData data = FrameData::Whole(params.data, params.buffer_size, params.description);
+  const bool size_known = data.left != FrameData::kUnknownSize;
+  return {{data.next, size_known ? data.left : kLargestPictureBytes}, size_known, params.frame_number};
 }
 
 ResultCode H261DecodeFrame(H261Decoder& decoder, const H261DecompressRecord& frame) {
@@ -62,7 +63,7 @@ ResultCode H261_DPreflight(H261Storage& storage, DecompressParamBlock* params) {
   CodecCapsRecord& caps = *params->capabilities;
   caps.flags |= kCapsKeepsPreviousFrame | kCapsRedrawsWholeFrames;
   caps.wanted_pixel_size = kColorPixelSize;
-  caps.band_minimum = caps.band_increment = height;
+  AskForWholeFrames(caps, height);
   caps.extend_width = MarginToWholeBlocks(width);
   caps.extend_height = MarginToWholeBlocks(height);
   return H261NewDecoder(storage, width > kQcif.width || height > kQcif.height ? kCif : kQcif);
