@@ -31,13 +31,13 @@ CallResult PassCallToDelegate(ComponentCallBlock* call, ComponentInstance delega
 
 ResultCode OpenComponentChecked(Component component, ComponentInstance* instance) {
   *instance = nullptr;
-  component = ResolveAlias(component);
-  Registration* registration = RegistrationOf(component);
+  const Component target = ResolveAlias(component);
+  Registration* registration = RegistrationOf(target);
   if (!registration) return ErrNoComponent;
   if (!registration->entry) return ErrComponentEntryMissing;
   if (!BeginAllocation()) return ErrOutOfMemory;
 
-  const auto opened = new ComponentInstanceRecord{component, registration->entry, nullptr};
+  const auto opened = new ComponentInstanceRecord{target, registration->entry, nullptr, component};
   ++registration->open_instances;
   if (const ResultCode error = Call(opened, kOpen, opened)) {
     ReleaseComponentInstance(opened);

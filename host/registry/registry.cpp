@@ -27,6 +27,11 @@ bool Matches(const ComponentDescription& wanted, const ComponentDescription& fou
          ((wanted.flags ^ found.flags) & wanted.flags_mask) == 0;
 }
 
+ComponentInstance InstanceOrNull(AnyComponent component) {
+  const bool is_instance = component.value < 0 || component.value > kHighestComponentNumber;
+  return is_instance ? FromSlot<ComponentInstance>(component.value) : nullptr;
+}
+
 ResultCode FillTextBlock(Handle block, const std::string& text) {
   std::vector<uint8_t> bytes(text.size() + 1, static_cast<uint8_t>(text.size()));
   std::ranges::copy(text, bytes.begin() + 1);
@@ -41,9 +46,7 @@ Component RegisterComponent(Registration registration) {
 }
 
 Registration* RegistrationOf(AnyComponent component) {
-  if (component.value < 0 || component.value > kHighestComponentNumber) {
-    return RegistrationOf(FromSlot<ComponentInstance>(component.value)->component);
-  }
+  if (const ComponentInstance instance = InstanceOrNull(component)) component = instance->component;
   const size_t index = static_cast<size_t>(component.value) - 1;
   return index < Registrations().size() ? &Registrations()[index] : nullptr;
 }
@@ -84,6 +87,7 @@ const Resource* FindPublicResource(Component component, FourCharTag type, int16_
 
 ResultCode DescribeComponent(AnyComponent component, ComponentDescription* description, Handle name,
                              Handle information, Handle icon) {
+  if (const ComponentInstance instance = InstanceOrNull(component)) component = instance->opened_as;
   const Registration* registration = RegistrationOf(component);
   if (!registration) return ErrNoComponent;
   if (description) *description = registration->description;

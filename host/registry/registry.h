@@ -52,6 +52,7 @@ struct ComponentInstanceRecord {
   Component component;
   ComponentEntry entry;
   void* storage;
+  Component opened_as;  // The component itself, or an alias of it.
 };
 
 }  // namespace ferrolink

@@ -8,7 +8,8 @@ FERROLINK_SERVICE(0x00010000, CallResult, InvokeComponent,
     (ComponentInstance instance, ComponentCallBlock* call))
 FERROLINK_SERVICE(0x00010024, CallResult, PassCallToDelegate,
     (ComponentCallBlock* call, ComponentInstance delegate))
-// The blocks that are given are resized to the name, the information text and the icon.
+// The blocks that are given are resized to the name, the information text and the icon. An instance that was
+// opened through an alias is described as that alias.
 FERROLINK_SERVICE(0x00010005, ResultCode, DescribeComponent,
     (AnyComponent component, ComponentDescription* description, Handle name, Handle information, Handle icon))
 FERROLINK_SERVICE(0x0001002D, ResultCode, OpenComponentChecked,
