@@ -219,7 +219,7 @@ namespace SoundComponentCalls {
 FERROLINK_CALL(0x002, ResultCode, kAttachSource, (SoundSourceId id, ComponentInstance source));
 FERROLINK_CALL(0x004, ResultCode, kPullSourceData, (SoundDataRecord** data));
 FERROLINK_CALL(0x005, ResultCode, kChooseOutputFormat,
-    (const SoundDataRecord* wanted, SoundDataRecord** given));
+    (SoundDataRecord* wanted, SoundDataRecord** given));
 FERROLINK_CALL(0x103, ResultCode, kReadStreamInfo,
     (SoundSourceId id, FourCharTag selector, void* information));
 FERROLINK_CALL(0x104, ResultCode, kWriteStreamInfo,

@@ -1,7 +1,7 @@
 // The records that sound components exchange with the host and with one another.
 #pragma once
 
-#include "frame/records/numbers.h"
+#include "frame/records/byte_order.h"
 #include "frame/records/packing.h"
 
 namespace ferrolink {
@@ -28,7 +28,21 @@ inline constexpr FourCharTag kWaveAtomsSelector = "wave"_tag;
 inline constexpr size_t kWaveAtomHeaderBytes = 8;
 inline constexpr FourCharTag kWaveFormatAtom = "frma"_tag;
 inline constexpr FourCharTag kWaveByteOrderAtom = "enda"_tag;
+inline constexpr FourCharTag kQDesignParametersAtom = "QDCA"_tag;
 inline constexpr FourCharTag kWaveEndAtom = 0;
+
+// Whether the list ends within the `size` bytes at `list`. It travels without its length, so whoever takes
+// one from a file asks this before handing it to a component.
+inline bool HoldsWaveAtomList(const uint8_t* list, size_t size) {
+  while (size >= kWaveAtomHeaderBytes) {
+    const uint32_t atom_size = LoadBig32(list);
+    if (atom_size < kWaveAtomHeaderBytes || atom_size > size) return false;
+    if (LoadBig32(list + sizeof atom_size) == kWaveEndAtom) return true;
+    list += atom_size;
+    size -= atom_size;
+  }
+  return false;
+}
 
 FERROLINK_BEGIN_PACKED_RECORDS
 
