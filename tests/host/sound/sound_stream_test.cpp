@@ -1,0 +1,91 @@
+#include <gmock/gmock.h>
+
+#include "host/movies/movies.h"
+#include "tests/support/layer3.h"
+#include "tests/support/sound.h"
+
+namespace ferrolink::host {
+namespace {
+
+using namespace test;
+
+TEST(SoundStream, PassesUncompressedSoundOnInWholeFrames) {
+  const struct {
+    FourCharTag format;
+    int16_t channels, bits;
+    int bytes_per_sample;
+  } kCases[] = {{kSoundLittle16, 2, 16, 2},
+                {kSoundLittle16, 2, 24, 3},
+                {kSoundUnsigned8, 1, 8, 1},
+                {kSoundALaw, 2, 16, 1},
+                {kSoundMuLaw, 3, 16, 1}};
+  const Bytes stored = Random().Noise(101);
+  const auto pieces = CutIntoPieces(stored, 5);
+  for (const auto& [format, channels, bits, bytes_per_sample] : kCases) {
+    SoundStream stream;
+    ASSERT_EQ(stream.Open(MakeSoundDescription(format, channels, bits, 8000), SupplyOf(pieces)), ResultOK);
+    EXPECT_EQ(stream.Format(), (SampleFormat{format, channels, bytes_per_sample, 8000}));
+    Bytes bytes;
+    EXPECT_EQ(ReadToEnd(stream, bytes), ResultOK);
+    EXPECT_EQ(bytes, Bytes(stored.begin(), stored.end() - 101 % (channels * bytes_per_sample)));
+  }
+}
+
+TEST(SoundStream, RefusesDescriptionsThatItCannotPlay) {
+  Bytes unended = Layer3WaveAtoms({});
+  unended.resize(unended.size() - 8);
+  const std::pair<Bytes, ResultCode> kCases[] = {
+      {Bytes(35), ErrBadParameter},
+      {MakeSoundDescription(kSoundLittle16, 0, 16, 8000), ErrWrongFormat},
+      {MakeSoundDescription(kSoundLittle16, 1, 16, 0), ErrWrongFormat},
+      {MakeSoundDescription("dvca"_tag, 2, 16, 48000), ErrNoSoundDecompressor},
+      {MakeSoundDescription(0, 2, 16, 48000), ErrNoSoundDecompressor},
+      {MakeSoundDescription(kSoundLayer3, 2, 16, 44100, unended), ErrMalformedAtom},
+      {MakeSoundDescription(kSoundLayer3Variable, 2, 16, 44100, Layer3WaveAtoms({})), ErrWrongFormat},
+  };
+  for (const auto& [description, status] : kCases) {
+    Samples samples;
+    EXPECT_EQ(DecodeSound(description, {}, samples), status) << testing::PrintToString(description);
+  }
+}
+
+TEST(SoundStream, AsksForDataOnlyAsItIsReadAndReportsTheSupplysFailure) {
+  const Layer3Stream described = {.variable = true};
+  const auto frames = MakeLayer3Frames(described, 2);
+  size_t asked = 0;
+  SoundStream stream;
+  ASSERT_EQ(stream.Open(Layer3Description(described),
+                        [&](Bytes& piece) {
+                          if (asked == frames.size()) return ErrFileUnreadable;
+                          piece = frames[asked++];
+                          return ResultOK;
+                        }),
+            ResultOK);
+  std::span<const uint8_t> samples;
+  for (const size_t frame : {1, 2}) {
+    EXPECT_EQ(stream.Read(samples), ResultOK);
+    EXPECT_EQ(asked, frame);
+  }
+  EXPECT_EQ(stream.Read(samples), ErrFileUnreadable);
+}
+
+TEST(SoundStream, ReadsAMediaRunByRunUntilItsDescriptionChanges) {
+  const UniqueMovie movie = NewMovie();
+  const Media media = NewHeldMedia(CreateMovieTrack(movie.get(), 0, 0, 0), "soun"_tag, 8000);
+  const Bytes description = MakeSoundDescription(kSoundLittle16, 2, 16, 8000);
+  const std::vector<Bytes> runs = {Random(1).Noise(150002), Random(2).Noise(6)};
+  for (const Bytes& run : runs) ASSERT_EQ(AddHeldSample(media, run, 1, description), ResultOK);
+  const auto read = [&](ResultCode status) {
+    SoundStream stream;
+    Bytes bytes;
+    EXPECT_EQ(stream.Open(media), ResultOK);
+    EXPECT_EQ(ReadToEnd(stream, bytes), status);
+    EXPECT_EQ(bytes, Join(runs));
+  };
+  read(ResultOK);
+  AddHeldSample(media, runs[1], 1, MakeSoundDescription(kSoundUnsigned8, 1, 8, 8000));
+  read(ErrWrongFormat);
+}
+
+}  // namespace
+}  // namespace ferrolink::host

@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/files.h"
+#include "tests/support/host.h"
+#include "tests/support/layer3.h"
+#include "tests/support/sound.h"
+
+namespace ferrolink::test {
+namespace {
+
+using namespace SoundComponentCalls;
+using testing::Each;
+using testing::FieldsAre;
+
+constexpr size_t kFrameSamples = 1152;
+
+host::UniqueInstance OpenFor(const Layer3Stream& stream) {
+  host::UniqueInstance codec = Open(kSoundDecompressorType, stream.Format());
+  EXPECT_EQ(host::AttachSoundSource(codec.get()), ResultOK);
+  EXPECT_EQ(WriteWaveAtoms(codec.get(), Layer3WaveAtoms(stream)), ResultOK);
+  return codec;
+}
+
+Samples Decode(const Layer3Stream& stream, const std::vector<Bytes>& pieces) {
+  Samples samples;
+  EXPECT_EQ(DecodeSound(Layer3Description(stream), pieces, samples), ResultOK);
+  return samples;
+}
+
+SoundDataRecord RecordOf(Bytes& data, int32_t sample_count, uint32_t flags = 0) {
+  return {flags, kSoundLayer3, 1, 16, 48000U << 16, sample_count, data.data()};
+}
+
+// An importer describes each stream in one way. These are the others, under which no frame may be lost.
+TEST(Layer3Decompressor, MatchesTheReferenceHoweverTheStreamIsCut) {
+  FERROLINK_SAMPLE_OR_SKIP(path, "mp3/conformance");
+  const Bytes stream = ReadFile(path / "l3-he_32khz.mp3");  // 150 frames of 144 to 1440 bytes.
+  const Samples reference = SamplesOf(ReadFile(path / "l3-he_32khz.pcm"));
+  const struct {
+    const char* what;
+    Layer3Stream stream;
+    size_t piece_bytes;
+  } kCases[] = {
+      {"variable packets larger than the ring", {1, 32000, 0, true}, 20000},
+      {"fixed packets smaller than a frame", {1, 32000, 0, false, 80}, 1000},
+      {"fixed packets larger than the ring and the output", {1, 32000, 0, false, 15960, 40}, 7001},
+  };
+  for (const auto& [what, described, piece_bytes] : kCases) {
+    const Samples samples = Decode(described, CutIntoPieces(stream, piece_bytes));
+    EXPECT_EQ(samples.size(), 150 * kFrameSamples) << what;
+    EXPECT_LE(LargestDifference(samples, reference), 1) << what;
+  }
+}
+
+TEST(Layer3Decompressor, GivesEachVariablePacketItsFrameAtOnce) {
+  const Layer3Stream stream = {.variable = true};
+  const auto frames = MakeLayer3Frames(stream, 1);
+  const Samples samples = Decode(stream, frames);
+  EXPECT_EQ(samples.size(), 2 * kFrameSamples);
+  EXPECT_GT(LargestDifference(samples, Samples(samples.size())), 100);
+}
+
+TEST(Layer3Decompressor, PassesOverJunkAndEnds) {
+  const Layer3Stream stream = {.variable = true};
+  auto frames = MakeLayer3Frames(stream, 6);
+  const Samples clean = Decode(stream, frames);
+  frames.insert(frames.begin() + 3, Bytes(30000, 0xFF));
+  frames.insert(frames.begin(), Random().Noise(5000));
+  EXPECT_EQ(Decode(stream, frames), clean);
+  EXPECT_EQ(Decode({}, {Random().Noise(50000)}), Samples());
+}
+
+TEST(Layer3Decompressor, KeepsToTheChannelsThatWereAnnounced) {
+  const auto frames = MakeLayer3Frames({.channels = 1}, 3);
+  const Samples mono = Decode({.channels = 1, .variable = true}, frames);
+  Samples doubled;
+  for (const int16_t sample : mono) doubled.insert(doubled.end(), 2, sample);
+  EXPECT_EQ(Decode({.channels = 2, .variable = true}, frames), doubled);
+  EXPECT_EQ(Decode({.channels = 1, .variable = true}, MakeLayer3Frames({}, 3)).size(), 3 * kFrameSamples);
+}
+
+TEST(Layer3Decompressor, TurnsAPlaceholderIntoABlockOfSilence) {
+  const Bytes placeholder = ByteWriter().Text("ACM").Byte(0).Text("crc").Byte(0).Add(Random().Noise(376));
+  EXPECT_EQ(Decode({1, 22050, 0, false, 384, 3}, {placeholder, placeholder}), Samples(2 * 3 * 576));
+
+  const Layer3Stream stream = {1, 48000, 64000, false, 384, 2};
+  const Bytes frames = Join(MakeLayer3Frames(stream, 2));
+  Samples expected(2 * kFrameSamples);
+  for (const int16_t sample : Decode(stream, {frames})) expected.push_back(sample);
+  const Samples samples = Decode(stream, {placeholder, frames});
+  EXPECT_EQ(samples.size(), 4 * kFrameSamples);
+  EXPECT_LE(LargestDifference(samples, expected), 1);
+}
+
+TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
+  const Layer3Stream stream = {1, 48000, 64000};
+  const auto frames = MakeLayer3Frames(stream, 2);
+  const host::UniqueInstance codec = OpenFor(stream);
+  const auto pull_two = [&](Bytes data, uint32_t flags) {
+    FeedRecords(codec.get(), {RecordOf(data, 2 * kFrameSamples + 5, flags)});
+    const std::vector<Samples> pulls = {PullSamples(codec.get()), PullSamples(codec.get())};
+    SoundDataRecord* end = nullptr;
+    EXPECT_EQ(host::Call(codec.get(), kPullSourceData, &end), ResultOK);
+    EXPECT_EQ(end->buffer, nullptr) << "what is less than a packet does not hold the stream up";
+    EXPECT_EQ(host::Call(codec.get(), kHaltSource, 0, nullptr), ResultOK);
+    return pulls;
+  };
+  const auto forwards = pull_two(Join(frames), 0);
+  EXPECT_THAT(forwards, Each(testing::SizeIs(kFrameSamples)));
+  EXPECT_EQ(pull_two(Join({frames[1], frames[0]}), SoundDataRecord::kPacketsInPlace), forwards);
+}
+
+TEST(Layer3Decompressor, DescribesItsPackets) {
+  const auto described = [](const Layer3Stream& stream) { return ReadPacketInfo(OpenFor(stream).get()); };
+  EXPECT_THAT(described({.rate = 0}), FieldsAre(20, kSoundLayer3, -1, 2304, 417, 834, 2, 0));
+  EXPECT_THAT(described({}), FieldsAre(20, kSoundLayer3, -1, 2304, 417, 834, 2, 0));
+  EXPECT_THAT(described({.variable = true}), FieldsAre(20, ".mp3"_tag, -2, 1152, 417, 834, 2, 0));
+  EXPECT_THAT(described({1, 22050, 32000, false, 1, 3}),
+              FieldsAre(20, kSoundLayer3, -1, 1728, 312, 312, 2, 0));
+  EXPECT_THAT(described({2, 48000, 64000, false, 400, 2}),
+              FieldsAre(20, kSoundLayer3, -1, 4608, 400, 800, 2, 0));
+}
+
+TEST(Layer3Decompressor, AnswersTheAtomsThatItWasGiven) {
+  const Layer3Stream stream = {1, 24000, 56000, true, 336, 2};
+  EXPECT_EQ(Layer3WaveAtoms(stream).size(), 68U);
+  EXPECT_EQ(ReadWaveAtoms(OpenFor(stream).get()), Layer3WaveAtoms(stream));
+}
+
+TEST(Layer3Decompressor, RefusesAtomsThatItCannotUse) {
+  const auto with_format = [](const Bytes& format) {
+    return WaveAtomList(kSoundLayer3, WaveAtom(kSoundLayer3, format));
+  };
+  Bytes other_tag = Layer3WaveFormat({});
+  other_tag[0] = 0x50;
+  const std::pair<Bytes, ResultCode> kCases[] = {
+      {with_format(other_tag), ErrBadParameter},
+      {with_format(Bytes(17)), ErrMalformedAtom},
+      {WaveAtomList(kSoundLayer3, WaveAtom("enda"_tag, {0, 1})), ErrBadParameter},
+      {WaveAtomList(kSoundLayer3, WaveAtom("enda"_tag, {})), ErrMalformedAtom},
+      {Layer3WaveAtoms({.channels = 0}), ErrBadParameter},
+      {Layer3WaveAtoms({.channels = 3}), ErrBadParameter},
+      {Layer3WaveAtoms({.bit_rate = 0}), ErrBadParameter},
+      {Layer3WaveAtoms({.block_size = 40000}), ErrBadParameter},
+      {Layer3WaveAtoms({.frames_per_block = 29}), ErrBadParameter},
+  };
+  const host::UniqueInstance codec = OpenFor({.rate = 0});
+  for (const auto& [list, status] : kCases) {
+    EXPECT_EQ(WriteWaveAtoms(codec.get(), list), status) << testing::PrintToString(list);
+  }
+  SoundDataRecord* record = nullptr;
+  EXPECT_EQ(host::Call(codec.get(), kPullSourceData, &record), ErrBadParameter);
+  EXPECT_EQ(ReadWaveAtoms(codec.get()), Bytes());
+
+  Bytes plain = Layer3WaveFormat({.bit_rate = 64000});
+  plain.resize(sizeof(WaveFormatRecord));
+  EXPECT_EQ(WriteWaveAtoms(codec.get(), with_format(plain)), ResultOK);
+  EXPECT_EQ(ReadPacketInfo(codec.get()).bytes_per_packet, 208);
+}
+
+TEST(Layer3Decompressor, HasNoAnswersForASourceThatIsMissing) {
+  const host::UniqueInstance codec = Open(kSoundDecompressorType, kSoundLayer3);
+  EXPECT_EQ(host::Call(codec.get(), kReadStreamInfo, nullptr, "volu"_tag, nullptr), ErrNoSource);
+  EXPECT_EQ(host::Call(codec.get(), kWriteStreamInfo, nullptr, "volu"_tag, nullptr), ErrNoSource);
+  EXPECT_FALSE(host::Call(codec.get(), kSupportsSelector, 0x105));
+  EXPECT_NE(host::Call(codec.get(), kHaltSource, 0, nullptr), ResultOK);
+}
+
+TEST(Layer3Decompressor, KeepsMemoryDiscipline) {
+  const std::vector<Bytes> frames = MakeLayer3Frames({}, 5);
+  const Samples expected = Decode({}, frames);
+  ASSERT_EQ(expected.size(), 3 * 2 * kFrameSamples);  // Two packets of 834 bytes end within the fourth frame.
+  EXPECT_EQ(CheckMemoryDiscipline([&] {
+              Samples samples;
+              const ResultCode error = DecodeSound(Layer3Description({}), frames, samples);
+              EXPECT_TRUE(error || samples == expected);
+              return error;
+            }),
+            "");
+}
+
+}  // namespace
+}  // namespace ferrolink::test

@@ -1,0 +1,76 @@
+#include "tests/support/layer3.h"
+
+#include <algorithm>
+
+#include "tests/support/bit_writer.h"
+#include "tests/support/sound.h"
+
+namespace ferrolink::test {
+namespace {
+
+using Bits = BitWriter<BitOrder::kMostSignificantFirst>;
+
+constexpr int kRates[] = {44100, 48000, 32000};
+constexpr int kKilobits[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+constexpr int kGranules = 2;
+
+uint32_t IndexOf(std::span<const int> table, int value) {
+  return static_cast<uint32_t>(std::ranges::find(table, value) - table.begin());
+}
+
+// Long blocks without scale factors. The pairs take well under the bits that there are, and quadruples the
+// rest.
+void PutGranule(Bits& bits, int code_bits) {
+  constexpr int kBitsAllowedForPair = 8;
+  constexpr int kGlobalGain = 176;
+  bits.Put(code_bits, 12).Put(std::min(code_bits / kBitsAllowedForPair, 200), 9).Put(kGlobalGain, 8);
+  bits.Put(0, 4).Put(0, 1);                // Scale factor sizes, window switching.
+  bits.Put(10, 5).Put(7, 5).Put(5, 5);     // The code tables of the three regions,
+  bits.Put(7, 4).Put(7, 3).Put(0b000, 3);  // their lengths, and three flags.
+}
+
+Bytes MakeFrame(const Layer3Stream& stream, int size, bool padded, Random& random) {
+  const bool mono = stream.channels == 1;
+  Bits bits;
+  bits.Put(0xFFFB, 16)
+      .Put(IndexOf(kKilobits, stream.bit_rate / 1000), 4)
+      .Put(IndexOf(kRates, stream.rate), 2);
+  bits.Put(padded, 1).Put(0, 1).Put(mono ? 3 : 0, 2).Put(0, 6);
+  bits.Put(0, mono ? 18 : 20);  // Nothing is borrowed from earlier frames or granules.
+  const int code_bytes = size - (mono ? 21 : 36);
+  const int parts = kGranules * stream.channels;
+  for (int part = 0; part < parts; ++part) PutGranule(bits, std::min(code_bytes * 8 / parts, 4095));
+  return Join({bits.Get(), random.Noise(code_bytes)});
+}
+
+}  // namespace
+
+Bytes Layer3WaveFormat(const Layer3Stream& stream) {
+  ByteWriter format;
+  format.Little16(0x55).Little16(stream.channels).Little32(stream.rate).Little32(stream.bit_rate / 8);
+  format.Little16(1).Little16(0).Little16(12).Little16(1).Little32(stream.variable ? 0x100 : 0);
+  return format.Little16(stream.block_size).Little16(stream.frames_per_block).Little16(0);
+}
+
+Bytes Layer3WaveAtoms(const Layer3Stream& stream) {
+  return WaveAtomList(stream.Format(), Join({WaveAtom(stream.Format(), Layer3WaveFormat(stream)),
+                                             WaveAtom("enda"_tag, {0, 0})}));
+}
+
+Bytes Layer3Description(const Layer3Stream& stream) {
+  return host::MakeSoundDescription(stream.Format(), stream.channels, 16, stream.rate,
+                                    Layer3WaveAtoms(stream));
+}
+
+std::vector<Bytes> MakeLayer3Frames(const Layer3Stream& stream, int count, uint64_t seed) {
+  const auto start_of = [&](int64_t frame) { return frame * 144 * stream.bit_rate / stream.rate; };
+  Random random(seed);
+  std::vector<Bytes> frames;
+  for (int frame = 0; frame < count; ++frame) {
+    const auto size = static_cast<int>(start_of(frame + 1) - start_of(frame));
+    frames.push_back(MakeFrame(stream, size, size > start_of(1), random));
+  }
+  return frames;
+}
+
+}  // namespace ferrolink::test
