@@ -226,6 +226,9 @@ FERROLINK_CALL(0x104, ResultCode, kWriteStreamInfo,
     (SoundSourceId id, FourCharTag selector, void* information));
 FERROLINK_CALL(0x106, ResultCode, kHaltSource, (int16_t count, const SoundSourceId* sources));
 FERROLINK_CALL(0x108, ResultCode, kFeedSourceBuffer, (SoundSourceId id, void* buffer, uint32_t flags));
+// Where the calls about the chain of components begin, and those about the stream that runs through it.
+inline constexpr int16_t kFirstChainCall = 0x000;
+inline constexpr int16_t kFirstStreamCall = 0x100;
 }  // namespace SoundComponentCalls
 
 // Movie importers. The flags are `MovieImportFlags` and `MovieImportResultFlags`.

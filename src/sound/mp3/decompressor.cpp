@@ -11,8 +11,6 @@ namespace ferrolink::mp3 {
 namespace {
 
 constexpr int32_t kOutputCapacity = 4608;  // In samples.
-constexpr int16_t kFirstSoundCall = 0x000;
-constexpr int16_t kFirstStreamCall = 0x100;
 
 // What is assumed of a stream that is not known yet.
 constexpr StreamParameters kUsualStream = {.channels = 2, .sample_rate = 44100, .bytes_per_second = 16000};
@@ -151,7 +149,7 @@ constexpr auto kSelectors = MakeSelectorTable(
     Serve<mp3DecompClose>(kClose),
     Serve<mp3DecompOpen>(kOpen),
 
-    Refuse(kFirstSoundCall),
+    Refuse(kFirstChainCall),
     Serve<mp3DecompAttachSource>(kAttachSource),
     Serve<mp3DecompPullSourceData>(kPullSourceData),
     Serve<mp3DecompChooseOutputFormat>(kChooseOutputFormat),
