@@ -32,16 +32,19 @@ void AddOutputOptions(CLI::App& command, OutputOptions& output) {
 }
 
 void AddDecompress(CLI::App& app, const Console& console) {
-  auto [command, options] =
-      AddCommand(app, console, "decompress", "Draw frame files as one sequence of pictures", Decompress);
-  command.add_option("--codec", options.codec, "The codec, such as rle or smc")
+  auto [command, options] = AddCommand(app, console, "decompress",
+                                       "Draw frame files as pictures, or decode sound packets", Decompress);
+  command.add_option("--codec", options.codec, "The codec, such as rle or smc; QDMC for sound")
       ->type_name("CODE")
       ->required();
-  command.add_option("--size", options.size, "The frames' width and height")->type_name("WxH")->required();
-  command.add_option("--depth", options.depth, "Bits a pixel; 32 + n for n-bit grey")
-      ->type_name("N")
+  command.add_option("--size", options.size, "The frames' width and height")->type_name("WxH");
+  command.add_option("--depth", options.depth, "Bits a pixel; 32 + n for n-bit grey")->type_name("N");
+  command.add_option("--rate", options.sound.rate, "Sound: samples a second")->type_name("HZ");
+  command.add_option("--channels", options.sound.channels, "Sound: 1 or 2")->type_name("N");
+  command.add_option("--bit-rate", options.sound.bit_rate, "Sound: bits a second")->type_name("BITS");
+  command.add_option("FILE", options.files, "The frames in order, or one file of packets")
+      ->type_name("")
       ->required();
-  command.add_option("FRAME", options.files, "The frames, in order")->type_name("")->required();
   AddOutputOptions(command, options.output);
 }
 

@@ -37,6 +37,8 @@ host::UniqueDescription Describe(const DecompressOptions& options) {
 }  // namespace
 
 void Decompress(const DecompressOptions& options, const Console& console) {
+  if (ParseTag(options.codec) == kSoundQDesign) return DecompressSound(options, console);
+  if (options.sound != PacketOptions{}) throw UsageError("--rate, --channels and --bit-rate go with QDMC");
   const host::UniqueDescription description = Describe(options);
   const host::UniqueWorld world =
       description ? host::World::Make(kFormatARGB, host::PictureOf(description.get())) : nullptr;

@@ -7,14 +7,26 @@
 
 namespace ferrolink::cli {
 
+struct PacketOptions {
+  uint16_t rate = 0;
+  int16_t channels = 0;
+  uint32_t bit_rate = 0;
+
+  bool operator==(const PacketOptions&) const = default;
+};
+
 struct DecompressOptions {
   std::string codec;
   std::string size;  // "640x480"
   int depth = 0;
+  PacketOptions sound;
   std::vector<std::string> files;
   OutputOptions output;
 };
 
 void Decompress(const DecompressOptions& options, const Console& console);
+
+// What `Decompress` does with the sound codec.
+void DecompressSound(const DecompressOptions& options, const Console& console);
 
 }  // namespace ferrolink::cli

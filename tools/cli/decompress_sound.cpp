@@ -1,0 +1,48 @@
+#include "host/sound/descriptions.h"
+#include "tools/cli/decompress.h"
+#include "tools/cli/wav_file.h"
+
+namespace ferrolink::cli {
+namespace {
+
+constexpr size_t kPieceBytes = 0x10000;
+
+void CheckUsage(const DecompressOptions& options) {
+  const PacketOptions& sound = options.sound;
+  if (sound.rate == 0 || sound.bit_rate == 0 || sound.channels < 1 || sound.channels > 2) {
+    throw UsageError("QDMC takes --rate from 1 to 65535, --channels 1 or 2, and --bit-rate");
+  }
+  if (!options.size.empty() || options.depth != 0) throw UsageError("--size and --depth go with pictures");
+  if (options.files.size() != 1) throw UsageError("QDMC takes one file of packets");
+}
+
+ResultCode ReadPiece(std::ifstream& file, std::vector<uint8_t>& piece) {
+  piece.resize(kPieceBytes);
+  file.read(reinterpret_cast<char*>(piece.data()), std::ssize(piece));
+  piece.resize(static_cast<size_t>(file.gcount()));
+  return file || file.eof() ? ResultOK : ErrFileUnreadable;
+}
+
+}  // namespace
+
+void DecompressSound(const DecompressOptions& options, const Console& console) {
+  CheckUsage(options);
+  const auto& [rate, channels, bit_rate] = options.sound;
+  const std::string& path = options.files.front();
+  std::ifstream file(path, std::ios::binary);
+  host::SoundStream stream;
+  Check(stream.Open(host::MakeQDesignDescription(channels, rate, bit_rate),
+                    [&file](std::vector<uint8_t>& piece) { return ReadPiece(file, piece); }),
+        std::to_string(bit_rate) + " bits a second at " + std::to_string(rate) + " Hz");
+
+  std::error_code error;
+  const uint64_t size = std::filesystem::file_size(path, error);
+  if (error) throw Failure(path + ": cannot read: " + error.message());
+  if (size % stream.PacketBytes() != 0) {
+    throw Failure(path + ": not a whole number of packets of " + std::to_string(stream.PacketBytes()) +
+                  " bytes");
+  }
+  WriteSound(stream, size, path, options.output, console);
+}
+
+}  // namespace ferrolink::cli
