@@ -5,8 +5,6 @@
 
 namespace ferrolink {
 
-struct CurveRenderRecord;
-
 #define FERROLINK_CALL(selector, Result, name, parameters) \
   inline constexpr ComponentCall<Result parameters> name { selector }
 // clang-format off
@@ -97,7 +95,8 @@ FERROLINK_CALL(0x03, ResultCode, kDraw, ());
 FERROLINK_CALL(0x80, ResultCode, kSetLevel, (int32_t level));
 }  // namespace BlenderCalls
 
-// The Curve decompressor. Paths and streams are big-endian bytes.
+// The Curve decompressor. A path that comes by pointer must have passed `HoldsCurvePath`. Measuring closes
+// every contour, and leaves the outputs as they were for a length or a contour beyond the path.
 namespace CurvePathCalls {
 FERROLINK_CALL(0x100, ResultCode, kCurveContourLength,
     (const uint8_t* path, uint32_t contour, Wide64* length));

@@ -175,6 +175,43 @@ AT(PaletteRecord, last_index, 6);
 static_assert(sizeof(PaletteEntry) == 8);
 static_assert(sizeof(ColorLookupRecord) == 12);
 
+static_assert(sizeof(CurveRenderRecord) == 98);
+AT(CurveRenderRecord, path, 4);
+AT(CurveRenderRecord, fill_rule, 8);
+AT(CurveRenderRecord, matrix, 12);
+AT(CurveRenderRecord, clip, 16);
+AT(CurveRenderRecord, odd_rows_only, 20);
+AT(CurveRenderRecord, even_rows_only, 21);
+AT(CurveRenderRecord, color, 22);
+AT(CurveRenderRecord, anti_aliasing, 26);
+AT(CurveRenderRecord, transfer, 30);
+AT(CurveRenderRecord, gradient_kind, 34);
+AT(CurveRenderRecord, stops, 38);
+AT(CurveRenderRecord, angle_or_radius, 42);
+AT(CurveRenderRecord, centre, 46);
+AT(CurveRenderRecord, pen_width, 54);
+AT(CurveRenderRecord, miter_limit, 58);
+AT(CurveRenderRecord, join_style, 62);
+AT(CurveRenderRecord, cap_style, 66);
+AT(CurveRenderRecord, base, 70);
+AT(CurveRenderRecord, destination_rect, 74);
+AT(CurveRenderRecord, row_bytes, 78);
+AT(CurveRenderRecord, pixel_size, 82);
+AT(CurveRenderRecord, pixel_format, 86);
+AT(CurveRenderRecord, inverse_table, 90);
+AT(CurveRenderRecord, color_table, 94);
+
+static_assert(sizeof(TransferComponent) == 16);
+AT(TransferRecord, color_set, 4);
+AT(TransferRecord, always, 8);
+AT(TransferRecord, source_matrix, 12);
+AT(TransferRecord, destination_matrix, 92);
+AT(TransferRecord, result_matrix, 172);
+AT(TransferRecord, flags, 252);
+AT(TransferRecord, components, 256);
+AT(TransferRecord, classification, 320);
+AT(TransferRecord, method, 322);
+
 static_assert(sizeof(DrawModeRecord) == 10);
 AT(DrawModeRecord, color, 4);
 

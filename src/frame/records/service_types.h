@@ -3,6 +3,7 @@
 
 #include "frame/records/atoms.h"
 #include "frame/records/components.h"
+#include "frame/records/curves.h"
 #include "frame/records/effects.h"
 #include "frame/records/image_codec.h"
 #include "frame/records/media_handler.h"
