@@ -42,7 +42,7 @@ constexpr Wide64 MultiplyFixed(int32_t a, Fixed16 b) {
 }
 constexpr Wide64 MultiplyFract(Wide64 a, Fract30 b) { return ShiftWideRounded(a * b, kFractBits); }
 
-// The sum must fit, as it does when one side has 30 bits at most and there are four terms.
+// The caller keeps the terms small enough for the sum to fit.
 constexpr Wide64 SumProducts(int count, const int32_t* x, int x_stride, const int32_t* y, int y_stride) {
   Wide64 sum = 0;
   for (int i = 0; i < count; ++i) sum += MulFixedToWide(x[i * x_stride], y[i * y_stride]);

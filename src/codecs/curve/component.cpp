@@ -1,6 +1,7 @@
 // The Curve decompressor: draws vector streams, and builds and measures their paths for other components.
-#include "codecs/curve/globals.h"
+#include "codecs/curve/decompressor.h"
 #include "codecs/curve/path_calls.h"
+#include "codecs/curve/renderer.h"
 #include "frame/guards.h"
 #include "frame/instance.h"
 #include "frame/selector_table.h"
@@ -26,6 +27,7 @@ ResultCode CurveOpen(void*, ComponentInstance self) {
 ResultCode CurveClose(CurveGlobals* globals) {
   if (!globals) return ResultOK;
   ReleaseInstance(globals->delegate);
+  FreeFrameResources(*globals);
   FreeBlock(globals->wanted_formats);
   FreeFixedBlock(globals);
   return ResultOK;
@@ -68,6 +70,7 @@ constexpr auto kSelectors = MakeSelectorTable(
     Serve<DelegateIsSequenceBusy<CurveGlobals>>(kIsSequenceBusy),
     Serve<CurveMeasureCompressedImage>(kMeasureCompressedImage),
     Delegate(kFlushQueuedFrames),
+    Serve<CurveProbePoint>(kProbePoint),
     Delegate(kDropQueuedFrames),
 
     Serve<CurveContourLength>(kCurveContourLength),
@@ -84,7 +87,18 @@ constexpr auto kSelectors = MakeSelectorTable(
     Serve<CurveAppendPathAtom>(kCurveAppendPathAtom),
     Serve<CurveAppendEndAtom>(kCurveAppendEndAtom),
     Serve<CurveFindAtom>(kCurveFindAtom),
-    Serve<CurveCrossingCoordinate>(kCurveCrossingCoordinate));
+    Serve<CurveCrossingCoordinate>(kCurveCrossingCoordinate),
+    Serve<CurvePrepareWorkspace>(kCurvePrepareWorkspace),
+    Serve<CurveReleaseWorkspace>(kCurveReleaseWorkspace),
+    Serve<CurveRenderPath>(kCurveRenderPath),
+
+    Serve<CurveNegotiateDestination>(kNegotiateDestination),
+    Serve<CurveInitialize>(kInitialize),
+    Serve<CurvePrepareBand>(kPrepareBand),
+    Serve<CurveRenderBand>(kRenderBand),
+    Serve<NoOpHandler>(kFinishBand),
+    Serve<CurveLockForQueue>(kLockForQueue),
+    Serve<CurveUnlockAfterQueue>(kUnlockAfterQueue));
 // clang-format on
 
 bool CurveSupportsSelector(CurveGlobals& globals, int16_t selector) {
