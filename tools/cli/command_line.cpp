@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tools/cli/decompress.h"
+#include "tools/cli/demo.h"
 #include "tools/cli/list.h"
 
 namespace ferrolink::cli {
@@ -48,6 +49,12 @@ void AddDecompress(CLI::App& app, const Console& console) {
   AddOutputOptions(command, options.output);
 }
 
+void AddDemo(CLI::App& app, const Console& console) {
+  auto [command, options] =
+      AddCommand(app, console, "demo", "Play the components that have no file form, as pictures", Demo);
+  AddOutputOptions(command, options);
+}
+
 ExitStatus Report(const Console& console, const std::exception& error, ExitStatus status) {
   console.errors << "ferrolink: " << error.what() << (status == kExitUsage ? " (see --help)\n" : "\n");
   return status;
@@ -60,6 +67,7 @@ ExitStatus Run(std::vector<std::string> arguments, const Console& console) {
   app.require_subcommand(1);
   AddList(app, console);
   AddDecompress(app, console);
+  AddDemo(app, console);
 
   try {
     std::ranges::reverse(arguments);  // The parser takes them from the back.

@@ -1,0 +1,40 @@
+#include "tools/cli/demo.h"
+
+namespace ferrolink::cli {
+namespace {
+
+struct Scene {
+  const char* name;
+  int pictures;
+  void (*play)(Reel& reel);
+};
+
+constexpr Scene kScenes[] = {
+    {"curves", 2, PlayCurves},
+};
+
+}  // namespace
+
+Reel::Reel(const OutputOptions& output, const Console& console, const std::string& scene, int pictures)
+    : output_{(std::filesystem::path(output.folder) / scene).string(), output.force},
+      scene_(scene),
+      length_(pictures),
+      progress_(console, scene, pictures) {}
+
+void Reel::Add(const host::World& picture) {
+  WritePicture(output_, ++added_, picture.Bounds().Width(), picture.Bounds().Height(), picture.ToRGB());
+  progress_.Show(added_);
+}
+
+void Reel::Check(ResultCode status) const {
+  cli::Check(status, scene_ + ": picture " + std::to_string(added_ + 1));
+}
+
+void Demo(const OutputOptions& output, const Console& console) {
+  for (const Scene& scene : kScenes) {
+    Reel reel(output, console, scene.name, scene.pictures);
+    scene.play(reel);
+  }
+}
+
+}  // namespace ferrolink::cli
