@@ -1,0 +1,285 @@
+// What is written into covered pixels: formats, gradients and transfers.
+#include "codecs/curve/color_spaces.h"
+#include "tests/codecs/curve/canvas.h"
+#include "tests/support/host.h"
+
+namespace ferrolink::curve {
+namespace {
+
+using Row = std::vector<int>;
+
+const std::vector<Stop> kBlackToWhite = {{0, 0xFF000000}, {1, kWhite}};
+
+Bytes FirstRow(const host::World& world, size_t count) {
+  return {world.Row(0).begin(), world.Row(0).begin() + count};
+}
+
+// Without the dither of 32-bit gradients, which depends on the row alone.
+int Level(const host::World& world, int x, int y) { return Green(world, x, y) - (y % 2 ? -2 : 1); }
+
+uint32_t Transferred(const TransferRecord& record, uint32_t source, uint32_t destination,
+                     PixelFormat format = kFormatBGRA) {
+  const Path all = Path().Rectangle(0, 0, 1, 1);
+  const auto stream = Hard().Color(destination).Draw(all).Transfer(record).Color(source).Draw(all);
+  return Drawn(stream, 1, 1, {}, format)->View().At(0, 0);
+}
+
+testing::AssertionResult IsNear(uint32_t color, uint32_t expected, int tolerance = 1) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (std::abs(static_cast<int>(color >> shift & 0xFF) - static_cast<int>(expected >> shift & 0xFF)) >
+        tolerance) {
+      return testing::AssertionFailure()
+             << (testing::Message() << std::hex << color << " is not " << expected);
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(CurvePaint, EveryFormatGetsItsOwnBytes) {
+  // Pixel 0 is left alone, pixel 1 is the colour, pixel 2 is half of it.
+  const VectorStream stream = VectorStream().Color(0x80F84810).Draw(Path().Rectangle(0.5, 0, 2, 1));
+  const std::pair<PixelFormat, Bytes> kCases[] = {
+      {kFormatARGB, {0, 0, 0, 0, 0x80, 0xF8, 0x48, 0x10, 0x40, 0x7C, 0x24, 0x08}},
+      {kFormatBGRA, {0, 0, 0, 0, 0x10, 0x48, 0xF8, 0x80, 0x08, 0x24, 0x7C, 0x40}},
+      {kFormatABGR, {0, 0, 0, 0, 0x80, 0x10, 0x48, 0xF8, 0x40, 0x08, 0x24, 0x7C}},
+      {kFormatRGBA, {0, 0, 0, 0, 0xF8, 0x48, 0x10, 0x80, 0x7C, 0x24, 0x08, 0x40}},
+      {kFormatB555, {0, 0, 0xFD, 0x22, 0x3C, 0x81}},
+      {kFormatL555, {0, 0, 0x22, 0xFD, 0x81, 0x3C}},
+      {kFormatL565, {0, 0, 0x62, 0xFA, 0x01, 0x79}},
+  };
+  for (const auto& [format, bytes] : kCases) {
+    EXPECT_EQ(FirstRow(*Drawn(stream, 3, 1, {}, format), bytes.size()), bytes) << std::hex << format;
+  }
+}
+
+TEST(CurvePaint, EightBitPixelsBlendAndShadeThroughTheInverseTable) {
+  const auto world = host::World::Make(kFormatIndexed8, 64, 2, host::StandardColors(kGreyDepthOffset + 8));
+  VectorStream stream = Soft().Draw(Path().Rectangle(2, 0, 5.5, 1));
+  stream.LinearGradient(90, kBlackToWhite).Draw(Path().Rectangle(0, 1, 64, 2));
+  ASSERT_EQ(DrawInto(*world, stream.Bytes()), ResultOK);
+  EXPECT_NEAR(Green(*world, 2, 0), 127, 8);
+  EXPECT_EQ(Sketch(*world).substr(0, 8), "..+###..");
+  for (int x = 0; x < 64; ++x) EXPECT_NEAR(Green(*world, x, 1), 4 * (x + 1), 12) << x;
+}
+
+TEST(CurvePaint, ACallersRecordDrawsIntoPackedRowsAndFields) {
+  const host::UniqueInstance codec = test::Open(kImageDecompressorType, kCurveCodecType);
+  const Bytes path = Path().Rectangle(3, 0, 9, 2).Bytes();
+  constexpr Rect16 kRect = Rect16::OfSize(10, 2);
+  Bytes pixels;
+  CurveRenderRecord record = {.path = path.data(),
+                              .fill_rule = kFillEvenOdd,
+                              .color = 0xFFFFFFFF,
+                              .anti_aliasing = true,
+                              .destination_rect = &kRect,
+                              .row_bytes = 5};
+  ASSERT_EQ(
+      host::Call(codec.get(), CurvePathCalls::kCurvePrepareWorkspace, &record.workspace, path.data(), 3), 0);
+  const auto render = [&](int depth, bool odd_only, bool even_only) {
+    pixels.assign(10, 0x44);
+    record.base = pixels.data();
+    record.pixel_size = static_cast<int32_t>(record.pixel_format = depth);
+    record.odd_rows_only = odd_only;
+    record.even_rows_only = even_only;
+    return host::Call(codec.get(), CurvePathCalls::kCurveRenderPath, &record);
+  };
+  EXPECT_EQ(render(1, false, false), ResultOK);
+  EXPECT_EQ(pixels, (Bytes{0x5F, 0xC4, 0x44, 0x44, 0x44, 0x5F, 0xC4, 0x44, 0x44, 0x44}));
+  EXPECT_EQ(render(2, true, false), ResultOK);
+  EXPECT_EQ(pixels, (Bytes{0x44, 0x44, 0x44, 0x44, 0x44, 0x47, 0xFF, 0xC4, 0x44, 0x44}));
+  EXPECT_EQ(render(4, false, true), ResultOK);
+  EXPECT_EQ(pixels, (Bytes{0x44, 0x4F, 0xFF, 0xFF, 0xF4, 0x44, 0x44, 0x44, 0x44, 0x44}));
+  EXPECT_EQ(render(24, false, false), ErrUnsupportedDestination);
+  EXPECT_EQ(host::Call(codec.get(), CurvePathCalls::kCurveReleaseWorkspace, record.workspace), ResultOK);
+}
+
+TEST(CurveGradient, LinearOnesRunAcrossTheBoxAtTheirAngle) {
+  // The weights of x and y, counted from the corner where the gradient starts; negative from the far side.
+  const struct {
+    double angle, x_weight, y_weight;
+  } kCases[] = {{90, 100, 1}, {270, -100, 1}, {180, 1.0 / 32, 1}, {0, 1.0 / 32, -1},
+                {135, 1, 1},  {45, 1, -1},    {-45, -1, -1},      {210 - 720, -0.57735, 1}};
+  for (const auto& [angle, x_weight, y_weight] : kCases) {
+    const auto world =
+        Drawn(Hard().LinearGradient(angle, kBlackToWhite).Draw(Path().Rectangle(8, 4, 168, 104)), 170, 106);
+    for (const auto& [x, y] : {std::pair(10, 10), {150, 21}, {40, 90}, {131, 75}}) {
+      const double across = x_weight < 0 ? 159 - x : x + 1, down = y_weight < 0 ? 100 - y : y;
+      const double t = (std::abs(x_weight) * across + down) / (std::abs(x_weight) * 160 + 100);
+      EXPECT_NEAR(Level(*world, x + 8, y + 4), 256 * t - 0.5, 0.6) << angle << ": " << x << ", " << y;
+    }
+  }
+}
+
+TEST(CurveGradient, CircularOnesMoveAndGrowWithThePath) {
+  const auto stream =
+      Hard().CircularGradient({10, 12}, 20, kBlackToWhite).Draw(Path().Rectangle(-5, -5, 40, 40));
+  Matrix3x3 matrix = {.a = ToFixed(2), .d = ToFixed(2), .tx = ToFixed(-4), .ty = ToFixed(-6), .w = kFractOne};
+  const auto world = Drawn(stream, 64, 64, {.matrix = matrix});
+  for (int i = 0; i < 64 * 64; ++i) {
+    const int x = i % 64, y = i / 64;
+    const double level = 256 * (1 - std::hypot(x - 17, y - 18) / 40) + (y % 2 ? -2 : 1);
+    ASSERT_NEAR(Green(*world, x, y), std::clamp(level - 0.5, 0.0, 255.0), 0.6) << x << ", " << y;
+  }
+}
+
+TEST(CurveGradient, TheSearchForStopsEndsAtTheLast) {
+  const std::pair<std::vector<Stop>, Row> kCases[] = {
+      {{{0, 0xFF000000}, {0.25, 0xFF008000}, {0.5, 0xFF004000}}, {64, 128, 96, 64, 64, 64, 64, 64}},
+      {{{0.5, 0xFF002000}}, Row(8, 32)},
+      {{{0, 0xFF001000}, {0.5, 0xFF001000}, {0.5, 0xFF00F000}, {1, 0xFF00F000}},
+       {16, 16, 16, 16, 240, 240, 240, 240}},
+      {{}, Row(8, 254)},  // The flat colour, which has no dither to take off.
+  };
+  for (const auto& [stops, expected] : kCases) {
+    const auto world = Drawn(Hard().LinearGradient(90, stops).Draw(Path().Rectangle(0, 0, 8, 0.75)), 8, 1);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(Level(*world, x, 0), expected[x]) << stops.size() << ": " << x;
+  }
+}
+
+TEST(CurveGradient, SixteenBitPixelsAreDitheredInFours) {
+  const auto flat = [](uint32_t color) {
+    return Sketch(*Drawn(Hard().LinearGradient(0, {{1, color}}).Draw(Path().Rectangle(0, 0, 4, 2)), 4, 2, {},
+                         kFormatL555));
+  };
+  EXPECT_EQ(flat(0xFF000700), "+.+. .+.+");
+  EXPECT_EQ(flat(0xFF000600), ".... .+.+");
+  EXPECT_EQ(flat(0xFF000A00), "+.+. ++++");
+}
+
+TEST(CurveTransfer, EachModeCombinesAsItsFormulaSays) {
+  // The source has an alpha of 0.4 and the destination one of 0.8. The operand is a quarter.
+  const std::pair<ComponentMode, uint32_t> kCases[] = {
+      {kCombineKeep, 0xCC40A0F0},    {kCombineCopy, 0x66C08030},      {kCombineAdd, 0xFFFFFFFF},
+      {kCombineBlend, 0xB36098C0},   {kCombineMigrate, 0x8C8080B0},   {kCombineMinimum, 0x66408030},
+      {kCombineMaximum, 0xCCC0A0F0}, {kCombineReplace, 0xCC40A0F0},   {kCombineAnd, 0x44408030},
+      {kCombineOr, 0xEEC0A0F0},      {kCombineXor, 0xAA8020C0},       {kCombineMultiply, 0x5230502D},
+      {kCombineScreen, 0xE1D0D0F3},  {kCombineExclusion, 0x8FA07FC6}, {kCombineOver, 0x9E7A9199},
+      {kCombineAtop, 0xA37393A3},    {kCombineEither, 0xBE529BD5},    {kCombineFade, 0xAA6B95B0},
+  };
+  for (const auto& [mode, expected] : kCases) {
+    const TransferRecord record = UniformTransfer(mode, kSpaceRGB | kSpaceHasAlpha, 0x4000);
+    EXPECT_TRUE(IsNear(Transferred(record, 0x66C08030, 0xCC40A0F0), expected)) << int{mode};
+  }
+  const TransferRecord fade = UniformTransfer(kCombineFade, kSpaceRGB | kSpaceHasAlpha);
+  EXPECT_EQ(Transferred(fade, 0x00200000, 0x00400000), 0x00300000u);
+  EXPECT_EQ(Transferred(UniformTransfer(kCombineOver), 0x00123456, 0x80FFFFFF), 0xFF123456u);
+  EXPECT_EQ(Transferred(UniformTransfer(kCombineAdd), 0xFF101800, 0xFF084008, kFormatL565) & 0xF8F8F8,
+            0x185808u);
+
+  const TransferRecord replace = UniformTransfer(kCombineReplace, kSpaceRGB, 0x8400);
+  EXPECT_EQ(Transferred(replace, 0xFF102030, 0xFF102030), 0xFF848484u);
+  EXPECT_EQ(Transferred(replace, 0xFF102131, 0xFF848484, kFormatL555), 0xFF102131u);
+}
+
+TEST(CurveTransfer, RangesFlagsAndMatricesShapeTheResult) {
+  using Change = void (*)(TransferRecord&);
+  const std::pair<Change, uint32_t> kCases[] = {
+      {[](TransferRecord&) {}, 0xFFFF6030},
+      {[](TransferRecord& r) { r.components[0].flags = TransferComponent::kWraps; }, 0xFF416030},
+      {[](TransferRecord& r) {
+         r.components[1].clamp = {0x7000, 0x8000};
+       },
+       0xFFFF7030},
+      {[](TransferRecord& r) {
+         r.components[1].clamp = {0x9000, 0x5000};
+       },
+       0xFFFF5030},
+      {[](TransferRecord& r) {
+         r.components[2].source = {0, 0x1000};
+       },
+       0xFF802010},
+      {[](TransferRecord& r) {
+         r.components[2].destination = {0x8000, 0x2000};
+       },
+       0xFFFF6030},
+      {[](TransferRecord& r) { r.flags = TransferRecord::kOutsideDestination; }, 0xFF802010},
+      {[](TransferRecord& r) {
+         r.flags = TransferRecord::kOutsideSource, r.components[2].source = {0, 1};
+       },
+       0xFFFF6030},
+      {[](TransferRecord& r) {
+         r.components[1] = {kCombineCopy, TransferComponent::kExchangesRoles};
+       },
+       0xFFFF2030},
+      {[](TransferRecord& r) {
+         r.flags = TransferRecord::kOneComponent, r.components[0].mode = kCombineMinimum;
+       },
+       0xFF802010},
+      {[](TransferRecord& r) { r.source_matrix.at[0][2] = kFixedOne / 2; }, 0xFFFF6090},
+      {[](TransferRecord& r) { r.destination_matrix.at[4][0] = -kFixedOne / 2; }, 0xFFC16030},
+      {[](TransferRecord& r) { r.result_matrix.at[0][0] = kFixedOne / 4; }, 0xFF506030},
+      {[](TransferRecord& r) { r.space = kSpaceGray; }, 0xFFA0A0A0},  // Greys of 100 and 60.
+      {[](TransferRecord& r) { r.space = kSpaceIndexed; }, 0xFF802010},
+  };
+  for (const auto& each : kCases) {
+    TransferRecord record = UniformTransfer(kCombineAdd);
+    each.first(record);
+    EXPECT_TRUE(IsNear(Transferred(record, 0xFFC04020, 0xFF802010), each.second)) << &each - kCases;
+  }
+}
+
+TEST(CurveTransfer, AppliesOnceToEachPixelAndUntilItIsCleared) {
+  // The two shapes face each other with long ramps, which must not run into the other's span.
+  const Path wedges =
+      Path().Polygon({{0, 0}, {4, 0}, {44, 2}, {0, 2}}).Polygon({{6, 0}, {64, 0}, {64, 2}, {46, 2}});
+  VectorStream stream = VectorStream().Color(0xFF004000).Transfer(UniformTransfer(kCombineAdd)).Draw(wedges);
+  const auto world = Drawn(stream, 64, 2);
+  for (const int x : {5, 13, 17, 25}) EXPECT_EQ(Green(*world, x, 0), 0x40) << x;
+  stream.Atom(kTransferAtom, Bytes(kStoredTransferBytes - 4)).Draw(wedges);
+  EXPECT_EQ(Green(*Drawn(stream, 64, 2), 5, 0), 0x40);
+}
+
+TEST(CurveColorSpaces, ConvertKnownColoursThereAndBack) {
+  constexpr uint16_t kFull = 65535, kMid = 0x8000;
+  const struct {
+    uint32_t space;
+    Components rgb, expected;
+  } kCases[] = {
+      {kSpaceCMYK, {50000, 20000, 0}, {0, 30000, 50000, 15535}},
+      {kSpaceHSV, {0, 40000, 40000}, {kMid, kFull, 40000, kFull}},
+      {kSpaceHSV, {40000, 20000, 30000}, {60074, kMid, 40000, kFull}},
+      {kSpaceHLS, {10000, 30000, 10000}, {21845, 20000, kMid, kFull}},
+      {kSpaceYxy, {10000, 20000, 10000}, {20000, 16384, kMid, kFull}},
+      {kSpaceXYZ, {1, 2, 3}, {1, 2, 3, kFull}},
+      {kSpaceLab, {0xF6D3, kFull, 0xD32A}, {kFull, kMid, kMid, kFull}},
+      {kSpaceLab,
+       {0xF6D3, 8192, 0x1A65},
+       {27525, kMid + 250 * 64, kMid, kFull}},  // Cube roots 1, 1/2 and 1/2.
+      {kSpaceLuv, {0x1EDA, 8192, 0x1A65}, {27525, kMid, kMid, kFull}},
+      {kSpaceLuv, {8192, 8192, 8192}, {27525, kMid + 23, kMid - 251, kFull}},     // u' = 4/19 and v' = 9/19.
+      {kSpaceYIQ, {39780, 19595, 0}, {19595, kMid + 19529, kMid + 6914, kFull}},  // The red primary.
+      {kSpaceYIQ, {13992, 14263, 16859}, {kMid, kMid, kMid, kFull}},
+      {kSpaceGray | kSpaceHasAlpha, {7000, 7000, 7000}, {7000, kFull, 0, kFull}},
+  };
+  for (const auto& each : kCases) {
+    ColorRecord color = {kSpaceRGB, nullptr, each.rgb};
+    ASSERT_TRUE(ConvertColorSpace(color, each.space, nullptr));
+    for (int i = 0; i < 4; ++i)
+      EXPECT_NEAR(color.components[i], each.expected[i], 6) << &each - kCases << ": " << i;
+    ASSERT_TRUE(ConvertColorSpace(color, kSpaceRGB, nullptr));
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(color.components[i], each.rgb[i], 8) << &each - kCases << ": " << i;
+  }
+  ColorRecord red = {kSpaceRGB, nullptr, {kFull}};
+  ConvertColorSpace(red, kSpaceGray, nullptr);
+  EXPECT_EQ(red.components[0], 20479);
+}
+
+TEST(CurveColorSpaces, IndexesCountFromOneWithinTheirSet) {
+  const struct {
+    ColorSet head = {{}, 0x8000 | kSpaceGray, 2};
+    Components entries[2] = {{1000}, {50000}};
+  } set;
+  ColorRecord color = {kSpaceRGB, nullptr, {40000, 30000, 60000}};
+  ASSERT_TRUE(ConvertColorSpace(color, kSpaceIndexed, &set.head));
+  EXPECT_EQ(color.components[0], 2);
+  ASSERT_TRUE(ConvertColorSpace(color, kSpaceRGB, nullptr));
+  EXPECT_EQ(color.components, (Components{50000, 50000, 50000, 65535}));
+  for (const uint16_t index : {0, 3}) {
+    color = {kSpaceIndexed, &set.head, {index}};
+    EXPECT_FALSE(ConvertColorSpace(color, kSpaceRGB, nullptr));
+  }
+}
+
+}  // namespace
+}  // namespace ferrolink::curve
