@@ -10,6 +10,9 @@ namespace {
 // Beyond so many moves for each edge of a row, inserting them one by one is the slower way to sort.
 constexpr size_t kMaxMovesPerEdge = 8;
 
+// A gap this narrow is closed. The two ramps that would meet in it leave far more of the pixel uncovered.
+constexpr Fixed16 kHairline = kFixedOne / 8;
+
 constexpr int PixelOf(const CurveEdge& edge) { return static_cast<int>(edge.x >> kFixedBits); }
 constexpr Fixed16 FractionOf(const CurveEdge& edge) { return static_cast<Fixed16>(edge.x & (kFixedOne - 1)); }
 
@@ -82,16 +85,19 @@ void PaintRow(std::span<CurveEdge*> active, int row, const PixelBox& area, const
   int winding = rules.inverse;
   const CurveEdge* opening = nullptr;
   Stretch waiting;  // Until it is known where the next begins.
-  for (size_t i = 0; i < active.size(); ++i) {
-    const CurveEdge* edge = active[i];
+  for (const CurveEdge* edge : active) {
     winding += edge->direction;
-    if (i + 1 < active.size() && active[i + 1]->x == edge->x) continue;  // Shapes that abut have no seam.
     if (((winding & mask) != 0) != rules.inverse) {
       if (!opening) opening = edge;
       continue;
     }
     const CurveEdge* from = std::exchange(opening, nullptr);
-    if (!from || PixelOf(*from) == PixelOf(*edge)) continue;
+    if (!from) continue;
+    if (rules.anti_aliasing && waiting.to && from->x - waiting.to->x <= kHairline) {
+      waiting.to = edge;
+      continue;
+    }
+    if (PixelOf(*from) == PixelOf(*edge)) continue;
     waiting.free_right = PixelOf(*from);
     if (waiting.to) paint(waiting);
     waiting = {from, edge, waiting.to ? PixelOf(*waiting.to) : area.left, area.right};

@@ -152,17 +152,16 @@ bool StrokeLine(Stroker& stroker, FixedXY end, bool round) {
   return true;
 }
 
-// Where the pen is wider than the bend, its inner side runs backward and what it sweeps there winds the
-// wrong way. One more loop around that sweep keeps it from cancelling into a hole.
-void AddOffsetCurve(Side& side, const Quadratic& curve, const Corner& bend) {
+// Where the pen is wider than the bend, its inner side would run backward and wind a hole into the stroke.
+// There the side follows the two legs instead, and loops around the wedge between their offsets to fill it.
+void AddOffsetCurve(Side& side, const Corner& bend) {
   const Wide64 tip = bend.TipDistance(side.offset);
-  const FixedXY control = Displaced(curve.control, bend.in, side.offset, tip);
-  if (-tip <= std::min(bend.in.length, bend.out.length)) return side.Add(control, true);
-  const FixedXY start = Displaced(curve.start, bend.in, side.offset);
-  const FixedXY end = Displaced(curve.end, bend.out, side.offset);
-  for (const FixedXY point : {start, curve.control, end}) side.Add(point);
-  side.Add(control, true);
-  for (const FixedXY point : {start, curve.control, end}) side.Add(point);
+  if (-tip <= std::min(bend.in.length, bend.out.length)) {
+    return side.Add(Displaced(bend.point, bend.in, side.offset, tip), true);
+  }
+  const FixedXY before = Displaced(bend.point, bend.in, side.offset);
+  const FixedXY after = Displaced(bend.point, bend.out, side.offset);
+  for (const FixedXY point : {before, bend.point, after, before, bend.point, after}) side.Add(point);
 }
 
 // Only the join at the curve's start is the caller's; those within it are round.
@@ -183,7 +182,7 @@ bool StrokeQuadratic(Stroker& stroker, const Quadratic& curve, bool round) {
   }
 
   TurnTo(stroker, bend.in, round);
-  for (Side& side : stroker.sides) AddOffsetCurve(side, curve, bend);
+  for (Side& side : stroker.sides) AddOffsetCurve(side, bend);
   stroker.position = curve.end;
   stroker.last_leg = bend.out;
   return true;

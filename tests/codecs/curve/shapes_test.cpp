@@ -259,5 +259,21 @@ TEST(CurveStroke, WithRoundJoinsCoversWhatLiesWithinHalfThePen) {
   }
 }
 
+// A crack far thinner than a pixel would show, as the ramps on its two sides.
+TEST(CurveStroke, HasNoPinholesInTightBends) {
+  test::Random random(5);
+  for (int round = 0; round < 60; ++round) {
+    const Figure figure = Figure::Random(random, 2, -10, 58);
+    const double half_pen = 3 + round % 9;
+    const auto world =
+        Drawn(Soft().Rule(kFrameClosed).Pen(2 * half_pen, kJoinRound).Draw(figure.path), kSide, kSide);
+    const auto verdict = [&](Point p, bool) {
+      return Green(*world, static_cast<int>(p.x), static_cast<int>(p.y)) == 255 ||
+             figure.Distance(p) > half_pen - 2;
+    };
+    EXPECT_EQ(WrongPixels(*world, verdict), 0) << round;
+  }
+}
+
 }  // namespace
 }  // namespace ferrolink::curve
