@@ -40,9 +40,12 @@ ResultCode BuildInverseTable(CurveGlobals& globals) {
 }
 
 // `size` is 0 where the caller does not know it.
-ByteSpan StreamAt(const uint8_t* data, int32_t size, ImageDescHandle description) {
+ResultCode FindStream(const uint8_t* data, int32_t size, ImageDescHandle description, ByteSpan& stream) {
+  if (!description || !data || size < 0) return ErrBadParameter;
   if (size == 0) size = (*description)->data_size;
-  return size == 0 ? StreamUpToEndAtom(data) : ByteSpan(data, std::max(size, 0));
+  if (size < 0) return ErrBadCompressedData;
+  stream = size == 0 ? StreamUpToEndAtom(data) : ByteSpan(data, size);
+  return ResultOK;
 }
 
 // A stream is read more than once, so one that comes in pieces is gathered first.
@@ -70,13 +73,9 @@ ResultCode TakeStream(CurveGlobals& globals, DecompressParamBlock& params, Curve
   const bool spooled = params.load_data && params.buffer_size < size;
   frame.slot = SlotFor(globals, frame);
   if (!frame.slot) return spooled ? ErrDataProcFailed : ErrOutOfMemory;
-  if (spooled) {
-    if (const ResultCode error = Spool(params, size, frame.slot->spool)) return error;
-    frame.stream = {*frame.slot->spool, static_cast<size_t>(size)};
-    return ResultOK;
-  }
-  if (!params.data || params.buffer_size < 0) return ErrBadParameter;
-  frame.stream = StreamAt(params.data, params.buffer_size, params.description);
+  if (!spooled) return FindStream(params.data, params.buffer_size, params.description, frame.stream);
+  if (const ResultCode error = Spool(params, size, frame.slot->spool)) return error;
+  frame.stream = {*frame.slot->spool, static_cast<size_t>(size)};
   return ResultOK;
 }
 
@@ -150,12 +149,14 @@ ResultCode CurveUnlockAfterQueue(CurveGlobals& globals) {
 // Draws the stream into the one pixel at the point.
 ResultCode CurveProbePoint(void*, ImageDescHandle description, const uint8_t* data, int32_t data_size,
                            Point16 point, uint8_t* hit) {
-  if (!description || !data || data_size < 0 || !hit) return ErrBadParameter;
+  if (!hit) return ErrBadParameter;
+  ByteSpan stream;
+  if (const ResultCode error = FindStream(data, data_size, description, stream)) return error;
   constexpr uint32_t kUntouched = 0xFFFFFFFF;
   uint32_t pixel = kUntouched;
   FrameSlot slot = {};
   const AtScopeEnd free([&slot] { FreeSlot(slot); });
-  CurveFrameRecord frame = {.stream = StreamAt(data, data_size, description),
+  CurveFrameRecord frame = {.stream = stream,
                             .slot = &slot,
                             .matrix = kIdentityMatrix,
                             .base = reinterpret_cast<uint8_t*>(&pixel),

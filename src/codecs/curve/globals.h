@@ -31,7 +31,7 @@ struct CurveFrameRecord {
   int16_t pixel_size;
   PixelFormat pixel_format;
   Rect16 destination_rect;
-  PaletteHandle device_colors;
+  PaletteHandle device_colors;  // The host keeps it in place.
   uint32_t black;
 };
 
