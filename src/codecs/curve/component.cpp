@@ -4,6 +4,7 @@
 #include "codecs/curve/renderer.h"
 #include "frame/guards.h"
 #include "frame/instance.h"
+#include "frame/own_resources.h"
 #include "frame/selector_table.h"
 #include "frame/shared_handlers.h"
 
@@ -34,12 +35,7 @@ ResultCode CurveClose(CurveGlobals* globals) {
 }
 
 ResultCode CurveDescribeCodec(CurveGlobals& globals, CodecInfoRecord* info) {
-  if (!info) return ErrBadParameter;
-  OwnedBlock resource;
-  const ResultCode error =
-      LoadComponentResource(globals.self, kCodecInfoResourceType, kCodecInfoResource, resource.Out());
-  if (!error) CopyBytes(*resource.Get(), info, sizeof *info);
-  return error;
+  return LoadCodecInfo(globals.self, kCodecInfoResource, info);
 }
 
 ResultCode CurveMeasureCompressedImage(void*, ImageDescHandle description, const uint8_t*, int32_t,

@@ -27,16 +27,12 @@ FrameSlot* SlotFor(CurveGlobals& globals, const CurveFrameRecord& frame) {
   return nullptr;
 }
 
-void DropInverseTable(CurveGlobals& globals) {
-  CurveUnlockAfterQueue(globals);
-  if (globals.inverse_table) DestroyColorLookup(std::exchange(globals.inverse_table, nullptr));
-}
-
-ResultCode BuildInverseTable(CurveGlobals& globals) {
-  CurveUnlockAfterQueue(globals);
-  const ResultCode error = BuildColorLookup(nullptr, 0, &globals.inverse_table, 0, nullptr);
-  if (error) DropInverseTable(globals);
-  return error ? error : CurveLockForQueue(globals);
+// After a failure there is no table, so the next frame tries again.
+ResultCode BuildInverseTable(HeldColors& colors) {
+  const ResultCode error = colors.BuildInverseLookup();
+  if (error) colors.Free();
+  colors.LockLookup();
+  return error;
 }
 
 // `size` is 0 where the caller does not know it.
@@ -119,8 +115,8 @@ ResultCode CurveInitialize(CurveGlobals& globals, BandCodecSetupRecord* setup) {
 
 ResultCode CurvePrepareBand(CurveGlobals& globals, DecompressParamBlock* params, BandDrawRecord* band) {
   auto& frame = *static_cast<CurveFrameRecord*>(band->frame_record) = {};
-  if (params->destination.pixel_size <= 8 && (params->conditions & kColorChanges || !globals.inverse_table)) {
-    if (const ResultCode error = BuildInverseTable(globals)) return error;
+  if (params->destination.pixel_size <= 8 && (params->conditions & kColorChanges || !globals.colors.lookup)) {
+    if (const ResultCode error = BuildInverseTable(globals.colors)) return error;
   }
   if (const ResultCode error = TakeStream(globals, *params, frame)) return error;
   TakeDestination(*params, frame);
@@ -129,20 +125,19 @@ ResultCode CurvePrepareBand(CurveGlobals& globals, DecompressParamBlock* params,
 
 // Drawing may allocate, and the end of a queue may have unlocked the table since the frame was prepared.
 ResultCode CurveRenderBand(CurveGlobals& globals, BandDrawRecord* band) {
-  CurveLockForQueue(globals);
+  HeldColors& colors = globals.colors;
+  colors.LockLookup();
   return CurveInterpretStream(*static_cast<const CurveFrameRecord*>(band->frame_record), Purpose::kDraw,
-                              globals.inverse_table_locked ? *globals.inverse_table : nullptr);
+                              colors.lookup_locked ? *colors.lookup : nullptr);
 }
 
 ResultCode CurveLockForQueue(CurveGlobals& globals) {
-  if (globals.inverse_table && !globals.inverse_table_locked) {
-    globals.inverse_table_locked = SetLookupTableLocked(globals.inverse_table, true) == ResultOK;
-  }
+  globals.colors.LockLookup();
   return ResultOK;
 }
 
 ResultCode CurveUnlockAfterQueue(CurveGlobals& globals) {
-  if (std::exchange(globals.inverse_table_locked, false)) SetLookupTableLocked(globals.inverse_table, false);
+  globals.colors.UnlockLookup();
   return ResultOK;
 }
 
@@ -173,7 +168,7 @@ ResultCode CurveProbePoint(void*, ImageDescHandle description, const uint8_t* da
 
 void FreeFrameResources(CurveGlobals& globals) {
   for (FrameSlot& slot : globals.slots) FreeSlot(slot);
-  DropInverseTable(globals);
+  globals.colors.Free();
 }
 
 }  // namespace ferrolink::curve

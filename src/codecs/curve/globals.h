@@ -3,6 +3,7 @@
 
 #include "codecs/curve/workspace.h"
 #include "frame/byte_reader.h"
+#include "frame/held_colors.h"
 #include "frame/records/service_types.h"
 
 namespace ferrolink::curve {
@@ -39,8 +40,7 @@ struct CurveGlobals {
   ComponentInstance self;
   ComponentInstance target;
   ComponentInstance delegate;
-  bool inverse_table_locked;
-  ColorLookupHandle inverse_table;  // For indexed destinations; all frames share it.
+  HeldColors colors;  // Only the inverse table, for indexed destinations. All frames share it.
   PixelFormatList wanted_formats;
   FrameSlot slots[kFramesInFlight];
 };
