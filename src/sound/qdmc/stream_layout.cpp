@@ -1,6 +1,7 @@
 #include "sound/qdmc/stream_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "sound/qdmc/noise.h"
 
@@ -18,7 +19,7 @@ constexpr RateClass kRateClasses[] = {{32000, 256, 28000}, {16000, 128, 20000}, 
 // Each third of the base bit rate buys the next set, with more and narrower bands. Set 0 has the most.
 int ChooseBandSet(const RateClass& rate_class, const QDMCStreamParams& params) {
   const int base = params.channels == 2 ? rate_class.base_bit_rate * 3 / 2 : rate_class.base_bit_rate;
-  const auto thirds = static_cast<int>(0.5 + 3.0 * params.bit_rate / base);
+  const auto thirds = static_cast<int>(std::lround(3.0 * params.bit_rate / base));
   return std::max(kBandSetCount - 1 - thirds, 0);
 }
 
