@@ -39,7 +39,8 @@ void FuzzOne(std::span<const uint8_t> input) {
   if (stream.Open(description, test::SupplyOf(pieces))) return;
   ByteSpan samples;
   for (int read = 0; read < kMostReads; ++read) {
-    if (stream.Read(samples)) std::abort();  // No data, however damaged, are an error.
+    // Atoms without a wave format fail the first read. Data, however damaged, fail none.
+    if (stream.Read(samples) && read > 0) std::abort();
     if (test::SamplesOf(samples).empty()) break;
   }
 }
