@@ -20,7 +20,7 @@ void WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes
 
 }  // namespace ferrolink::test
 
-// Declares `path`, or skips the test when there are no samples.
-#define FERROLINK_SAMPLE_OR_SKIP(path, name)                                                   \
+// Declares the path `variable`, or skips the test when there are no samples.
+#define FERROLINK_SAMPLE_OR_SKIP(variable, name)                                               \
   if (!ferrolink::test::SamplePath(name)) GTEST_SKIP() << "FERROLINK_SAMPLES names no folder"; \
-  const std::filesystem::path path = *ferrolink::test::SamplePath(name)
+  const std::filesystem::path variable = *ferrolink::test::SamplePath(name)

@@ -33,9 +33,9 @@ SoundDataRecord RecordOf(Bytes& data, int32_t sample_count, uint32_t flags = 0) 
 
 // An importer describes each stream in one way. These are the others, under which no frame may be lost.
 TEST(Layer3Decompressor, MatchesTheReferenceHoweverTheStreamIsCut) {
-  FERROLINK_SAMPLE_OR_SKIP(path, "mp3/conformance");
-  const Bytes stream = ReadFile(path / "l3-he_32khz.mp3");  // 150 frames of 144 to 1440 bytes.
-  const Samples reference = SamplesOf(ReadFile(path / "l3-he_32khz.pcm"));
+  FERROLINK_SAMPLE_OR_SKIP(folder, "mp3/conformance");
+  const Bytes stream = ReadFile(folder / "l3-he_32khz.mp3");  // 150 frames of 144 to 1440 bytes.
+  const Samples reference = SamplesOf(ReadFile(folder / "l3-he_32khz.pcm"));
   const struct {
     const char* what;
     Layer3Stream stream;
