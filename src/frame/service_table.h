@@ -432,12 +432,16 @@ FERROLINK_SERVICE(0x000200A0, ResultCode, RemoveUserDataItem,
     (UserData list, FourCharTag type, int32_t index))
 
 // ---- Tween runners
+// The runner keeps no hold on the container. A tween without a kind stands for the one that its sequence
+// entry names. Too deep a nest of tweens, or too many in it, is `ErrCallsTooDeep`.
 FERROLINK_SERVICE(0x0002029D, ResultCode, CreateTweenRunner,
     (TweenRunner* runner, AtomContainer container, AtomRef tween, TimeValue duration))
-// The value goes into the block, or to the procedure.
+// The value goes to the procedure, whose failure is the answer, or else into the block, which takes its size.
+// The time is held within the duration; a tween of no duration is always at its end.
 FERROLINK_SERVICE(0x0002029E, ResultCode, RunTween,
     (TweenRunner runner, TimeValue time, Handle value, int32_t* size, TweenValueProc procedure,
      Slot reference))
+// Null is let be.
 FERROLINK_SERVICE(0x0002029F, ResultCode, DestroyTweenRunner, (TweenRunner runner))
 
 // ---- The sprite engine

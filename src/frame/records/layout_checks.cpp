@@ -298,6 +298,9 @@ AT(NewSpriteRecord, layer, 48);
 AT(NewSpriteRecord, draw_mode, 50);
 AT(NewSpriteRecord, action_handler, 60);
 
+AT(TweenRecord, position, 16);
+AT(TweenRecord, procedure, 20);
+
 static_assert(sizeof(AtomSampleDescRecord) == 24);
 AT(AtomSampleDescRecord, compression, 20);
 
