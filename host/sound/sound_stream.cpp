@@ -53,7 +53,7 @@ class MediaSupply {
 
 }  // namespace
 
-ResultCode SoundStream::Open(std::span<const uint8_t> description, SoundSupply supply) {
+ResultCode SoundStream::Open(std::span<const uint8_t> description, SoundSupply supply, uint32_t time_scale) {
   if (supply_ || description.size() < SoundDescRecord::kVersion0Bytes) return ErrBadParameter;
   SoundDescRecord fields = {};
   std::memcpy(&fields, description.data(), SoundDescRecord::kVersion0Bytes);
@@ -61,7 +61,7 @@ ResultCode SoundStream::Open(std::span<const uint8_t> description, SoundSupply s
   format_ = {.encoding = stored_bytes ? fields.format : kSoundLittle16,
              .channels = fields.channels,
              .bytes_per_sample = stored_bytes ? stored_bytes : kDecodedSampleBytes,
-             .rate = static_cast<uint32_t>((uint64_t{fields.sample_rate} + kFixedOne / 2) / kFixedOne)};
+             .rate = SampleRate(fields.sample_rate, time_scale)};
   if (format_.channels < 1 || format_.rate == 0 || stored_bytes > kMaxSampleBytes) return ErrWrongFormat;
 
   packet_bytes_ = format_.FrameBytes();
@@ -76,7 +76,7 @@ ResultCode SoundStream::Open(std::span<const uint8_t> description, SoundSupply s
 ResultCode SoundStream::Open(Media media) {
   const SampleTable& samples = MediaSamples(media);
   if (!samples.IsSound()) return ErrWrongFormat;
-  return Open(samples.Description(1), MediaSupply(media));
+  return Open(samples.Description(1), MediaSupply(media), MediaTimeScale(media));
 }
 
 ResultCode SoundStream::OpenDecompressor(const SoundDescRecord& fields, std::span<const uint8_t> wave_atoms) {

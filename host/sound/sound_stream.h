@@ -20,6 +20,11 @@ struct SampleFormat {
   bool operator==(const SampleFormat&) const = default;
 };
 
+// A rate that is too high for a description is 0 there, and its media's time scale tells it.
+constexpr uint32_t SampleRate(UFixed16 described, uint32_t time_scale) {
+  return described ? static_cast<uint32_t>((uint64_t{described} + kFixedOne / 2) / kFixedOne) : time_scale;
+}
+
 // Puts the next piece of the stored sound into `piece`, which comes empty and at the end stays so. Variable
 // packets must come whole; anything else may be cut anywhere.
 using SoundSupply = std::function<ResultCode(std::vector<uint8_t>& piece)>;
@@ -33,7 +38,7 @@ class SoundStream {
 
   // A stream is opened once. The description is a `SoundDescRecord` with its extensions.
   // `ErrNoSoundDecompressor` when no component serves its format.
-  ResultCode Open(std::span<const uint8_t> description, SoundSupply supply);
+  ResultCode Open(std::span<const uint8_t> description, SoundSupply supply, uint32_t time_scale = 0);
 
   // All the samples of a sound media, which must outlive the stream, whatever its track's edits.
   ResultCode Open(Media media);
