@@ -2,6 +2,7 @@
 // services, these take no null movie, track or media.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -53,6 +54,15 @@ const TrackSettings& SettingsOf(Track track);
 std::span<const Edit> TrackEdits(Track track);
 FourCharTag MediaType(Media media);
 const SampleTable& MediaSamples(Media media);
+
+// The fixed fields of a media's first description; zeros where it has none.
+template <class Record>
+Record FirstDescription(Media media) {
+  const std::span<const uint8_t> bytes = MediaSamples(media).Description(1);
+  Record record = {};
+  CopyBytes(bytes.data(), &record, std::min(bytes.size(), sizeof record));
+  return record;
+}
 
 // The data of a run of the media, or of a part of one. `ErrEndOfFile` unless the file holds them all.
 ResultCode ReadSampleData(Media media, const SampleRun& run, std::vector<uint8_t>& data);

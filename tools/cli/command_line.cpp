@@ -6,10 +6,14 @@
 
 #include "tools/cli/decompress.h"
 #include "tools/cli/demo.h"
+#include "tools/cli/export.h"
+#include "tools/cli/info.h"
 #include "tools/cli/list.h"
 
 namespace ferrolink::cli {
 namespace {
+
+constexpr char kImportedFiles[] = "An AVI, MP3, media link or BMP file";
 
 // Adds a command that runs once its options are parsed, and answers where they go.
 template <class Options>
@@ -30,6 +34,19 @@ void AddList(CLI::App& app, const Console& console) {
 void AddOutputOptions(CLI::App& command, OutputOptions& output) {
   command.add_option("-o,--output", output.folder, "The folder to write into")->type_name("DIR")->required();
   command.add_flag("--force", output.force, "Replace files that exist");
+}
+
+void AddInfo(CLI::App& app, const Console& console) {
+  auto [command, options] = AddCommand(app, console, "info", "Import a file and describe it", Info);
+  command.add_option("FILE", options.file, kImportedFiles)->type_name("")->required();
+  command.add_flag("--json", options.json, "Print JSON");
+}
+
+void AddExport(CLI::App& app, const Console& console) {
+  auto [command, options] =
+      AddCommand(app, console, "export", "Import a file and write its pictures and its sound", Export);
+  command.add_option("FILE", options.file, kImportedFiles)->type_name("")->required();
+  AddOutputOptions(command, options.output);
 }
 
 void AddDecompress(CLI::App& app, const Console& console) {
@@ -66,6 +83,8 @@ ExitStatus Run(std::vector<std::string> arguments, const Console& console) {
   CLI::App app("Runs the components of Cinevoxel Ferrolink.", "ferrolink");
   app.require_subcommand(1);
   AddList(app, console);
+  AddInfo(app, console);
+  AddExport(app, console);
   AddDecompress(app, console);
   AddDemo(app, console);
 

@@ -16,11 +16,16 @@ constexpr int kBytesPerPixel = 3;
 
 }  // namespace
 
-OutputFile::OutputFile(const OutputOptions& output, const std::string& name)
-    : path_(std::filesystem::path(output.folder) / name), unfinished_path_(path_.string() + ".unfinished") {
+void MakeFolder(const OutputOptions& output) {
   std::error_code error;
   std::filesystem::create_directories(output.folder, error);
   if (error) throw Failure(output.folder + ": cannot make the folder: " + error.message());
+}
+
+OutputFile::OutputFile(const OutputOptions& output, const std::string& name)
+    : path_(std::filesystem::path(output.folder) / name), unfinished_path_(path_.string() + ".unfinished") {
+  MakeFolder(output);
+  std::error_code error;
   if (!output.force && std::filesystem::exists(path_, error)) {
     throw Failure(path_.string() + ": the file exists (--force replaces it)");
   }

@@ -14,7 +14,10 @@ struct OutputOptions {
   bool force = false;
 };
 
-// Makes the folder when it is missing. Throws a `Failure` here and below when something cannot be written.
+// Throws a `Failure`, here and below, when something cannot be written.
+void MakeFolder(const OutputOptions& output);
+
+// Makes the folder when it is missing.
 class OutputFile {
  public:
   OutputFile(const OutputOptions& output, const std::string& name);
