@@ -9,7 +9,6 @@
 namespace ferrolink::host {
 namespace {
 
-constexpr uint8_t kReadPermission = 1;
 
 struct OpenFile {
   DataSource source;

@@ -7,11 +7,9 @@ constexpr char kFileName[] = "sound.wav";
 constexpr uint32_t kChunkHeaderBytes = 8;
 constexpr uint32_t kMaxDataBytes = UINT32_MAX - 64;  // Leaves room for the headers.
 
-enum WaveTag : uint16_t { kWavePcm = 1, kWaveALaw = 6, kWaveMuLaw = 7 };
-
-WaveTag WaveTagOf(FourCharTag encoding) {
-  if (encoding == kSoundALaw) return kWaveALaw;
-  return encoding == kSoundMuLaw ? kWaveMuLaw : kWavePcm;
+uint16_t WaveTagOf(FourCharTag encoding) {
+  if (encoding == kSoundALaw) return kWaveTagALaw;
+  return encoding == kSoundMuLaw ? kWaveTagMuLaw : kWaveTagPCM;
 }
 
 void Append(std::vector<uint8_t>& bytes, const void* data, size_t size) {
@@ -61,7 +59,7 @@ std::vector<uint8_t> WavFile::Header() const {
                                  .average_bytes_per_second = format_.rate * frame_bytes,
                                  .block_alignment = frame_bytes,
                                  .bits_per_sample = static_cast<uint16_t>(format_.bytes_per_sample * 8)};
-  const bool is_pcm = wave.format_tag == kWavePcm;
+  const bool is_pcm = wave.format_tag == kWaveTagPCM;
   const uint32_t frames = data_bytes_ / frame_bytes;
   const uint32_t form = Swap32("WAVE"_tag);
 

@@ -31,6 +31,7 @@ inline constexpr FourCharTag kMIMEResourceType = "mime"_tag;
 
 // Names a file; only the host looks inside.
 struct FileLocation;
+inline constexpr uint8_t kReadPermission = 1;
 
 inline constexpr uint16_t kSampleNotSync = 0x1;
 

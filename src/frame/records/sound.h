@@ -15,6 +15,9 @@ inline constexpr FourCharTag kSoundLayer3Variable = ".mp3"_tag;
 
 constexpr FourCharTag SoundFormatOfWaveTag(uint16_t wave_tag) { return "ms\0\0"_tag | wave_tag; }
 
+inline constexpr uint16_t kWaveTagPCM = 1;
+inline constexpr uint16_t kWaveTagALaw = 6;
+inline constexpr uint16_t kWaveTagMuLaw = 7;
 inline constexpr uint16_t kWaveTagLayer3 = 0x55;
 inline constexpr FourCharTag kSoundLayer3 = SoundFormatOfWaveTag(kWaveTagLayer3);
 
