@@ -311,6 +311,8 @@ FERROLINK_SERVICE(0x000201ED, Component, FindDataHandler,
 FERROLINK_SERVICE(0x0002031C, ResultCode, OpenDataHandlerForReference,
     (Handle reference, FourCharTag type, Handle anchor, FourCharTag anchor_type, TimeBase time_base,
      uint32_t flags, ComponentInstance* handler))
+// The importer has its reference. `ErrCannotImport` when none knows the data. The flags say whether the
+// reference holds a name, which the host sees for itself.
 FERROLINK_SERVICE(0x00030085, ResultCode, FindGraphicsImporterForReference,
     (Handle reference, FourCharTag type, ComponentInstance* importer, uint32_t flags))
 

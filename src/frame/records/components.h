@@ -36,6 +36,7 @@ inline constexpr FourCharTag kMovieImporterType = "eat "_tag;
 inline constexpr FourCharTag kGraphicsImporterType = "grip"_tag;
 
 inline constexpr FourCharTag kBaseDecompressorSubtype = "base"_tag;
+inline constexpr FourCharTag kGenericGraphicsImporterSubtype = "grip"_tag;
 
 inline constexpr size_t kMaxCallParameters = 9;
 inline constexpr size_t kBytesPerCallParameter = 4;  // As the block counts them, whatever a slot's size.

@@ -253,8 +253,13 @@ FERROLINK_CALL(0x1B, ResultCode, kRemainingImportTime, (TimeStampRecord* time));
 
 // Graphics importers, and the host's generic one behind them.
 namespace GraphicsImporterCalls {
-// The caller owns the description.
+// Opens the data for reading; the reference stays the caller's.
+FERROLINK_CALL(0x01, ResultCode, kAssignReference, (Handle reference, FourCharTag type));
+// Draws the picture at its own size, with its top left corner at the port's origin.
+FERROLINK_CALL(0x02, ResultCode, kDrawImage, (GraphicsPort port));
+// The caller owns the description, even one that comes with a failure.
 FERROLINK_CALL(0x07, ResultCode, kDescribeImage, (ImageDescHandle* description));
+// Offsets count from the start of the reference's data. The generic importer locates the whole file.
 FERROLINK_CALL(0x08, ResultCode, kLocateImageData, (uint32_t* offset, uint32_t* size));
 FERROLINK_CALL(0x09, ResultCode, kCopyImageData, (void* destination, uint32_t offset, uint32_t count));
 FERROLINK_CALL(0x1F, ResultCode, kCheckImageData, (bool* valid));
