@@ -1,0 +1,52 @@
+#include "importers/bmp/format.h"
+
+#include <cstdlib>
+
+namespace ferrolink::bmp_importer {
+namespace {
+
+// Run lengths may skip any part of a picture, so a few bytes can stand for one of any size. Beyond this
+// many pixels, memory for the picture is spent only on data that could cover it.
+constexpr uint64_t kPixelsTakenOnTrust = 1 << 23;
+constexpr uint64_t kMostPixelsInRunByte = 128;
+
+constexpr bool IsSide(int32_t side) { return side != 0 && side >= -INT16_MAX && side <= INT16_MAX; }
+
+}  // namespace
+
+size_t InfoHeader::MaskCount() const {
+  if (compression != kBitFields) return 0;
+  return size >= kLongHeaderBytes + kAllMasks * kMaskBytes ? kAllMasks : kColorMasks;
+}
+
+size_t InfoHeader::PaletteEntries() const {
+  if (colors_used >= 1 && colors_used <= kMaxPaletteEntries) return colors_used;
+  return bit_count == 1 || bit_count == 4 || bit_count == 8 ? size_t{1} << bit_count : 0;
+}
+
+size_t InfoHeader::PaletteOffset() const {
+  return size == kLongHeaderBytes ? size + MaskCount() * kMaskBytes : size;
+}
+
+InfoHeader ParseInfoHeader(const uint8_t (&bytes)[kLongHeaderBytes]) {
+  ByteReader in(bytes);
+  InfoHeader info = {.size = in.Little32()};
+  info.width = info.IsLong() ? in.Read<int32_t>() : in.Read<int16_t>();
+  info.height = info.IsLong() ? in.Read<int32_t>() : in.Read<int16_t>();
+  in.Skip(sizeof(uint16_t));
+  info.bit_count = in.Little16();
+  info.compression = Compression{LoadLittle32(bytes + kCompressionField)};
+  info.colors_used = info.IsLong() ? LoadLittle32(bytes + kColorsUsedField) : 0;
+  return info;
+}
+
+bool HasSoundSize(const InfoHeader& info, uint32_t data_size) {
+  if (!IsSide(info.width) || !IsSide(info.height)) return false;
+  const uint64_t pixels = std::abs(info.width * info.height);
+  if (pixels <= kPixelsTakenOnTrust) return true;
+  const bool run_lengths = info.compression == kRLE8 || info.compression == kRLE4;
+  if (run_lengths || info.bit_count == 0) return pixels <= data_size * kMostPixelsInRunByte;
+  return pixels * info.bit_count / 8 <= data_size;
+}
+
+}  // namespace ferrolink::bmp_importer
