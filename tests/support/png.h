@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+#include "tests/support/bytes.h"
+
+namespace ferrolink::test {
+
+// Red, green and blue bytes, top row first. Empty when the file is no picture.
+Bytes ReadPNG(const std::filesystem::path& path);
+
+}  // namespace ferrolink::test
