@@ -9,7 +9,6 @@
 namespace ferrolink::host {
 namespace {
 
-
 struct OpenFile {
   DataSource source;
   uint64_t position = 0;
