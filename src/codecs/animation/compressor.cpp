@@ -11,9 +11,10 @@ namespace {
 // Colours of depth 24 are read from 32-bit pixels.
 int SourcePixelSize(int depth) { return depth == 24 ? 32 : depth; }
 
-// For a compressor the bounds say where in the pixels the picture starts; within a unit, at its beginning.
+// For a compressor the bounds say where in the pixels the picture starts. Below 8 bits a unit holds several
+// pixels, and the picture starts at the beginning of the unit; from 8 bits on it starts at its own pixel.
 uint8_t* FirstPixel(const PixelMapRecord& map, ptrdiff_t row_bytes) {
-  const int unit_bytes = UnitBytes(map.pixel_size);
+  const int unit_bytes = map.pixel_size < 8 ? UnitBytes(map.pixel_size) : 1;
   return map.base + map.bounds.top * row_bytes +
          map.bounds.left * map.pixel_size / 8 / unit_bytes * unit_bytes;
 }

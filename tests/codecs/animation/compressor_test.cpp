@@ -174,6 +174,52 @@ TEST(AnimationCompressor, TheImageMapAnswersProbesEvenWhereNothingIsCoded) {
   }
 }
 
+// Where the source's bounds begin to the left of its pixels. Below 8 bits the picture starts at the unit that
+// holds its first pixel; from 8 bits on at that pixel itself.
+TEST(AnimationCompressor, ThePictureStartsWhereTheSourceBoundsSay) {
+  const struct {
+    PixelFormat depth;
+    int left, first_byte;
+  } cases[] = {{1, 20, 2}, {1, 24, 2}, {4, 10, 4}, {8, 2, 2}, {8, 7, 7}, {16, 3, 6}, {32, 1, 4}};
+  const auto codec = test::Open(kImageCompressorType, kCodec);
+  Bytes row(32);
+  for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i + 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth << ", left " << c.left);
+    const int unit_bytes = c.depth == 1 || c.depth == 16 ? 2 : 4;
+    const int width = unit_bytes * 8 / static_cast<int>(c.depth);  // One unit.
+    const auto description = host::NewDescription(kCodec, width, 1, static_cast<int>(c.depth));
+    CodecCapsRecord caps = {};
+    Bytes out(64);
+    CompressParamBlock params = {
+        .description = description.get(),
+        .data = out.data(),
+        .buffer_size = static_cast<int32_t>(out.size()),
+        .stop_line = 1,
+        .conditions = kConditionFirstBand | kConditionLastBand,
+        .capabilities = &caps,
+        .source = host::PixelMapOf({row.data(), 32, {0, static_cast<int16_t>(c.left), 1, 100}, c.depth}),
+        .spatial_quality = kQualityLossless,
+    };
+    ASSERT_EQ(host::Call(codec.get(), kCheckCompressRequest, &params), ResultOK);
+    ASSERT_EQ(host::Call(codec.get(), kCompressBand, &params), ResultOK);
+
+    // A key frame of one line in one piece, which codes its one unit as a literal.
+    const Bytes unit(row.begin() + c.first_byte, row.begin() + c.first_byte + unit_bytes);
+    const Bytes line = c.depth == 1 ? test::ByteWriter().Big16(0x8001).Add(unit).Big16(0x8000)
+                                    : test::ByteWriter().Byte(1).Byte(1).Add(unit).Byte(0xFF).Byte(0);
+    const Bytes frame = test::ByteWriter()
+                            .Big32(0x40000000 | static_cast<uint32_t>(14 + line.size()))
+                            .Big16(8)
+                            .Big16(0)
+                            .Big16(0)
+                            .Big16(1)
+                            .Big16(0)
+                            .Add(line);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + (*description)->data_size), frame);
+  }
+}
+
 TEST(AnimationCompressor, KeepsItsMemoryInOrder) {
   const auto job = [] {
     Loop loop(8, 2, 32, {.spatial_quality = 1});
