@@ -46,8 +46,7 @@ bool Draw(const CurveRenderRecord& record, ByteSpan stops, const Scratch& scratc
       .inverse = record.fill_rule == kFillInverseEvenOdd || record.fill_rule == kFillInverseWinding,
       .anti_aliasing = record.anti_aliasing && state.blends,
       .odd_rows_only = record.odd_rows_only != 0,
-      .even_rows_only = record.even_rows_only != 0,
-      .clip_left = clip.left};
+      .even_rows_only = record.even_rows_only != 0};
 
   FixedBox bounds = CurvePathBounds(path);
   if (bounds.left > bounds.right) return true;
