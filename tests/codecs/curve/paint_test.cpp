@@ -136,6 +136,17 @@ TEST(CurveGradient, TheSearchForStopsEndsAtTheLast) {
   }
 }
 
+TEST(CurveGradient, HasTheFringeOfAFlatColour) {
+  // The sides cross their pixels at 0.3 and 0.7 of the way.
+  for (const double left : {2.3, 2.7}) {
+    const Path bar = Path().Rectangle(left, 0, left + 5.6, 3);
+    const Row flat = Greens(*Drawn(Soft().Draw(bar), 12, 3), 1);
+    const Row shaded =
+        Greens(*Drawn(Soft().LinearGradient(90, {{0, kWhite}, {1, kWhite}}).Draw(bar), 12, 3), 1);
+    for (int x = 0; x < 12; ++x) EXPECT_NEAR(shaded[x], flat[x], 2) << left << ": " << x;
+  }
+}
+
 TEST(CurveGradient, SixteenBitPixelsAreDitheredInFours) {
   const auto flat = [](uint32_t color) {
     return Sketch(*Drawn(Hard().LinearGradient(0, {{1, color}}).Draw(Path().Rectangle(0, 0, 4, 2)), 4, 2, {},
