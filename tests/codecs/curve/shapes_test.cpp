@@ -105,6 +105,10 @@ TEST(CurveFill, CoversThePixelCentresInsideByEachRule) {
   }
   const VectorStream inverse = Hard().Rule(kFillInverseEvenOdd).Draw(overlap);
   EXPECT_EQ(Sketch(*Drawn(inverse, 5, 3, {.matrix = Affine(1, 0, 0, 1, 1, 0)})), "....# ...#. ..#..");
+  // Anti-aliasing leaves sides on whole pixels as they are, the box's own included.
+  const VectorStream soft =
+      Soft().Rule(kFillInverseWinding).Draw(Path().Rectangle(1, 0, 2, 1).Rectangle(3, 2, 4, 3));
+  EXPECT_EQ(Sketch(*Drawn(soft, 6, 3)), "..##.. .###.. .##...");
 }
 
 TEST(CurveFill, FollowsTheWindingNumberUnderEveryAffineMatrix) {
