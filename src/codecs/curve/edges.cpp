@@ -165,11 +165,10 @@ void CurveBuildEdges(EdgeList& list, const uint8_t* path, const Matrix3x3& matri
   }
 }
 
-// They lie half a pixel to the left, where the area's first column is covered in full.
 void AddAreaSides(EdgeList& list) {
   const PixelBox& area = list.area;
-  AddVertical(list, Boundary(area.left) - kFixedHalf, Boundary(area.bottom), Boundary(area.top));
-  AddVertical(list, Boundary(area.right) - kFixedHalf, Boundary(area.top), Boundary(area.bottom));
+  AddVertical(list, Boundary(area.left), Boundary(area.bottom), Boundary(area.top));
+  AddVertical(list, Boundary(area.right), Boundary(area.top), Boundary(area.bottom));
 }
 
 }  // namespace ferrolink::curve

@@ -27,6 +27,14 @@ PixelBox Within(const PixelBox& limit, const FixedBox& box) {
           std::min(limit.right, RoundToPixel(box.right)), std::min(limit.bottom, RoundToPixel(box.bottom))};
 }
 
+// The same, but with the whole of the columns that the box's sides cross, which are partly inside it.
+PixelBox ColumnsOf(const PixelBox& limit, const FixedBox& box) {
+  PixelBox columns = Within(limit, box);
+  columns.left = std::max(limit.left, static_cast<int>(box.left >> kFixedBits));
+  columns.right = std::min(limit.right, static_cast<int>((Wide64{box.right} + kFixedOne - 1) >> kFixedBits));
+  return columns;
+}
+
 // A clip only ever narrows the destination rectangle.
 PixelBox ClipOf(const CurveRenderRecord& record) {
   const Rect16& rect = *record.destination_rect;
@@ -46,8 +54,7 @@ bool Draw(const CurveRenderRecord& record, ByteSpan stops, const Scratch& scratc
       .inverse = record.fill_rule == kFillInverseEvenOdd || record.fill_rule == kFillInverseWinding,
       .anti_aliasing = record.anti_aliasing && state.blends,
       .odd_rows_only = record.odd_rows_only != 0,
-      .even_rows_only = record.even_rows_only != 0,
-      .clip_left = clip.left};
+      .even_rows_only = record.even_rows_only != 0};
 
   FixedBox bounds = CurvePathBounds(path);
   if (bounds.left > bounds.right) return true;
@@ -55,8 +62,10 @@ bool Draw(const CurveRenderRecord& record, ByteSpan stops, const Scratch& scratc
   const PixelBox covered = Within(clip, bounds);
   if (covered.Empty()) return true;
 
-  // A gradient and an inverse fill keep to the path's box. Otherwise a ramp may reach just beyond it.
-  EdgeList edges = {scratch.edges, rules.inverse || !stops.empty() ? covered : clip};
+  // An inverse fill keeps to the path's box, and a gradient to the pixels that the box touches. Otherwise
+  // a ramp may reach just beyond them.
+  const PixelBox area = rules.inverse ? covered : !stops.empty() ? ColumnsOf(clip, bounds) : clip;
+  EdgeList edges = {scratch.edges, area};
   if (rules.inverse) AddAreaSides(edges);
   CurveBuildEdges(edges, path, matrix);
   if (edges.overflowed) return false;

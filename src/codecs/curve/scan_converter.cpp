@@ -13,8 +13,17 @@ constexpr size_t kMaxMovesPerEdge = 8;
 // A gap this narrow is closed. The two ramps that would meet in it leave far more of the pixel uncovered.
 constexpr Fixed16 kHairline = kFixedOne / 8;
 
+// The first pixel whose centre lies beyond the edge.
 constexpr int PixelOf(const CurveEdge& edge) { return static_cast<int>(edge.x >> kFixedBits); }
-constexpr Fixed16 FractionOf(const CurveEdge& edge) { return static_cast<Fixed16>(edge.x & (kFixedOne - 1)); }
+
+// The pixel that the edge crosses at the row's sample, and how far into it the crossing lies. An edge's x
+// is a half too large, which this takes off again.
+constexpr int CrossedPixel(const CurveEdge& edge) {
+  return static_cast<int>((edge.x - kFixedHalf) >> kFixedBits);
+}
+constexpr Fixed16 CrossedFraction(const CurveEdge& edge) {
+  return static_cast<Fixed16>((edge.x - kFixedHalf) & (kFixedOne - 1));
+}
 
 // Answers how far back the edge went.
 size_t CurveInsertActiveEdge(CurveEdge** active, size_t index) {
@@ -54,19 +63,22 @@ struct Stretch {
   int free_left = 0, free_right = 0;
 };
 
-// A ramp ends where its edge does, or it would leave a streak beyond the corner.
-void AddRamps(Span& span, const Stretch& stretch, const PixelBox& area, int clip_left) {
+// The partly covered pixel at each end is the one that the edge crosses, with the share of it that lies
+// inside. A ramp ends where its edge does, or it would leave a streak beyond the corner.
+void AddRamps(Span& span, const Stretch& stretch, const PixelBox& area) {
   const CurveEdge &from = *stretch.from, &to = *stretch.to;
   const int width = PixelOf(to) - PixelOf(from);
-  if (span.left == PixelOf(from) && span.left > clip_left) {
+  if (const int left = CrossedPixel(from); left >= area.left) {
     const int limit = std::max({area.left, stretch.free_left, from.leftmost_pixel});
-    span.left_ramp = std::max(0, std::min({RampOf(from), width, span.left - limit}));
-    span.left_coverage = RaisedCoverage(kFixedOne - FractionOf(from), span.left_ramp);
+    span.left = left;
+    span.left_ramp = std::max(0, std::min({RampOf(from), width, left - limit}));
+    span.left_coverage = RaisedCoverage(kFixedOne - CrossedFraction(from), span.left_ramp);
   }
-  if (span.right < area.right) {
+  if (const int right = CrossedPixel(to); right < area.right) {
     const int limit = std::min({area.right, stretch.free_right, to.rightmost_pixel + 1});
-    span.right_ramp = std::max(1, std::min({RampOf(to) + 1, width, limit - span.right}));
-    span.right_coverage = RaisedCoverage(FractionOf(to), span.right_ramp);
+    span.right = right;
+    span.right_ramp = std::max(1, std::min({RampOf(to) + 1, width, limit - right}));
+    span.right_coverage = RaisedCoverage(CrossedFraction(to), span.right_ramp);
   }
 }
 
@@ -76,7 +88,7 @@ void PaintRow(std::span<CurveEdge*> active, int row, const PixelBox& area, const
     Span span = {row, std::max(PixelOf(*stretch.from), area.left),
                  std::min(PixelOf(*stretch.to), area.right)};
     if (span.left >= span.right) return;
-    if (rules.anti_aliasing) AddRamps(span, stretch, area, rules.clip_left);
+    if (rules.anti_aliasing) AddRamps(span, stretch, area);
     state.write(state, span);
   };
 

@@ -10,7 +10,6 @@ struct ScanRules {
   bool inverse;     // The list then has the area's sides.
   bool anti_aliasing;
   bool odd_rows_only, even_rows_only;
-  int clip_left;
 };
 
 // Fills `sorted` with the edges in the order in which the rows reach them.

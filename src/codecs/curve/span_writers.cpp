@@ -41,18 +41,21 @@ void WriteSpan(CurveSpanState& state, const Span& given) {
   int x = span.left;
   if (span.left_ramp != Span::kNoLeftRamp) {
     const Fixed16 step = span.left_ramp > 0 ? span.left_coverage / (span.left_ramp + 1) : 0;
+    const Fixed16 first = span.right == span.left
+                              ? std::max(0, span.left_coverage + span.right_coverage - kFixedOne)
+                              : span.left_coverage;
     const int start = x - span.left_ramp;
     each(start, ++x, [&](int at, uint32_t color) {
-      cover(at, color, at == span.left ? span.left_coverage : step * (at - start + 1));
+      cover(at, color, at == span.left ? first : step * (at - start + 1));
     });
   }
   if constexpr (kGradient || kTransfer) {
     each(x, span.right, [&](int at, uint32_t color) { row.Store(at, color); });
-  } else {
+  } else if (x < span.right) {
     row.Fill(x, span.right, state.color);
   }
   const Fixed16 step = span.right_ramp > 1 ? span.right_coverage / span.right_ramp : 0;
-  each(span.right, span.right + span.right_ramp,
+  each(std::max(x, span.right), span.right + span.right_ramp,
        [&](int at, uint32_t color) { cover(at, color, span.right_coverage - step * (at - span.right)); });
 }
 

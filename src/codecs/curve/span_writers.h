@@ -7,7 +7,8 @@
 namespace ferrolink::curve {
 
 // With anti-aliasing, coverage rises over `left_ramp` pixels before `left` and reaches `left_coverage` in
-// that pixel. It falls from `right_coverage` over `right_ramp` pixels from `right` on.
+// that pixel. It falls from `right_coverage` over `right_ramp` pixels from `right` on. Where `left` and
+// `right` are one pixel, that pixel has what the two ends leave of it.
 struct Span {
   static constexpr int kNoLeftRamp = -1;
 

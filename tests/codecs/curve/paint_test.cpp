@@ -37,7 +37,7 @@ testing::AssertionResult IsNear(uint32_t color, uint32_t expected, int tolerance
 
 TEST(CurvePaint, EveryFormatGetsItsOwnBytes) {
   // Pixel 0 is left alone, pixel 1 is the colour, pixel 2 is half of it.
-  const VectorStream stream = VectorStream().Color(0x80F84810).Draw(Path().Rectangle(0.5, 0, 2, 1));
+  const VectorStream stream = VectorStream().Color(0x80F84810).Draw(Path().Rectangle(1, 0, 2.5, 1));
   const std::pair<PixelFormat, Bytes> kCases[] = {
       {kFormatARGB, {0, 0, 0, 0, 0x80, 0xF8, 0x48, 0x10, 0x40, 0x7C, 0x24, 0x08}},
       {kFormatBGRA, {0, 0, 0, 0, 0x10, 0x48, 0xF8, 0x80, 0x08, 0x24, 0x7C, 0x40}},
@@ -54,11 +54,11 @@ TEST(CurvePaint, EveryFormatGetsItsOwnBytes) {
 
 TEST(CurvePaint, EightBitPixelsBlendAndShadeThroughTheInverseTable) {
   const auto world = host::World::Make(kFormatIndexed8, 64, 2, host::StandardColors(kGreyDepthOffset + 8));
-  VectorStream stream = Soft().Draw(Path().Rectangle(2, 0, 5.5, 1));
+  VectorStream stream = Soft().Draw(Path().Rectangle(1.5, 0, 5, 1));
   stream.LinearGradient(90, kBlackToWhite).Draw(Path().Rectangle(0, 1, 64, 2));
   ASSERT_EQ(DrawInto(*world, stream.Bytes()), ResultOK);
-  EXPECT_NEAR(Green(*world, 2, 0), 127, 8);
-  EXPECT_EQ(Sketch(*world).substr(0, 8), "..+###..");
+  EXPECT_NEAR(Green(*world, 1, 0), 127, 8);
+  EXPECT_EQ(Sketch(*world).substr(0, 8), ".+###...");
   for (int x = 0; x < 64; ++x) EXPECT_NEAR(Green(*world, x, 1), 4 * (x + 1), 12) << x;
 }
 
@@ -133,6 +133,17 @@ TEST(CurveGradient, TheSearchForStopsEndsAtTheLast) {
   for (const auto& [stops, expected] : kCases) {
     const auto world = Drawn(Hard().LinearGradient(90, stops).Draw(Path().Rectangle(0, 0, 8, 0.75)), 8, 1);
     for (int x = 0; x < 8; ++x) EXPECT_EQ(Level(*world, x, 0), expected[x]) << stops.size() << ": " << x;
+  }
+}
+
+TEST(CurveGradient, HasTheFringeOfAFlatColour) {
+  // The sides cross their pixels at 0.3 and 0.7 of the way.
+  for (const double left : {2.3, 2.7}) {
+    const Path bar = Path().Rectangle(left, 0, left + 5.6, 3);
+    const Row flat = Greens(*Drawn(Soft().Draw(bar), 12, 3), 1);
+    const Row shaded =
+        Greens(*Drawn(Soft().LinearGradient(90, {{0, kWhite}, {1, kWhite}}).Draw(bar), 12, 3), 1);
+    for (int x = 0; x < 12; ++x) EXPECT_NEAR(shaded[x], flat[x], 2) << left << ": " << x;
   }
 }
 

@@ -105,6 +105,10 @@ TEST(CurveFill, CoversThePixelCentresInsideByEachRule) {
   }
   const VectorStream inverse = Hard().Rule(kFillInverseEvenOdd).Draw(overlap);
   EXPECT_EQ(Sketch(*Drawn(inverse, 5, 3, {.matrix = Affine(1, 0, 0, 1, 1, 0)})), "....# ...#. ..#..");
+  // Anti-aliasing leaves sides on whole pixels as they are, the box's own included.
+  const VectorStream soft =
+      Soft().Rule(kFillInverseWinding).Draw(Path().Rectangle(1, 0, 2, 1).Rectangle(3, 2, 4, 3));
+  EXPECT_EQ(Sketch(*Drawn(soft, 6, 3)), "..##.. .###.. .##...");
 }
 
 TEST(CurveFill, FollowsTheWindingNumberUnderEveryAffineMatrix) {
@@ -163,14 +167,23 @@ TEST(CurveFill, ADiscHasItsArea) {
 TEST(CurveFill, AntiAliasingRampsTheEndsOfSpans) {
   using Row = std::vector<int>;
   const auto row = [](const Path& path, int y) { return Greens(*Drawn(Soft().Draw(path), 12, 3), y); };
-  EXPECT_EQ(row(Path().Rectangle(2, 0, 5.25, 3), 0), (Row{0, 0, 127, 255, 255, 191, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(row(Path().Rectangle(0.25, 0, 12, 3), 0), Row(12, 255));
+  // Upright sides: a pixel gets the share of it that lies inside, as a weight of 256, at the picture's left
+  // side too, and where both sides cross one pixel.
+  for (const auto& [left, right] :
+       {std::pair(2.0, 5.25), {0.25, 12.0}, {2.5, 8.0}, {2.75, 4.25}, {2.25, 2.75}, {6.0, 6.5}}) {
+    Row expected;
+    for (int x = 0; x < 12; ++x) {
+      const double share = std::clamp(std::min(right, x + 1.0) - std::max(left, 1.0 * x), 0.0, 1.0);
+      expected.push_back(255 * static_cast<int>(std::lround(256 * share)) >> 8);
+    }
+    EXPECT_EQ(row(Path().Rectangle(left, 0, right, 3), 1), expected) << left << " to " << right;
+  }
   EXPECT_EQ(row(Path().Rectangle(-1, 0, 5, 3).Rectangle(5, 0, 13, 3), 0), Row(12, 255));
-  // Slopes of 4 give ramps of two pixels and the span's end; a coverage of a quarter is raised by a half.
-  EXPECT_EQ(row(Path().Polygon({{10.25, 0}, {20, 0}, {20, 3}, {-1.75, 3}}), 1),
+  // Slopes of 4 give ramps of two pixels and the crossed pixel; a coverage of a quarter is raised by a half.
+  EXPECT_EQ(row(Path().Polygon({{10.75, 0}, {20, 0}, {20, 3}, {-1.25, 3}}), 1),
             (Row{0, 0, 63, 127, 191, 255, 255, 255, 255, 255, 255, 255}));
-  EXPECT_EQ(row(Path().Polygon({{-9, 0}, {-1.25, 0}, {10.75, 3}, {-9, 3}}), 1),
-            (Row{255, 255, 255, 255, 255, 191, 127, 63, 0, 0, 0, 0}));
+  EXPECT_EQ(row(Path().Polygon({{-9, 0}, {-1.75, 0}, {10.25, 3}, {-9, 3}}), 1),
+            (Row{255, 255, 255, 255, 191, 127, 63, 0, 0, 0, 0, 0}));
   // The top edge is all but level, and its ramp must not run on beyond the corner.
   const Row corner = row(Path().Polygon({{5, 0.51}, {11, 0.4}, {11, 3}, {5, 3}}), 0);
   EXPECT_EQ(Row(corner.begin(), corner.begin() + 5), Row(5, 0));
