@@ -98,8 +98,10 @@ void PassOverMacroblocks(H261Decoder& decoder, int index) {
 
 ResultCode DecodeMacroblock(H261Decoder& decoder, int index) {
   H261MacroblockState& macroblock = decoder.macroblock;
-  if (const ResultCode error = ReadMacroblockHeader(decoder.reader, index, macroblock)) return error;
+  // The address alone says that the macroblocks before this one are unchanged, even if its type is damaged.
+  const ResultCode header = ReadMacroblockHeader(decoder.reader, index, macroblock);
   PassOverMacroblocks(decoder, index);
+  if (header) return header;
   if (const ResultCode error = H261DecodeBlocks(decoder.reader, macroblock)) return error;
 
   const Position origin = decoder.format.MacroblockOrigin(decoder.gob_index, index);

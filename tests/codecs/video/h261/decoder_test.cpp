@@ -151,6 +151,7 @@ TEST(H261Decoder, FindsItsWayThroughOddAndDamagedPictures) {
       {"undefined address", damaged(begun().Bits("0000 0010")), {40, 50, 60, 20}},
       {"address too high", damaged(FirstGob().Add(Grey(40, 32))), {20, 50, 60, 20}},
       {"undefined type", damaged(FirstGob().Bits("1 0000 0000 00")), {10, 50, 60, 20}},
+      {"undefined type after a skip", damaged(FirstGob().Bits("0011 0000 0000 00")), {20, 50, 60, 20}},
       {"undefined coefficient", damaged(FirstGob().Bits("1 1 1010 0000 0000 0")), {10, 50, 60, 20}},
       {"run too long", damaged(FirstGob().Bits("1 1 1010 10 0000 01").Number(63, 6)), {10, 50, 60, 20}},
       {"64 coefficients", whole(intra_block(64)), {40, 50, 60, 20}},
