@@ -132,5 +132,16 @@ TEST_F(EntryFunctions, TheQDesignDecompressorPassesOnlyStreamCallsToItsSource) {
   }
 }
 
+// A Close that follows an Open which failed before it had storage has nothing to free.
+TEST_F(EntryFunctions, CloseWithoutStorageSucceeds) {
+  std::vector<ComponentEntry> entries = {EntryOf("sdec"_tag, "QDMC"_tag)};
+  for (const Extent& extent : kExtents) entries.push_back(EntryOf(extent.type, extent.subtype));
+  for (const ComponentEntry entry : entries) {
+    if (!entry) continue;
+    ComponentCallBlock call = kClose.Block(nullptr);
+    EXPECT_EQ(entry(&call, nullptr), ResultOK);
+  }
+}
+
 }  // namespace
 }  // namespace ferrolink
