@@ -1,0 +1,58 @@
+// A component file whose fork is whole but whose records are cut short: the library reads no further than
+// the blocks that the host gives it.
+#include <gtest/gtest.h>
+
+#include "frame/guards.h"
+#include "frame/own_resources.h"
+#include "host/components/host_component.h"
+#include "tests/support/host.h"
+
+namespace ferrolink {
+namespace {
+
+constexpr int16_t kShortInfo = 1, kWholeInfo = 2;
+
+struct Holder : host::HostComponent {
+  static constexpr auto Methods() { return std::array<host::MethodEntry, 0>{}; }
+};
+const Component kHolder = host::RegisterHostComponent<Holder>("test"_tag, "dmgd"_tag, "");
+
+// The holder's own file: one codec information record cut short, one whole, and a cut version.
+ResourceFile DamagedFile() {
+  std::vector<uint8_t> whole(sizeof(CodecInfoRecord));
+  whole[0] = 4;
+  std::ranges::copy(std::string_view("Test"), &whole[1]);
+  host::ResourceFork fork;
+  fork.resources = {{kCodecInfoResourceType, kShortInfo, 0, "", std::vector<uint8_t>(10)},
+                    {kCodecInfoResourceType, kWholeInfo, 0, "", whole},
+                    {kVersionResourceType, 1, 0, "", {0x05, 0x01}}};
+  return host::AddResourceFile(std::move(fork), nullptr);
+}
+
+class DamagedResources : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { host::RegistrationOf(kHolder)->file = DamagedFile(); }
+
+  const host::UniqueInstance holder_ = test::Open("test"_tag, "dmgd"_tag);
+};
+
+TEST_F(DamagedResources, CodecInformationThatIsCutShortIsMissing) {
+  ASSERT_TRUE(holder_);
+  CodecInfoRecord info = {};
+  info.version = 7;
+  Handle cache = nullptr;
+  EXPECT_EQ(LoadCodecInfo(holder_.get(), kShortInfo, &info), ErrCodecInfoMissing);
+  EXPECT_EQ(CopyCodecInfo(holder_.get(), kShortInfo, cache, &info), ErrCodecInfoMissing);
+  EXPECT_EQ(cache, nullptr);
+  EXPECT_EQ(info.version, 7);
+
+  EXPECT_EQ(LoadCodecInfo(holder_.get(), kWholeInfo, &info), ResultOK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(info.type_name), "\x04Test");
+  info = {};
+  EXPECT_EQ(CopyCodecInfo(holder_.get(), kWholeInfo, cache, &info), ResultOK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(info.type_name), "\x04Test");
+  FreeMovableBlock(cache);
+}
+
+}  // namespace
+}  // namespace ferrolink
