@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "frame/guards.h"
+#include "frame/host_version.h"
 #include "frame/own_resources.h"
 #include "host/components/host_component.h"
+#include "host/system/attributes.h"
 #include "tests/support/host.h"
 
 namespace ferrolink {
@@ -52,6 +54,17 @@ TEST_F(DamagedResources, CodecInformationThatIsCutShortIsMissing) {
   EXPECT_EQ(CopyCodecInfo(holder_.get(), kWholeInfo, cache, &info), ResultOK);
   EXPECT_STREQ(reinterpret_cast<const char*>(info.type_name), "\x04Test");
   FreeMovableBlock(cache);
+}
+
+TEST_F(DamagedResources, AVersionThatIsCutShortCannotBeRead) {
+  ASSERT_TRUE(holder_);
+  host::SystemProfile& profile = host::TheSystemProfile();
+  const AtScopeEnd restore([&profile, saved = profile] { profile = saved; });
+  profile.attributes[kHostVersionAttribute] = 0x05018000;
+  profile.preferences[kNotifyPreference] = 0;
+  const ResourceFile file = OpenOwnResourceFile(holder_.get());
+  EXPECT_EQ(CheckHostVersion(kHostVersionAttribute), HostVerdict::kTellTheUser);
+  CloseOwnResourceFile(file);
 }
 
 }  // namespace
