@@ -31,11 +31,21 @@ ResourceFile DamagedFile() {
   return host::AddResourceFile(std::move(fork), nullptr);
 }
 
+// The holder takes the file for the length of a test only, so that it does not count among the library's
+// components elsewhere.
 class DamagedResources : public testing::Test {
  protected:
-  static void SetUpTestSuite() { host::RegistrationOf(kHolder)->file = DamagedFile(); }
+  void SetUp() override {
+    static const ResourceFile file = DamagedFile();
+    host::RegistrationOf(kHolder)->file = file;
+    holder_ = test::Open("test"_tag, "dmgd"_tag);
+  }
+  void TearDown() override {
+    holder_.reset();
+    host::RegistrationOf(kHolder)->file = kNoResourceFile;
+  }
 
-  const host::UniqueInstance holder_ = test::Open("test"_tag, "dmgd"_tag);
+  host::UniqueInstance holder_;
 };
 
 TEST_F(DamagedResources, CodecInformationThatIsCutShortIsMissing) {
