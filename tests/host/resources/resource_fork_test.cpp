@@ -301,6 +301,45 @@ TEST_F(ResourceForkTest, EveryAliasIsRegisteredFieldByField) {
   }
 }
 
+TEST_F(ResourceForkTest, EveryCodecDescribesItselfFieldByField) {
+  const struct {
+    std::int16_t id;
+    std::string type_name;
+    std::int16_t version, revision;
+    std::uint32_t vendor, decompress_flags, compress_flags, format_flags;
+    std::pair<std::uint8_t, std::uint8_t> accuracy;  // Compression, then decompression.
+    std::pair<std::uint16_t, std::uint16_t> speed;
+    std::uint8_t level;
+    std::pair<std::int16_t, std::int16_t> minimum;  // Height, then width.
+  } codecs[] = {
+      // clang-format off
+      {-19100, "Curve", 1, 1, kKorvane, 0x13F9BF, 0x0, 0x17BF, {100, 100}, {200, 200}, 100, {1, 1}},
+      {-19090, "H.261", 1, 1, kKorvane, 0x420, 0x800430, 0x2040, {100, 100}, {200, 200}, 100, {120, 160}},
+      {-19098, "Cross Fade", 1, 1, kKorvane, 0x44003F, 0x0, 0x17BF, {100, 100}, {200, 200}, 100, {1, 1}},
+      {-19076, "Push", 1, 1, kKorvane, 0x44003F, 0x0, 0x17BF, {100, 100}, {200, 200}, 100, {1, 1}},
+      {-19075, "Slide", 1, 1, kKorvane, 0x44003F, 0x0, 0x17BF, {100, 100}, {200, 200}, 100, {1, 1}},
+      {-19132, "Graphics", 1, 2, kKorvane, 0x400438, 0x600408, 0x1C08, {128, 128}, {200, 200}, 128, {4, 4}},
+      {-19133, "Graphics", 1, 2, kKorvane, 0x400438, 0x600408, 0x1C08, {128, 128}, {200, 200}, 128, {1, 1}},
+      {-19135, "Animation", 1, 1, kKorvane, 0x40043F, 0x60043F, 0x1FFF, {128, 128}, {200, 200}, 128, {1, 1}},
+      {-19111, "BMP", 1, 1, kKorvane, 0x2D, 0x0, 0x62D, {100, 100}, {200, 200}, 100, {1, 1}},
+      {-19059, "Intel Indeo\xAA Video R3.2", 2, 2, "intl"_tag, 0x838, 0x800420, 0x2040,
+       {0, 0}, {0, 0}, 0, {4, 8}},
+      {-19067, "Microsoft Video 1", 1, 1, kKorvane, 0x18, 0x0, 0x18, {128, 128}, {200, 199}, 128, {1, 1}},
+      {-19056, "YUV420 codec", 1, 0, kKorvane, 0x379F8, 0x0, 0x40, {0, 200}, {0, 200}, 0, {1, 1}},
+      // clang-format on
+  };
+  for (const auto& c : codecs) {
+    Record expected;
+    expected.Byte(c.type_name.size()).bytes += c.type_name + std::string(31 - c.type_name.size(), '\0');
+    expected.Big16(c.version).Big16(c.revision).Big32(c.vendor);
+    expected.Big32(c.decompress_flags).Big32(c.compress_flags).Big32(c.format_flags);
+    expected.Byte(c.accuracy.first).Byte(c.accuracy.second).Big16(c.speed.first).Big16(c.speed.second);
+    expected.Byte(c.level).Byte(0).Big16(c.minimum.first).Big16(c.minimum.second);
+    expected.Big16(0).Big16(0).Big32(0);  // No latencies, nothing private.
+    EXPECT_EQ(Text(Get("cdci", c.id).data), expected.bytes) << c.id;
+  }
+}
+
 // Answers the offset behind `count` atoms of an effect's parameter description.
 std::size_t SkipParameterAtoms(View data, std::size_t offset, std::uint32_t count) {
   for (; count > 0; --count) {
