@@ -2,9 +2,11 @@
 
 find_package(GTest CONFIG REQUIRED)
 
-# One program holds the whole suite.
+# One program holds the whole suite. The fork builder's compiler is in it too, for its tests: the build
+# itself runs a builder made for this machine.
 ferrolink_sources(sources tests EXCEPT "^tests/(support|binding)/")
-add_executable(ferrolink_tests ${sources})
+ferrolink_sources(fork_sources tools/fork EXCEPT "/main\\.cpp$")
+add_executable(ferrolink_tests ${sources} ${fork_sources})
 target_link_libraries(ferrolink_tests PRIVATE
   ferrolink_test_support ferrolink_commands GTest::gmock)
 

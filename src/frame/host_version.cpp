@@ -48,7 +48,8 @@ bool HostIsCompatible(FourCharTag version_attribute) {
   int32_t host_version = 0;
   if (QuerySystemAttribute(version_attribute, &host_version)) return false;
   const Handle file_version = LoadResourceByType(kVersionResourceType, kFileVersionResource);
-  return file_version && *file_version &&
+  // A version resource too short for its word comes from a damaged file, and is unreadable.
+  return file_version && *file_version && MovableBlockSize(file_version) >= sizeof(int32_t) &&
          VersionsAreCompatible(LoadNative<int32_t>(*file_version), host_version);
 }
 

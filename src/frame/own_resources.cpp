@@ -3,6 +3,12 @@
 #include "frame/guards.h"
 
 namespace ferrolink {
+namespace {
+
+// A block that is too short for a whole record comes from a damaged file, and counts as none.
+bool HoldsCodecInfo(Handle block) { return MovableBlockSize(block) >= sizeof(CodecInfoRecord); }
+
+}  // namespace
 
 ResultCode LoadOwnResource(ComponentInstance self, FourCharTag type, int16_t id, Handle& resource) {
   const SharedZoneScope zone(self);
@@ -14,7 +20,7 @@ ResultCode LoadOwnResource(ComponentInstance self, FourCharTag type, int16_t id,
   const Handle loaded = LoadResourceByType(type, id);
   if (loaded) EnsureResourceLoaded(loaded);
   if (const ResultCode error = LastResourceError()) return error;
-  if (!loaded) return ErrCodecInfoMissing;
+  if (!loaded || (type == kCodecInfoResourceType && !HoldsCodecInfo(loaded))) return ErrCodecInfoMissing;
   DetachResourceBlock(loaded);
   MakeMovableBlockUnpurgeable(loaded);
   resource = loaded;
@@ -37,6 +43,7 @@ ResultCode LoadCodecInfo(ComponentInstance self, int16_t id, CodecInfoRecord* in
   OwnedBlock<> resource;
   if (const ResultCode error = LoadComponentResource(self, kCodecInfoResourceType, id, resource.Out()))
     return error;
+  if (!HoldsCodecInfo(resource.Get())) return ErrCodecInfoMissing;
   CopyBytesOverlapSafe(*resource.Get(), info, sizeof *info);
   return ResultOK;
 }

@@ -6,7 +6,7 @@
 namespace ferrolink {
 
 // Loads a resource into a block of the caller's, in the shared zone where the component has one. The
-// current resource file stays as it was.
+// current resource file stays as it was. Codec information that is not a whole record is missing.
 ResultCode LoadOwnResource(ComponentInstance self, FourCharTag type, int16_t id, Handle& resource);
 
 // Serves DescribeCodec from a purgeable copy of the `cdci` resource, which is loaded into `cache` when it

@@ -11,6 +11,13 @@ AT(ComponentCallBlock, parameter_bytes, 1);
 AT(ComponentCallBlock, selector, 2);
 AT(ComponentCallBlock, parameters, 4);
 
+// The description of a component, as searches take it and alias registrations hold it.
+static_assert(sizeof(ComponentDescription) == 20);
+AT(ComponentDescription, subtype, 4);
+AT(ComponentDescription, manufacturer, 8);
+AT(ComponentDescription, flags, 12);
+AT(ComponentDescription, flags_mask, 16);
+
 static_assert(sizeof(ImageDescRecord) == 86);
 AT(ImageDescRecord, codec_type, 4);
 AT(ImageDescRecord, data_reference_index, 14);
@@ -54,6 +61,9 @@ AT(CodecCapsRecord, extend_height, 8);
 AT(CodecCapsRecord, band_minimum, 10);
 AT(CodecCapsRecord, band_increment, 12);
 AT(CodecCapsRecord, compress_time, 16);
+
+static_assert(sizeof(ProgressProcRecord) == 8);
+AT(ProgressProcRecord, reference, 4);
 
 static_assert(sizeof(DecompressParamBlock) == 202);
 AT(DecompressParamBlock, description, 4);
@@ -147,6 +157,9 @@ AT(SourceDataEntry, original_data_size, 56);
 AT(SourceDataEntry, original_description, 60);
 AT(SourceDataEntry, original_description_seed, 64);
 
+static_assert(sizeof(MaskSourceDescription) == 6);
+AT(MaskSourceDescription, word_count, 4);
+
 static_assert(sizeof(SourceSampleElement) == 36);
 AT(SourceSampleElement, description_seed, 4);
 AT(SourceSampleElement, description, 8);
@@ -161,6 +174,13 @@ static_assert(sizeof(Point16) == 4);
 static_assert(sizeof(FixedXY) == 8);
 static_assert(sizeof(FixedBox) == 16);
 static_assert(sizeof(Matrix3x3) == 36);
+AT(Matrix3x3, u, 8);
+AT(Matrix3x3, tx, 24);
+AT(Matrix3x3, w, 32);
+
+static_assert(sizeof(ColorRGB16) == 6);
+static_assert(sizeof(ColorARGB16) == 8);
+AT(ColorARGB16, red, 2);
 
 static_assert(sizeof(PixelMapRecord) == 50);
 AT(PixelMapRecord, row_bytes_and_flags, 4);
@@ -173,6 +193,7 @@ static_assert(sizeof(PaletteRecord) == 8);
 AT(PaletteRecord, flags, 4);
 AT(PaletteRecord, last_index, 6);
 static_assert(sizeof(PaletteEntry) == 8);
+AT(PaletteEntry, color, 2);
 static_assert(sizeof(ColorLookupRecord) == 12);
 
 static_assert(sizeof(CurveRenderRecord) == 98);
@@ -265,6 +286,12 @@ AT(SoundPacketInfo, bytes_per_packet, 12);
 AT(SoundPacketInfo, bytes_per_frame, 14);
 AT(SoundPacketInfo, bytes_per_sample, 16);
 static_assert(sizeof(WaveFormatRecord) == 18);
+AT(WaveFormatRecord, channels, 2);
+AT(WaveFormatRecord, samples_per_second, 4);
+AT(WaveFormatRecord, average_bytes_per_second, 8);
+AT(WaveFormatRecord, block_alignment, 12);
+AT(WaveFormatRecord, bits_per_sample, 14);
+AT(WaveFormatRecord, extra_bytes, 16);
 
 static_assert(sizeof(TimeStampRecord) == 16);
 AT(TimeStampRecord, scale, 8);
