@@ -46,9 +46,12 @@ VideoTiming AVIVideoTiming(const VideoClock& clock) {
     return {kCommonScale, kCommonScale / static_cast<int32_t>(rate), period};
   }
   const double factor = std::max(static_cast<double>(clock.total_frames) * period / kTimeRange, 1.0);
-  // A frame count beyond the file's means could otherwise round a frame down to nothing.
-  return {std::max(static_cast<int32_t>(kMicroseconds / factor), 1),
-          std::max(static_cast<int32_t>(period / factor), 1), period};
+  // A frame count beyond the file's means could otherwise round a frame down to nothing, and a period of
+  // more than 2^31 microseconds has no time value.
+  const auto whole = [](double value) {
+    return static_cast<int32_t>(std::clamp(value, 1.0, double{INT32_MAX}));
+  };
+  return {whole(kMicroseconds / factor), whole(period / factor), period};
 }
 
 }  // namespace ferrolink::avi
