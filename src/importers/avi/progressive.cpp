@@ -127,8 +127,10 @@ ResultCode AVIStartProgressiveImport(EatAVIGlobals& storage, bool& complete) {
   bool done = false;
   if (const ResultCode error = Walk(storage, storage.available_size, 0, done)) return error;
   if (done) {
-    complete = true;
-    return AVIEndChunks(storage);
+    if (const ResultCode error = AVIEndChunks(storage)) return error;
+    storage.movie_list_walked = true;
+    complete = !storage.key_frames_unmarked;  // Else the index, still on its way, tells the key frames.
+    if (complete) return ResultOK;
   }
   AVIDisposeEmptyTracks(storage, false);
   AVIPlaceNewMediaTime(storage, 0, 0);
@@ -159,9 +161,13 @@ ResultCode AVIIdle(EatAVIGlobals& storage, uint32_t& result_flags) {
     storage.available_size = std::min<Wide64>(available, storage.file_size);
     const TimeValue video_before = AVIMediaDurationOf(storage.video_track);
     const TimeValue sound_before = AVIMediaDurationOf(storage.sound_track);
-    result = Walk(storage, storage.available_size, 0, done);
-    if (!result && done) result = AVIEndChunks(storage);
+    bool walked = storage.movie_list_walked;
+    if (!walked) result = Walk(storage, storage.available_size, 0, walked);
+    if (!result && walked && !storage.movie_list_walked) result = AVIEndChunks(storage);
+    storage.movie_list_walked = walked;
     changed = AVIPlaceNewMediaTime(storage, video_before, sound_before);
+    // Key frames that only the index tells wait for the index, which follows the movie list.
+    done = walked && !(storage.key_frames_unmarked && storage.available_size < storage.file_size);
   }
   if (!result && done && storage.key_frames_unmarked) result = RebuildVideoFromIndex(storage);
   if (!result && done) AVIReadInfoList(storage, storage.riff_start, storage.riff_size);

@@ -235,7 +235,8 @@ constexpr uint16_t kVideoChunkKind = 0x6463;  // "dc"
 }  // namespace
 
 ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& storage) {
-  if (storage.sound_track && storage.sound_pairs) {
+  // The chunks of interleaved DV are video and sound at once, and the video pairs add both.
+  if (storage.sound_track && storage.sound_pairs && !storage.interleaved_dv) {
     if (const ResultCode error =
             AddIndexPairs(storage, storage.sound_pairs, storage.sound_stream, kSoundChunkKind)) {
       return error;

@@ -50,6 +50,7 @@ struct EatAVIGlobals {
   // The progressive import.
   Wide64 walk_position;
   Wide64 movie_list_end;
+  bool movie_list_walked;  // To its end; the import may yet wait for the index after it.
   uint32_t next_idle_tick;
   Wide64 riff_start;
   uint32_t riff_size;

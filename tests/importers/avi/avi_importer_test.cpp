@@ -90,6 +90,39 @@ struct Imported {
   ResultCode status;
 };
 
+// A file in memory imported as it arrives: half of it at first, then a few more bytes each idle pass.
+struct Arriving {
+  explicit Arriving(const Bytes& file) : block(host::BlockOf(file)), arrival(block.get()) {
+    test::StartHost();
+    importer = test::Open(kMovieImporterType, kImporter);
+    arrival.available = file.size() / 2;
+    host::ObserveMovieActions(movie.get(), [&](uint32_t code) { actions.push_back(code); });
+    status = Call(importer.get(), kImportFromReference, reference.get(), kBlockReferenceType, movie.get(),
+                  nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results);
+    constexpr int kMostPasses = 200;
+    const bool needs_idles = results & kImportNeedsIdles;
+    for (; !status && needs_idles && !(results & kImportComplete) && passes < kMostPasses; ++passes) {
+      arrival.available = std::min<uint64_t>(arrival.available + 37, file.size());
+      ticks.Advance(12);
+      status = Call(importer.get(), kIdle, uint32_t{kImportWithIdle}, &results);
+    }
+  }
+
+  Media Video() const { return MediaOf(movie.get(), kVideoMediaType); }
+  Media Sound() const { return MediaOf(movie.get(), kSoundMediaType); }
+
+  host::DrivenTicks ticks{100};
+  host::UniqueBlock<> block;
+  host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+  host::DataArrival arrival;
+  host::UniqueMovie movie = host::NewMovie();
+  host::UniqueInstance importer;
+  std::vector<uint32_t> actions;
+  uint32_t results = 0;
+  int passes = 0;
+  ResultCode status = ResultOK;
+};
+
 Bytes Filled(size_t size, uint8_t first) {
   Bytes data(size, 0x55);
   if (!data.empty()) data[0] = first;
@@ -193,31 +226,26 @@ TEST(AVIImporter, FindsTheSameFramesAtTheSameTimesInEveryWay) {
     EXPECT_EQ(other_sound, sound);
   }
 
-  // The same file as it arrives, a few bytes an idle pass.
-  host::DrivenTicks ticks(100);
-  const host::UniqueBlock<> block = host::BlockOf(with_idx1);
-  host::DataArrival arrival(block.get());
-  arrival.available = with_idx1.size() / 2;
-  Imported progressive({}, 0);
-  const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
-  std::vector<uint32_t> actions;
-  host::ObserveMovieActions(progressive.movie.get(), [&](uint32_t code) { actions.push_back(code); });
-  uint32_t results = 0;
-  ASSERT_EQ(Call(progressive.importer.get(), kImportFromReference, reference.get(), kBlockReferenceType,
-                 progressive.movie.get(), nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results),
-            ResultOK);
-  EXPECT_EQ(results & kImportNeedsIdles, kImportNeedsIdles);
-  int passes = 0;
-  for (; !(results & kImportComplete) && passes < 100; ++passes) {
-    arrival.available = std::min<uint64_t>(arrival.available + 37, with_idx1.size());
-    ticks.Advance(12);
-    ASSERT_EQ(Call(progressive.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
-  }
-  EXPECT_TRUE(results & kImportComplete);
+  const Arriving progressive(with_idx1);
+  ASSERT_EQ(progressive.status, ResultOK);
+  EXPECT_GT(progressive.passes, 1);
+  EXPECT_TRUE(progressive.results & kImportComplete);
   EXPECT_EQ(SamplesOf(progressive.Video()), video);
   EXPECT_EQ(SamplesOf(progressive.Sound()), sound);
   EXPECT_EQ(host::MovieTracks(progressive.movie.get()).size(), 2u);  // The placeholder is gone.
-  EXPECT_FALSE(actions.empty());
+  EXPECT_NE(std::ranges::count(progressive.actions, kActionMovieChanged), 0);
+  EXPECT_EQ(host::TrackDuration(host::MovieTracks(progressive.movie.get())[0]), 144);
+}
+
+TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
+  AVIFile file = Interleaved(AVIFile::kIdx1);
+  file.streams[0].handler = "zzzz"_tag;
+  file.streams[0].format = test::VideoFormat(16, 16, 24, "zzzz"_tag);
+  const std::vector<Sample> indexed = SamplesOf(Imported(file.Build()).Video());
+  const Arriving progressive(file.Build());
+  ASSERT_EQ(progressive.status, ResultOK);
+  EXPECT_EQ(SamplesOf(progressive.Video()), indexed);
+  EXPECT_EQ(host::MediaSamples(progressive.Video()).SyncSampleCount(), 2);
   EXPECT_EQ(host::TrackDuration(host::MovieTracks(progressive.movie.get())[0]), 144);
 }
 
@@ -434,6 +462,7 @@ TEST(AVIVideoTiming, PrefersCommonScales) {
       {{0, 1, 25, 100}, 25, 1, 0},           // No frame period: the stream's scale and rate serve.
       {{0, 0, 0, 100}, 600, 40, 0},
       {{5000000, 1, 0, 10}, 1000000, 5000000, 5000000},
+      {{4000000000, 1, 0, 1}, 536870, INT32_MAX, 4000000000},  // A frame longer than any time value.
   };
   for (const Case& c : cases) {
     const VideoTiming timing = AVIVideoTiming(c.clock);
