@@ -249,6 +249,89 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   EXPECT_EQ(host::TrackDuration(host::MovieTracks(progressive.movie.get())[0]), 144);
 }
 
+TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
+  // Ten seconds of video at one frame a second, in a movie list of a little over 100000 bytes.
+  AVIFile file;
+  file.microseconds_per_frame = 1000000;
+  file.streams = {AVIStream{"vids"_tag, "cvid"_tag, 1, 1, 10, test::VideoFormat(8, 8, 24, "cvid"_tag)}};
+  for (int second = 0; second < 10; ++second) file.chunks.push_back({"00dc"_tag, CinepakFrame(10000, true)});
+  const Bytes bytes = file.Build();
+  const size_t movie_list = bytes.size() - 8 - 10 * 16 - 8 - 10 * (10000 + 8) - 4;
+  const auto end = static_cast<int64_t>(movie_list + 8 + 4 + 10 * (10000 + 8));
+
+  host::DrivenTicks ticks(100);
+  const host::UniqueBlock<> block = host::BlockOf(bytes);
+  host::DataArrival arrival(block.get());
+  arrival.available = movie_list + 12 + 3 * 10008;
+  const Imported imported({}, 0);
+  const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+  uint32_t results = 0;
+  ASSERT_EQ(Call(imported.importer.get(), kImportFromReference, reference.get(), kBlockReferenceType,
+                 imported.movie.get(), nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results),
+            ResultOK);
+  ASSERT_EQ(results, uint32_t{kImportNeedsIdles | kImportMadeSeveralTracks});
+  const Media placeholder = MediaOf(imported.movie.get(), kGenericMediaType);
+  ASSERT_NE(placeholder, nullptr);
+  std::vector<uint64_t> offsets;
+  for (const Sample& sample : SamplesOf(placeholder)) {
+    EXPECT_EQ(std::tuple(sample.bytes, sample.duration), std::tuple(1u, 600));
+    offsets.push_back(sample.offset);
+  }
+  std::vector<uint64_t> expected;  // Three seconds ahead, and never in the last second.
+  for (int64_t second = 0; second < 10; ++second) {
+    expected.push_back(static_cast<uint64_t>(std::min((3 + second) * (end / 10), end - end / 10)));
+  }
+  EXPECT_EQ(offsets, expected);
+  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 2);  // The third waits for what follows it.
+  TimeValue loaded = 0;
+  EXPECT_EQ(Call(imported.importer.get(), kLoadedDuration, &loaded), ResultOK);
+  EXPECT_EQ(loaded, 1200);
+
+  TimeStampRecord remaining = {};
+  EXPECT_EQ(Call(imported.importer.get(), kRemainingImportTime, &remaining), ResultOK);
+  EXPECT_EQ(std::tuple(remaining.value, remaining.scale), std::tuple(Wide64{INT32_MAX}, 60));  // No pace yet.
+
+  // The first pass comes at once, the next not before 12 ticks.
+  arrival.available += 2 * 10008;
+  ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
+  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 4);
+  arrival.available = bytes.size();
+  ticks.Advance(5);
+  ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
+  EXPECT_EQ(std::tuple(results, host::MediaSampleCount(imported.Video())), std::tuple(0u, 4));
+  ticks.Advance(7);
+  ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
+  EXPECT_EQ(results, uint32_t{kImportComplete});
+  EXPECT_EQ(MediaOf(imported.movie.get(), kGenericMediaType), nullptr);
+  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 10);
+  EXPECT_EQ(host::MovieDuration(imported.movie.get()), 6000);
+}
+
+TEST(AVIImporter, ChecksFilesAndReferencesAndImportsFiles) {
+  test::StartHost();
+  const test::TemporaryFolder folder;
+  const Bytes clip = Interleaved(AVIFile::kIdx1).Build();
+  test::WriteFile(folder / "clip.avi", clip);
+  test::WriteFile(folder / "sound.wav", ByteWriter().Tag("RIFF"_tag).Little32(4).Tag("WAVE"_tag).Get());
+  const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporter);
+  for (const auto& [name, valid] : {std::pair{"clip.avi", 1}, std::pair{"sound.wav", 7}}) {
+    const FileLocation file = {folder / name};
+    uint8_t answer = 7;
+    EXPECT_EQ(Call(importer.get(), kCheckFile, &file, nullptr, &answer), ResultOK);
+    EXPECT_EQ(answer, valid) << name;
+    const host::UniqueBlock<> reference = host::FileReference(folder / name);
+    EXPECT_EQ(Call(importer.get(), kCheckReference, reference.get(), kFileReferenceType, &answer), ResultOK);
+    EXPECT_EQ(answer, valid == 1 ? 1 : 0) << name;
+  }
+  const FileLocation file = {folder / "clip.avi"};
+  const host::UniqueMovie movie = host::NewMovie();
+  uint32_t results = 0;
+  EXPECT_EQ(
+      Call(importer.get(), kImportFromFile, &file, movie.get(), nullptr, nullptr, 0, nullptr, 0, &results),
+      ResultOK);
+  EXPECT_EQ(host::MediaSampleCount(MediaOf(movie.get(), kVideoMediaType)), 3);
+}
+
 TEST(AVIImporter, NumbersStreamsByTheirPlaceAmongTheStreamLists) {
   AVIFile file;
   file.streams = {
