@@ -423,6 +423,19 @@ TEST(AVIImporter, DescribesEachKindOfSound) {
   }
 }
 
+TEST(AVIImporter, RefusesSoundThatCannotBeTimedOrCut) {
+  for (const Bytes& format :
+       {test::SoundFormat(1, 1, 0, 0, 0, 1), test::SoundFormat(0x55, 1, 0, 0, 16000, 1), Bytes(15, 1)}) {
+    AVIFile file;
+    file.streams = {AVIStream{"auds"_tag, 0, 1, 8000, 8000, format}};
+    file.chunks = {{"00wb"_tag, Filled(100, 0)}};
+    const Imported imported(file.Build());
+    EXPECT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(imported.Sound(), nullptr);
+    EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+  }
+}
+
 TEST(AVIImporter, CutsSoundIntoReferencesOfWholePackets) {
   struct Case {
     Bytes format;
