@@ -10,6 +10,7 @@
 #include "host/movies/video_stream.h"
 #include "host/system/ticks.h"
 #include "importers/avi/dv.h"
+#include "importers/avi/format.h"
 #include "importers/avi/jpeg_tables.h"
 #include "importers/avi/timing.h"
 #include "tests/support/avi_files.h"
@@ -332,6 +333,59 @@ TEST(AVIImporter, ChecksFilesAndReferencesAndImportsFiles) {
   EXPECT_EQ(host::MediaSampleCount(MediaOf(movie.get(), kVideoMediaType)), 3);
 }
 
+// A 625-line DV frame: twelve DIF sequences, each a header, two subcode and three video auxiliary blocks,
+// then nine groups of an audio block and fifteen video blocks. Its audio source pack, in the third audio
+// block of the second sequence, says 48000 Hz.
+Bytes DVFrame() {
+  Bytes frame(kDV625LineFrameBytes, 0);
+  for (uint32_t sequence = 0; sequence < 12; ++sequence) {
+    uint8_t* blocks = frame.data() + sequence * 12000;
+    for (uint32_t block = 0; block < 150; ++block) {
+      const uint8_t type = block == 0 ? 0 : block < 3 ? 1 : block < 6 ? 2 : (block - 6) % 16 == 0 ? 3 : 4;
+      blocks[block * 80] = static_cast<uint8_t>(type << 5);
+      blocks[block * 80 + 1] = static_cast<uint8_t>(sequence << 4);
+    }
+    blocks[3] = 0x80;
+  }
+  uint8_t* pack = frame.data() + 12000 + 480 + 2 * 1280 + 3;
+  pack[0] = 0x50;
+  pack[3] = 0x20;
+  pack[4] = 0;
+  return frame;
+}
+
+TEST(AVIImporter, ImportsBothFormsOfDV) {
+  const Bytes information = ByteWriter().Zeros(16).Little32(kDV625LineVideoBit).Zeros(12);
+  AVIFile interleaved;
+  interleaved.streams = {AVIStream{"iavs"_tag, "dvsd"_tag, 1, 25, 2, information}};
+  interleaved.chunks = {{"00dc"_tag, DVFrame()}, {"00dc"_tag, DVFrame()}};
+  AVIFile separate = interleaved;
+  separate.streams = {
+      AVIStream{"vids"_tag, "dvsd"_tag, 1, 25, 2,
+                ByteWriter().Add(test::VideoFormat(720, 480, 24, "dvsd"_tag)).Add(information)}};
+  for (const AVIFile* file : {&interleaved, &separate}) {
+    const Imported imported(file->Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    ASSERT_NE(imported.Video(), nullptr);
+    const auto image = host::FirstDescription<ImageDescRecord>(imported.Video());
+    EXPECT_EQ(std::tuple(image.codec_type, image.width, image.height, image.depth),
+              std::tuple("dvcp"_tag, 720, 576, 24));
+    EXPECT_EQ(host::MediaSampleCount(imported.Video()), 2);
+    if (file == &separate) {
+      EXPECT_EQ(imported.Sound(), nullptr);
+      continue;
+    }
+    ASSERT_NE(imported.Sound(), nullptr);
+    const auto sound = host::FirstDescription<SoundDescRecord>(imported.Sound());
+    EXPECT_EQ(std::tuple(sound.format, sound.channels, sound.sample_rate, sound.version),
+              std::tuple("dvca"_tag, 2, 48000u << 16, 1));
+    EXPECT_EQ(std::tuple(sound.samples_per_packet, sound.bytes_per_frame, sound.bytes_per_packet),
+              std::tuple(1920u, 144000u, 72000u));
+    EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 2 * 1920);
+    EXPECT_EQ(SamplesOf(imported.Sound()).at(0).offset, SamplesOf(imported.Video()).at(0).offset);
+  }
+}
+
 TEST(AVIImporter, NumbersStreamsByTheirPlaceAmongTheStreamLists) {
   AVIFile file;
   file.streams = {
@@ -598,19 +652,10 @@ TEST(AVIMotionJPEG, TheTypicalHuffmanTablesAreWellFormed) {
 }
 
 TEST(AVIDV, FindsTheFrameAndItsSound) {
-  // A 625-line frame: twelve DIF sequences, each a header, two subcode and three video auxiliary blocks,
-  // then nine groups of an audio block and fifteen video blocks.
-  Bytes frame(kDV625LineFrameBytes + 40, 0);
-  for (uint32_t sequence = 0; sequence < 12; ++sequence) {
-    uint8_t* blocks = frame.data() + 40 + sequence * 12000;
-    for (uint32_t block = 0; block < 150; ++block) {
-      const uint8_t type = block == 0 ? 0 : block < 3 ? 1 : block < 6 ? 2 : (block - 6) % 16 == 0 ? 3 : 4;
-      blocks[block * 80] = static_cast<uint8_t>(type << 5);
-      blocks[block * 80 + 1] = static_cast<uint8_t>(sequence << 4);
-    }
-    blocks[3] = 0x80;
-  }
-  frame[40 + 1] = 0;
+  Bytes frame(40, 0);
+  const Bytes dv = DVFrame();
+  frame.insert(frame.end(), dv.begin(), dv.end());
+  frame[40 + 12000 + 480 + 2 * 1280 + 3] = 0;  // No source pack, until one is put in below.
   const std::optional<DVFrameStart> start = AVIFindDVHeader(frame);
   ASSERT_TRUE(start);
   EXPECT_EQ(start->offset, 40u);
