@@ -6,6 +6,7 @@
 
 #include "host/data/arrival.h"
 #include "host/data/references.h"
+#include "host/imaging/descriptions.h"
 #include "host/movies/movies.h"
 #include "host/movies/video_stream.h"
 #include "host/system/ticks.h"
@@ -383,6 +384,39 @@ TEST(AVIImporter, ImportsBothFormsOfDV) {
               std::tuple(1920u, 144000u, 72000u));
     EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 2 * 1920);
     EXPECT_EQ(SamplesOf(imported.Sound()).at(0).offset, SamplesOf(imported.Video()).at(0).offset);
+  }
+}
+
+TEST(AVIImporter, AddsTheExtensionsThatMotionJPEGAndBitmapFramesNeed) {
+  const auto extension = [](const Imported& imported, FourCharTag type) {
+    const host::UniqueBlock<> description =
+        host::BlockOf(host::MediaSamples(imported.Video()).Description(1));
+    return host::FindExtension(HandleOf<ImageDescRecord>(description.get()), type);
+  };
+  for (const uint8_t fields : {1, 2}) {
+    AVIFile file;
+    file.streams = {AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(8, 8, 24, "dmb1"_tag)}};
+    // An application segment that names the fields: "AVI1" and a field order, 0 for a single field.
+    file.chunks = {
+        {"00dc"_tag, ByteWriter().Add({0xFF, 0xD8, 0xFF, 0xE0, 0, 16}).Text("AVI1").Byte(fields - 1)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(extension(imported, kFieldsExtension), (Bytes{fields, 0}));
+    EXPECT_EQ(extension(imported, kHuffmanTableExtension),
+              Bytes(kTypicalHuffmanSegment.begin(), kTypicalHuffmanSegment.end()));
+    EXPECT_EQ(extension(imported, kStreamFormatExtension), test::VideoFormat(8, 8, 24, "dmb1"_tag));
+  }
+  // Run-length bitmap frames of exactly the size of their rows are not compressed at all.
+  for (const size_t size : {4 * 2, 5}) {
+    AVIFile file;
+    file.streams = {
+        AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(3, 2, 8, 0x01000000, {0, 0xFFFFFF})}};
+    file.chunks = {{"00dc"_tag, Filled(size, 0)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(host::FirstDescription<ImageDescRecord>(imported.Video()).codec_type, "WRLE"_tag);
+    EXPECT_EQ(extension(imported, kBMPCompressionExtension),
+              size == 8 ? std::optional(Bytes{0, 0, 0, 0}) : std::nullopt);
   }
 }
 
