@@ -1,4 +1,6 @@
 // The AVI importer: an import should take time in proportion to the frames, whatever their number.
+#include <malloc.h>
+
 #include "bench/harness.h"
 #include "host/data/references.h"
 #include "host/movies/movies.h"
@@ -25,16 +27,42 @@ test::Bytes Clip(int frames) {
   return file.Build();
 }
 
+// The entries of the movie's sample tables: a frame of video, or a reference to a run of sound.
+int64_t EntryCount(Movie movie) {
+  int64_t count = 0;
+  for (const Track track : host::MovieTracks(movie)) {
+    const host::SampleTable& samples = host::MediaSamples(host::TrackMedia(track));
+    count += samples.IsSound() ? static_cast<int64_t>(samples.Runs().size()) : samples.SampleCount();
+  }
+  return count;
+}
+
+bool ImportInto(Movie movie, ComponentInstance importer, Handle reference, int frames) {
+  uint32_t results = 0;
+  return host::Call(importer, MovieImportCalls::kImportFromReference, reference, kBlockReferenceType, movie,
+                    nullptr, nullptr, 0, nullptr, 0, &results) == ResultOK &&
+         host::MediaSampleCount(host::TrackMedia(host::MovieTracks(movie)[0])) == frames;
+}
+
 void Import(benchmark::State& state, const test::Bytes& clip, int frames) {
+  constexpr size_t kMostBytesPerEntry = 64;
   const host::UniqueBlock<> block = host::BlockOf(clip);
   const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
   const host::UniqueInstance importer = test::Open(kMovieImporterType, "VfW "_tag);
+  {
+    // What the host keeps of a movie is its references; the sample data stay in the file.
+    const size_t before = mallinfo2().uordblks;
+    const host::UniqueMovie movie = host::NewMovie();
+    if (!ImportInto(movie.get(), importer.get(), reference.get(), frames)) {
+      return state.SkipWithError("the clip does not import");
+    }
+    if (mallinfo2().uordblks - before > kMostBytesPerEntry * static_cast<size_t>(EntryCount(movie.get()))) {
+      return state.SkipWithError("the host keeps more than 64 bytes an entry");
+    }
+  }
   for (auto _ : state) {
     const host::UniqueMovie movie = host::NewMovie();
-    uint32_t results = 0;
-    if (host::Call(importer.get(), MovieImportCalls::kImportFromReference, reference.get(),
-                   kBlockReferenceType, movie.get(), nullptr, nullptr, 0, nullptr, 0, &results) ||
-        host::MediaSampleCount(host::TrackMedia(host::MovieTracks(movie.get())[0])) != frames) {
+    if (!ImportInto(movie.get(), importer.get(), reference.get(), frames)) {
       return state.SkipWithError("the clip does not import");
     }
   }
