@@ -36,6 +36,7 @@ constexpr uint32_t EvenSize(uint32_t size) { return size + (size & 1); }
 // The low half of a chunk id says what a chunk of the `movi` list holds; the high half is its stream.
 inline constexpr uint16_t kPaletteChangeKind = 0x7063;  // "pc"
 inline constexpr uint16_t kSoundChunkKind = 0x6462;     // "db"
+inline constexpr uint16_t kVideoChunkKind = 0x6463;     // "dc"
 constexpr uint16_t StreamOfChunk(FourCharTag id) { return static_cast<uint16_t>(id >> 16); }
 constexpr uint16_t KindOfChunk(FourCharTag id) { return static_cast<uint16_t>(id); }
 

@@ -230,8 +230,6 @@ ResultCode AddIndexPairs(EatAVIGlobals& storage, uint32_t** pairs, uint16_t stre
   return AVIEndChunks(storage);
 }
 
-constexpr uint16_t kVideoChunkKind = 0x6463;  // "dc"
-
 }  // namespace
 
 ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& storage) {
