@@ -1,0 +1,42 @@
+// The order of an import, and the clean-up that every way out of one runs.
+#pragma once
+
+#include "importers/avi/storage.h"
+
+namespace ferrolink::avi {
+
+struct ImportRequest {
+  Handle reference;
+  FourCharTag reference_type;
+  Movie movie;
+  Track* used;       // Or null.
+  TimeValue time;    // Where the file's time begins in the movie.
+  TimeValue* added;  // Or null.
+  uint32_t flags;    // `MovieImportFlags`
+};
+
+// Makes the tracks, media and samples of the file in the movie. With result flag `kImportNeedsIdles` the
+// storage keeps the data handler and the walk for the idle calls.
+ResultCode AVIImport(EatAVIGlobals& storage, const ImportRequest& request, uint32_t& result_flags);
+
+// Places the media time that the tracks have gained since `video_before` and `sound_before`; answers whether
+// there was any.
+bool AVIPlaceNewMediaTime(EatAVIGlobals& storage, TimeValue video_before, TimeValue sound_before);
+
+// Destroys the movie's tracks that have no media and, with `own_tracks`, the importer's tracks whose media
+// are empty.
+void AVIDisposeEmptyTracks(EatAVIGlobals& storage, bool own_tracks);
+
+// Lets go of the data handler, the descriptions, the reference copy and the placeholder track.
+void AVICleanup(EatAVIGlobals& storage);
+
+// Cleans up and forgets the movie, whose tracks the importer no longer touches.
+void AVIEndImport(EatAVIGlobals& storage);
+
+// The shorter of the durations of the video and the sound track, a missing track not counting.
+TimeValue AVIMaxLoadedTime(const EatAVIGlobals& storage);
+
+// The media duration of a track, 0 for none.
+TimeValue AVIMediaDurationOf(Track track);
+
+}  // namespace ferrolink::avi

@@ -1,0 +1,121 @@
+#include "importers/avi/reader.h"
+
+#include "frame/records/byte_order.h"
+
+namespace ferrolink::avi {
+
+bool AVIFileHolds(const EatAVIGlobals& storage, uint64_t count) {
+  return storage.read_position >= 0 && storage.read_position <= storage.file_size &&
+         count <= static_cast<uint64_t>(storage.file_size - storage.read_position);
+}
+
+ResultCode AVIReadAt(EatAVIGlobals& storage, uint32_t count, void* destination) {
+  if (!AVIFileHolds(storage, count)) return ErrEndOfFile;
+  const Wide64 position = storage.read_position;
+  ResultCode result =
+      DataHandlerQueueRead64(storage.data_handler, destination, &position, count, 0, 0, nullptr);
+  if (result && position >> 32 == 0) {
+    result = DataHandlerQueueRead(storage.data_handler, destination, static_cast<uint32_t>(position), count,
+                                  0, 0, nullptr);
+  }
+  storage.read_position = position + count;
+  return result;
+}
+
+ResultCode AVIReadFourCC(EatAVIGlobals& storage, FourCharTag& tag) {
+  uint8_t bytes[sizeof tag] = {};
+  const ResultCode result = AVIReadAt(storage, sizeof bytes, bytes);
+  tag = LoadBig32(bytes);
+  return result;
+}
+
+ResultCode AVIReadLong(EatAVIGlobals& storage, uint32_t& value) {
+  uint8_t bytes[sizeof value] = {};
+  const ResultCode result = AVIReadAt(storage, sizeof bytes, bytes);
+  value = LoadLittle32(bytes);
+  return result;
+}
+
+namespace {
+
+// Reads the id and size of the chunk at the position, which then stands at its data.
+ResultCode ReadChunkHeader(EatAVIGlobals& storage, FourCharTag& id, uint32_t& size) {
+  if (const ResultCode error = AVIReadFourCC(storage, id)) return error;
+  return AVIReadLong(storage, size);
+}
+
+}  // namespace
+
+ResultCode AVIFindChunk(EatAVIGlobals& storage, Wide64 start, uint32_t length, FourCharTag id) {
+  const Wide64 end = start + length;
+  for (Wide64 position = start; position < end;) {
+    AVISetPosition(storage, position);
+    FourCharTag found = 0;
+    uint32_t size = 0;
+    if (ReadChunkHeader(storage, found, size)) return ErrBadParameter;
+    if (found == id) {
+      AVISetPosition(storage, position);
+      return ResultOK;
+    }
+    position += kChunkHeaderBytes + uint64_t{EvenSize(size)};
+  }
+  return ErrBadParameter;
+}
+
+ResultCode AVIFindList(EatAVIGlobals& storage, Wide64 start, uint32_t length, FourCharTag type) {
+  Wide64 position = start;
+  for (int64_t remaining = length; remaining > 0;) {
+    if (const ResultCode error = AVIFindChunk(storage, position, static_cast<uint32_t>(remaining), kListId)) {
+      return error;
+    }
+    const Wide64 list = storage.read_position;
+    AVISkip(storage, sizeof(FourCharTag));
+    uint32_t size = 0;
+    FourCharTag found = 0;
+    if (const ResultCode error = AVIReadLong(storage, size)) return error;
+    if (const ResultCode error = AVIReadFourCC(storage, found)) return error;
+    if (found == type) {
+      AVISetPosition(storage, list);
+      return ResultOK;
+    }
+    const Wide64 next = list + kChunkHeaderBytes + EvenSize(size);
+    remaining -= next - position;
+    position = next;
+  }
+  return ErrBadParameter;
+}
+
+ResultCode AVIWalkList(EatAVIGlobals& storage, Movie movie, Track track, FourCharTag type,
+                       std::span<const AVIChunkHandlerEntry> handlers) {
+  const Wide64 data = storage.read_position;
+  AVISkip(storage, -static_cast<int64_t>(kChunkHeaderBytes));
+  FourCharTag id = 0;
+  uint32_t size = 0;
+  ResultCode result = ReadChunkHeader(storage, id, size);
+  if (!result && id != kListId) result = ErrBadParameter;
+  // The list's data after its type.
+  const int64_t length = int64_t{EvenSize(size)} - static_cast<int64_t>(sizeof(FourCharTag));
+  if (!result && data + length >= storage.available_size) result = ErrDataOutOfRange;
+  FourCharTag found = 0;
+  if (!result) result = AVIReadFourCC(storage, found);
+  if (!result && found != type) result = ErrBadParameter;
+
+  for (int64_t remaining = length; !result && remaining >= kChunkHeaderBytes;) {
+    uint32_t chunk_size = 0;
+    result = ReadChunkHeader(storage, id, chunk_size);
+    if (result) break;
+    chunk_size = EvenSize(chunk_size);
+    const Wide64 chunk_data = storage.read_position;
+    for (const AVIChunkHandlerEntry& entry : handlers) {
+      if (entry.id != kAnyChunk && entry.id != id) continue;
+      entry.handler(storage, chunk_size, id, movie, track);
+      break;
+    }
+    AVISetPosition(storage, chunk_data + chunk_size);
+    remaining -= kChunkHeaderBytes + int64_t{chunk_size};
+  }
+  AVISetPosition(storage, data + length + static_cast<int64_t>(sizeof(FourCharTag)));
+  return result;
+}
+
+}  // namespace ferrolink::avi

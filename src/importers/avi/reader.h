@@ -1,0 +1,48 @@
+// Reading the file through the import's data handler, with 64-bit positions, and finding and walking its
+// chunks and lists.
+#pragma once
+
+#include <span>
+
+#include "importers/avi/storage.h"
+
+namespace ferrolink::avi {
+
+// Reads at the read position. A read that would end past the file is `ErrEndOfFile`, reads nothing and
+// leaves the position; any other read moves it on by `count`, even when the data handler fails.
+ResultCode AVIReadAt(EatAVIGlobals& storage, uint32_t count, void* destination);
+ResultCode AVIReadFourCC(EatAVIGlobals& storage, FourCharTag& tag);
+ResultCode AVIReadLong(EatAVIGlobals& storage, uint32_t& value);
+
+// Reads a record of the file's little-endian numbers.
+template <class Record>
+ResultCode AVIReadRecord(EatAVIGlobals& storage, Record& record) {
+  return AVIReadAt(storage, sizeof record, &record);
+}
+
+// Whether `count` bytes from the read position lie in the file; asked before memory is set aside for them.
+bool AVIFileHolds(const EatAVIGlobals& storage, uint64_t count);
+
+inline void AVISetPosition(EatAVIGlobals& storage, Wide64 position) { storage.read_position = position; }
+inline void AVISkip(EatAVIGlobals& storage, int64_t delta) { storage.read_position += delta; }
+
+// Leaves the position at the id of the first chunk of that id in [start, start + length); `ErrBadParameter`
+// when there is none.
+ResultCode AVIFindChunk(EatAVIGlobals& storage, Wide64 start, uint32_t length, FourCharTag id);
+// The same for a list of that type; the position is at its "LIST" id.
+ResultCode AVIFindList(EatAVIGlobals& storage, Wide64 start, uint32_t length, FourCharTag type);
+
+// Called with the position at a sub-chunk's data and its size made even; its answer is not used.
+using AVIChunkHandler = ResultCode (*)(EatAVIGlobals& storage, uint32_t size, FourCharTag id, Movie movie,
+                                       Track track);
+struct AVIChunkHandlerEntry {
+  FourCharTag id;  // `kAnyChunk` takes every sub-chunk.
+  AVIChunkHandler handler;
+};
+
+// Walks the list of that type whose 8-byte header ends at the read position, which the list must be
+// available for. Leaves the position at the end of the list.
+ResultCode AVIWalkList(EatAVIGlobals& storage, Movie movie, Track track, FourCharTag type,
+                       std::span<const AVIChunkHandlerEntry> handlers);
+
+}  // namespace ferrolink::avi

@@ -1,0 +1,319 @@
+#include "importers/avi/samples.h"
+
+#include <algorithm>
+#include <array>
+
+#include "frame/guards.h"
+#include "importers/avi/descriptions.h"
+#include "importers/avi/reader.h"
+
+namespace ferrolink::avi {
+namespace {
+
+constexpr uint64_t kMaxSoundReferenceBytes = 0x18000;  // One reference spans no more, unless a packet does.
+constexpr uint32_t kFieldSearchBytes = 256;
+constexpr uint32_t kFieldMark = "AVI1"_tag;  // In a Motion-JPEG frame's application segment.
+constexpr uint8_t kOneField = 1;
+constexpr uint8_t kTwoFields = 2;
+constexpr uint32_t kUncompressedBitmap = 0;  // The `bmp ` extension's compression.
+constexpr uint32_t kPaletteChangeMaxBytes =
+    kPaletteChangeHeaderBytes + kMaxPaletteEntries * kColourEntryBytes;
+
+bool IsVideoChunk(const EatAVIGlobals& storage, FourCharTag id) {
+  return storage.video_track && storage.video_description && StreamOfChunk(id) == storage.video_stream;
+}
+
+bool IsSoundChunk(const EatAVIGlobals& storage, FourCharTag id) {
+  return storage.sound_track && storage.sound_description && StreamOfChunk(id) == storage.sound_stream;
+}
+
+ResultCode AVIAddSampleReference(Media media, Wide64 offset, uint32_t size, uint32_t duration,
+                                 AnyHandle description, uint32_t count, uint16_t flags) {
+  const SampleRefRecord64 reference = {offset, size, duration, count, flags};
+  return AddMediaSampleReferenceList64(media, description, 1, &reference, nullptr);
+}
+
+// Reads `count` bytes at `position` without moving the read position.
+ResultCode ReadAside(EatAVIGlobals& storage, Wide64 position, uint32_t count, uint8_t* destination) {
+  const Wide64 saved = storage.read_position;
+  AVISetPosition(storage, position);
+  const ResultCode result = AVIReadAt(storage, count, destination);
+  AVISetPosition(storage, saved);
+  return result;
+}
+
+// {first entry, count (0 = 256), flags}, then the entries; only the entries named change.
+ResultCode ApplyPaletteChange(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
+  const uint32_t size = std::min(chunk.size, kPaletteChangeMaxBytes);
+  if (size < kPaletteChangeHeaderBytes) return ErrBadParameter;
+  std::array<uint8_t, kPaletteChangeMaxBytes> data;
+  if (const ResultCode error = ReadAside(storage, chunk.position + kChunkHeaderBytes, size, data.data())) {
+    return error;
+  }
+  const int32_t first = data[0];
+  const int32_t named = data[1] == 0 ? kMaxPaletteEntries : data[1];
+  const auto held = static_cast<int32_t>((size - kPaletteChangeHeaderBytes) / kColourEntryBytes);
+  const int32_t count = std::min({named, held, kMaxPaletteEntries - first});
+  if (count <= 0) return ResultOK;
+  return AVIChangePaletteEntries(first, count, data.data() + kPaletteChangeHeaderBytes,
+                                 storage.video_description);
+}
+
+// A Motion-JPEG frame tells in its application segment whether it holds one field or two.
+ResultCode CheckFields(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
+  const Wide64 data_position = chunk.position + kChunkHeaderBytes;
+  const auto count = static_cast<uint32_t>(std::clamp<Wide64>(
+      std::min<Wide64>(storage.file_size - data_position, chunk.size), 0, kFieldSearchBytes));
+  std::array<uint8_t, kFieldSearchBytes> data = {};
+  if (const ResultCode error = ReadAside(storage, data_position, count, data.data())) return error;
+  std::array<uint8_t, 2> fields = {kOneField, 0};
+  for (uint32_t at = 0; at + 5 <= count; ++at) {
+    if (LoadBig32(data.data() + at) != kFieldMark) continue;
+    if (data[at + 4] != 0) fields[0] = kTwoFields;
+    break;
+  }
+  storage.field_check_pending = false;
+  OwnedBlock<> block;
+  if (const ResultCode error = NewMovableBlockFromBytes(fields.data(), block.Out(), fields.size()))
+    return error;
+  return AttachDescriptionExtension(storage.video_description, block.Get(), kFieldsExtension);
+}
+
+// Bitmap frames of exactly the size of their rows are uncompressed.
+ResultCode CheckUncompressed(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
+  storage.uncompressed_check_pending = false;
+  const ImageDescRecord& image = **storage.video_description;
+  const auto row_bytes = static_cast<int16_t>((image.depth * image.width + 31) / 32 * 4);
+  if (int64_t{row_bytes} * image.height != chunk.size) return ResultOK;
+  const uint32_t compression = Swap32(kUncompressedBitmap);
+  OwnedBlock<> block;
+  if (const ResultCode error = NewMovableBlockFromBytes(&compression, block.Out(), sizeof compression)) {
+    return error;
+  }
+  return AttachDescriptionExtension(storage.video_description, block.Get(), kBMPCompressionExtension);
+}
+
+ResultCode AddVideo(EatAVIGlobals& storage, const AVIChunkRecord& chunk, int32_t count) {
+  if (KindOfChunk(chunk.id) == kPaletteChangeKind) return ApplyPaletteChange(storage, chunk);
+  if (storage.field_check_pending) {
+    if (const ResultCode error = CheckFields(storage, chunk)) return error;
+  }
+  if (storage.uncompressed_check_pending) {
+    if (const ResultCode error = CheckUncompressed(storage, chunk)) return error;
+  }
+  const auto duration =
+      static_cast<uint32_t>(std::min<int64_t>(int64_t{storage.frame_duration} * count, INT32_MAX));
+  const uint16_t flags = chunk.flags & kIndexKeyFrame ? 0 : kSampleNotSync;
+  return AVIAddSampleReference(TrackMedia(storage.video_track), chunk.position + kChunkHeaderBytes,
+                               chunk.size, duration, storage.video_description, 1, flags);
+}
+
+// Sound is cut into references of whole packets, none larger than `kMaxSoundReferenceBytes` unless one
+// packet is.
+ResultCode AddSound(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
+  const Media media = TrackMedia(storage.sound_track);
+  const SoundDescHandle description = storage.sound_description;
+  Wide64 offset = chunk.position + kChunkHeaderBytes;
+  if (storage.interleaved_dv) {
+    return AVIAddSampleReference(media, offset, chunk.size, 1, description,
+                                 static_cast<uint32_t>(storage.dv_samples_per_frame), 0);
+  }
+  const SoundDescRecord& sound = **description;
+  uint64_t limit = kMaxSoundReferenceBytes;
+  uint64_t packet_samples = 1;  // P
+  uint64_t unit = 1;            // U: bytes of a packet
+  uint64_t samples = 0;         // N
+  if (sound.version == 1) {
+    packet_samples = sound.samples_per_packet;
+    unit = sound.bytes_per_frame;
+    samples = chunk.size / unit * packet_samples;
+    limit = std::max<uint64_t>(limit, unit);
+  } else {
+    unit = uint64_t(std::max<int16_t>(sound.channels, 1)) * std::max((sound.bits_per_sample + 7) / 8, 1);
+    samples = chunk.size / unit;
+  }
+  while (samples > 0) {
+    uint64_t taken = samples;
+    uint64_t bytes = unit * samples / packet_samples;
+    if (bytes > limit) {
+      taken = packet_samples * limit / unit;
+      bytes = taken * unit / packet_samples;
+    }
+    if (taken == 0) break;
+    if (const ResultCode error = AVIAddSampleReference(media, offset, static_cast<uint32_t>(bytes), 1,
+                                                       description, static_cast<uint32_t>(taken), 0)) {
+      return error;
+    }
+    offset += static_cast<Wide64>(bytes);
+    samples -= taken;
+  }
+  return ResultOK;
+}
+
+}  // namespace
+
+ResultCode AVIAddChunkSamples(EatAVIGlobals& storage, const AVIChunkRecord& chunk, int32_t count) {
+  // A chunk that the file does not hold whole, as in a file cut short, is left out.
+  if (chunk.position < 0 || chunk.position + kChunkHeaderBytes + Wide64{chunk.size} > storage.file_size) {
+    return ResultOK;
+  }
+  if (IsVideoChunk(storage, chunk.id)) {
+    if (const ResultCode error = AddVideo(storage, chunk, count)) return error;
+  }
+  if (IsSoundChunk(storage, chunk.id)) return AddSound(storage, chunk);
+  return ResultOK;
+}
+
+ResultCode AVITakeChunk(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
+  PendingFrame& pending = storage.pending_frame;
+  if (!IsVideoChunk(storage, chunk.id) || storage.interleaved_dv)
+    return AVIAddChunkSamples(storage, chunk, 1);
+  if (KindOfChunk(chunk.id) == kPaletteChangeKind) {
+    // The frame before the change keeps the colours it had.
+    if (const ResultCode error = AVIEndChunks(storage)) return error;
+    return AVIAddChunkSamples(storage, chunk, 1);
+  }
+  if (chunk.size == 0 && pending.count > 0) {
+    if (pending.count < INT32_MAX) ++pending.count;
+    return ResultOK;
+  }
+  if (const ResultCode error = AVIEndChunks(storage)) return error;
+  pending = {chunk.id, chunk.flags, chunk.position, chunk.size, 1};
+  return ResultOK;
+}
+
+ResultCode AVIEndChunks(EatAVIGlobals& storage) {
+  PendingFrame& pending = storage.pending_frame;
+  if (pending.count == 0) return ResultOK;
+  const AVIChunkRecord frame = {pending.id, pending.flags, pending.position, pending.size};
+  const int32_t count = std::exchange(pending.count, 0);
+  return AVIAddChunkSamples(storage, frame, count);
+}
+
+ResultCode AVIReadIdx1(EatAVIGlobals& storage) {
+  FourCharTag id = 0;
+  if (const ResultCode error = AVIReadFourCC(storage, id)) return error;
+  if (id != kIndexId) return ErrBadParameter;
+  uint32_t size = 0;
+  if (const ResultCode error = AVIReadLong(storage, size)) return error;
+  const auto signed_size = static_cast<int32_t>(size);
+  bool first = true;
+  for (int64_t remaining = signed_size; remaining > 0; remaining -= sizeof(IndexEntry)) {
+    IndexEntry entry = {};
+    if (const ResultCode error = AVIReadRecord(storage, entry)) return error;
+    AVIChunkRecord chunk = {Swap32(entry.id), entry.flags, Wide64{entry.offset}, entry.size};
+    // Offsets below the movie list cannot be absolute.
+    if (!storage.index_offsets_relative && first && chunk.position < storage.movie_list_base) {
+      storage.index_offsets_relative = true;
+    }
+    if (storage.index_offsets_relative) chunk.position += storage.movie_list_base;
+    first = false;
+    const Wide64 next = storage.read_position;
+    if (const ResultCode error = AVITakeChunk(storage, chunk)) return error;
+    AVISetPosition(storage, next);
+  }
+  return AVIEndChunks(storage);
+}
+
+namespace {
+
+ResultCode AddIndexPairs(EatAVIGlobals& storage, uint32_t** pairs, uint16_t stream, uint16_t kind) {
+  const size_t count = MovableBlockSize(pairs) / (2 * sizeof(uint32_t));
+  const FourCharTag id = uint32_t{stream} << 16 | kind;
+  for (size_t index = 0; index < count; ++index) {
+    const uint32_t offset = (*pairs)[2 * index];
+    const uint32_t size = (*pairs)[2 * index + 1];
+    const AVIChunkRecord chunk = {id, size & kIndexNotKeyFrame ? 0 : kIndexKeyFrame,
+                                  Wide64{offset} - kChunkHeaderBytes, size & ~kIndexNotKeyFrame};
+    if (const ResultCode error = AVITakeChunk(storage, chunk)) return error;
+  }
+  return AVIEndChunks(storage);
+}
+
+}  // namespace
+
+ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& storage) {
+  // The chunks of interleaved DV are video and sound at once, and the video pairs add both.
+  if (storage.sound_track && storage.sound_pairs && !storage.interleaved_dv) {
+    if (const ResultCode error =
+            AddIndexPairs(storage, storage.sound_pairs, storage.sound_stream, kSoundChunkKind)) {
+      return error;
+    }
+  }
+  if (storage.video_track && storage.video_pairs) {
+    return AddIndexPairs(storage, storage.video_pairs, storage.video_stream, kVideoChunkKind);
+  }
+  return ResultOK;
+}
+
+ResultCode AVIReadMoviHeader(EatAVIGlobals& storage, Wide64 list, uint32_t& size) {
+  AVISetPosition(storage, list);
+  FourCharTag id = 0;
+  if (const ResultCode error = AVIReadFourCC(storage, id)) return error;
+  if (id != kListId) return ErrBadParameter;
+  if (const ResultCode error = AVIReadLong(storage, size)) return error;
+  if (list + Wide64{size} > storage.file_size)
+    size = static_cast<uint32_t>(std::max<Wide64>(storage.file_size - list, 0));
+  FourCharTag type = 0;
+  if (const ResultCode error = AVIReadFourCC(storage, type)) return error;
+  return type == kMovieList || type == kRecordList ? ResultOK : ErrBadParameter;
+}
+
+ResultCode AVIReadChunkHeader(EatAVIGlobals& storage, AVIChunkRecord& chunk) {
+  chunk = {.flags = kIndexKeyFrame, .position = storage.read_position};
+  if (const ResultCode error = AVIReadFourCC(storage, chunk.id)) return error;
+  if (const ResultCode error = AVIReadLong(storage, chunk.size)) return error;
+  if (!IsVideoChunk(storage, chunk.id)) return ResultOK;
+
+  std::array<uint8_t, 20> data = {};
+  switch ((*storage.video_description)->codec_type) {
+    case "IV31"_tag:
+    case "IV32"_tag:
+      // Bit 2 of the frame flags marks a frame that needs no other.
+      if (AVIReadAt(storage, 20, data.data()) == ResultOK && !(data[18] & 0x04)) chunk.flags = 0;
+      break;
+    case "cvid"_tag:
+      // Bit 0 of the frame flags marks a frame that keeps the last one's codebooks.
+      if (AVIReadAt(storage, 4, data.data()) == ResultOK && (data[0] & 0x01)) chunk.flags = 0;
+      break;
+    case "IV41"_tag:
+      if (AVIReadAt(storage, 4, data.data()) == ResultOK) {
+        const uint32_t value = LoadBig32(data.data());
+        if ((value & 0xFFFF0300) == 0xF8FF0300 && (value >> 10 & 0x7) != 0) chunk.flags = 0;
+      }
+      break;
+    default: storage.key_frames_unmarked = true; break;
+  }
+  return ResultOK;
+}
+
+namespace {
+
+ResultCode ScanList(EatAVIGlobals& storage, Wide64 list, int depth) {
+  uint32_t size = 0;
+  if (const ResultCode error = AVIReadMoviHeader(storage, list, size)) return error;
+  int64_t remaining = size;
+  while (remaining > kChunkHeaderBytes) {
+    AVIChunkRecord chunk;
+    if (const ResultCode error = AVIReadChunkHeader(storage, chunk)) return error;
+    if (chunk.id == kListId) {
+      if (depth >= kMaxListNesting) return ErrBadParameter;
+      if (const ResultCode error = ScanList(storage, chunk.position, depth + 1)) return error;
+    } else if (const ResultCode error = AVITakeChunk(storage, chunk)) {
+      return error;
+    }
+    const int64_t step = kChunkHeaderBytes + int64_t{EvenSize(chunk.size)};
+    remaining -= step;
+    AVISetPosition(storage, chunk.position + step);
+  }
+  return ResultOK;
+}
+
+}  // namespace
+
+ResultCode AVIScanMovi(EatAVIGlobals& storage, Wide64 list) {
+  if (const ResultCode error = ScanList(storage, list, 0)) return error;
+  return AVIEndChunks(storage);
+}
+
+}  // namespace ferrolink::avi

@@ -1,0 +1,44 @@
+// How the chunks of the `movi` list become sample references, and the three ways of finding them: the
+// `idx1` index, the OpenDML index, and a scan of the list.
+#pragma once
+
+#include "importers/avi/storage.h"
+
+namespace ferrolink::avi {
+
+struct AVIChunkRecord {
+  FourCharTag id;
+  uint32_t flags;   // `kIndexKeyFrame`
+  Wide64 position;  // Of the chunk's id; the data begin 8 bytes later.
+  uint32_t size;
+};
+
+// Adds what the chunk means to the video and sound media: a frame lasting `count` frames, a palette
+// change, or runs of sound. Chunks of other streams add nothing.
+ResultCode AVIAddChunkSamples(EatAVIGlobals& storage, const AVIChunkRecord& chunk, int32_t count);
+
+// Takes the chunks in file order. A video frame waits for the empty video chunks that follow it, whatever
+// lies between, and lasts one frame longer for each; `AVIEndChunks` adds the frame still waiting.
+ResultCode AVITakeChunk(EatAVIGlobals& storage, const AVIChunkRecord& chunk);
+ResultCode AVIEndChunks(EatAVIGlobals& storage);
+
+// Reads the `idx1` chunk at the read position.
+ResultCode AVIReadIdx1(EatAVIGlobals& storage);
+
+// Adds the OpenDML pairs of the sound stream, then those of the video stream.
+ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& storage);
+
+// Checks the header of a `movi` or `rec ` list at `list`, and gives its size, cut to the file.
+ResultCode AVIReadMoviHeader(EatAVIGlobals& storage, Wide64 list, uint32_t& size);
+
+// Reads a chunk header at the read position and, for a frame of the video stream, whether it is a key
+// frame, which moves the position further.
+ResultCode AVIReadChunkHeader(EatAVIGlobals& storage, AVIChunkRecord& chunk);
+
+// Takes every chunk of the list whose "LIST" id is at `list`, and of the lists within it.
+ResultCode AVIScanMovi(EatAVIGlobals& storage, Wide64 list);
+
+// How deep `rec ` lists may nest in the movie list.
+inline constexpr int kMaxListNesting = 8;
+
+}  // namespace ferrolink::avi

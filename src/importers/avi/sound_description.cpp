@@ -1,0 +1,174 @@
+#include "importers/avi/sound_description.h"
+
+#include <algorithm>
+
+#include "frame/guards.h"
+#include "frame/instance.h"
+#include "frame/wave_atoms.h"
+#include "importers/avi/dv.h"
+#include "importers/avi/reader.h"
+
+namespace ferrolink::avi {
+namespace {
+
+constexpr FourCharTag kDVSound = "dvca"_tag;
+constexpr size_t kShortWaveFormatBytes = 16;  // A wave format without its extra size, as PCM often has.
+constexpr int16_t kDVChannels = 2;
+constexpr int16_t kDVBits = 16;  // And what every decompressor delivers.
+constexpr uint32_t kBytesPerDecodedSample = 2;
+constexpr int16_t kVersionWithPackets = 1;
+constexpr size_t kAtomListOverhead = 3 * kWaveAtomHeaderBytes + sizeof(FourCharTag);
+
+struct WaveFacts {
+  uint16_t tag = 0;
+  int16_t channels = 0;
+  uint32_t rate = 0;
+  uint32_t average_bytes = 0;
+  int16_t bits = 0;
+};
+
+WaveFacts ReadWaveFormat(ByteSpan format) {
+  ByteReader in(format);
+  WaveFacts facts;
+  facts.tag = in.Little16();
+  facts.channels = static_cast<int16_t>(in.Little16());
+  facts.rate = in.Little32();
+  facts.average_bytes = in.Little32();
+  in.Skip(sizeof(uint16_t));  // Block alignment.
+  facts.bits = static_cast<int16_t>(in.Little16());
+  return facts;
+}
+
+// The sound of the first DV frame after the read position, which is left where it was.
+ResultCode ReadDVSound(EatAVIGlobals& storage, WaveFacts& facts, bool& is_625_line) {
+  const Wide64 saved = storage.read_position;
+  const AtScopeEnd restore([&] { AVISetPosition(storage, saved); });
+  const auto window_bytes =
+      static_cast<uint32_t>(std::clamp<Wide64>(storage.file_size - storage.read_position, 0, kDVWindowBytes));
+  TemporaryBlock<uint8_t> window(kDVWindowBytes);
+  if (!window) return LastMemoryError();
+  if (const ResultCode error = AVIReadAt(storage, window_bytes, window.Get())) return error;
+  const std::optional<DVFrameStart> start = AVIFindDVHeader({window.Get(), window_bytes});
+  if (!start) return ErrEndOfFile;
+
+  AVISetPosition(storage, saved + start->offset);
+  const auto frame_bytes =
+      static_cast<uint32_t>(std::clamp<Wide64>(storage.file_size - storage.read_position, 0, kDVWindowBytes));
+  if (const ResultCode error = AVIReadAt(storage, frame_bytes, window.Get())) return error;
+  const std::optional<DVSound> sound = AVIReadDVAudioPack({window.Get(), frame_bytes});
+  facts = {};
+  if (!sound) return ResultOK;
+  facts = {.tag = kWaveTagPCM,
+           .channels = kDVChannels,
+           .rate = sound->rate,
+           .average_bytes = sound->rate * 4,
+           .bits = kDVBits};
+  is_625_line = sound->is_625_line;
+  storage.dv_samples_per_frame = sound->samples_per_frame;
+  return ResultOK;
+}
+
+// {12, `frma`, format}, {8 + n, format, the whole `strf`}, {8, 0}.
+ResultCode MakeWaveAtoms(FourCharTag format, ByteSpan chunk, OwnedBlock<>& atoms) {
+  const size_t size = kAtomListOverhead + chunk.size();
+  if (size > kMaxWaveAtomListBytes) return ErrBadParameter;
+  *atoms.Out() = NewClearedMovableBlock(size);
+  if (!atoms) return LastMemoryError();
+  uint8_t* to = BeginWaveAtoms(*atoms.Get(), format);
+  StoreBig32(to, static_cast<uint32_t>(kWaveAtomHeaderBytes + chunk.size()));
+  StoreBig32(to + sizeof(uint32_t), format);
+  std::memcpy(to + kWaveAtomHeaderBytes, chunk.data(), chunk.size());
+  EndWaveAtoms(to + kWaveAtomHeaderBytes + chunk.size());
+  return ResultOK;
+}
+
+// The packet size that the decompressor of the format states once it has the stream's atoms.
+ResultCode AskDecompressor(FourCharTag format, Handle atoms, uint32_t& samples_per_packet,
+                           uint32_t& frame_bytes) {
+  ComponentInstance decompressor = OpenFirstComponent(kSoundDecompressorType, format);
+  if (!decompressor) return ErrNoSoundDecompressor;
+  const AtScopeEnd release([&] { ReleaseInstance(decompressor); });
+  const BlockLock lock(atoms);
+  SoundPacketInfo info = {.size = sizeof(SoundPacketInfo)};
+  if (SourceWriteStreamInfoCall(decompressor, nullptr, kWaveAtomsSelector, *atoms) == ResultOK &&
+      GetInfoOrPointCountCall(decompressor, nullptr, kPacketInfoSelector, &info) == ResultOK) {
+    samples_per_packet = info.samples_per_packet;
+    frame_bytes = info.bytes_per_frame;
+  }
+  // A packet without samples or bytes could not be cut into samples.
+  return samples_per_packet && frame_bytes ? ResultOK : ErrNoSoundDecompressor;
+}
+
+}  // namespace
+
+ResultCode AVIDescribeSound(EatAVIGlobals& storage, Media media, ByteSpan format, const DVInformation* dv) {
+  FreeBlock(storage.sound_description);
+  WaveFacts facts;
+  bool is_625_line = false;
+  if (dv) {
+    if (const ResultCode error = ReadDVSound(storage, facts, is_625_line)) return error;
+  } else {
+    if (format.size() < kShortWaveFormatBytes) return ErrBadParameter;
+    facts = ReadWaveFormat(format);
+  }
+  if (facts.channels == 0) facts.channels = 1;
+  // No time scale for the media, or no way to cut the sound into samples.
+  if (facts.rate == 0 || facts.rate > INT32_MAX || facts.channels < 0) return ErrBadParameter;
+  if (facts.bits == 0) {
+    facts.bits =
+        static_cast<int16_t>(static_cast<int16_t>(facts.average_bytes / facts.rate * 8) / facts.channels);
+  }
+
+  // The fields are filled in before the block is made, since every host call may move it.
+  SoundDescRecord record = {.size = sizeof(SoundDescRecord),
+                            .channels = facts.channels,
+                            .bits_per_sample = facts.bits,
+                            .sample_rate = facts.rate << 16};
+  OwnedBlock<> atoms;
+  ResultCode result = ResultOK;
+  if (facts.tag == kWaveTagPCM && dv) {
+    record.format = kDVSound;
+    record.samples_per_packet = static_cast<uint32_t>(storage.dv_samples_per_frame);
+    record.bytes_per_frame = is_625_line ? kDV625LineFrameBytes : kDV525LineFrameBytes;
+  } else if (facts.tag == kWaveTagPCM) {
+    record.format = facts.bits == 8 ? kSoundUnsigned8 : kSoundLittle16;
+  } else if (facts.tag == kWaveTagALaw || facts.tag == kWaveTagMuLaw) {
+    record.format = facts.tag == kWaveTagALaw ? kSoundALaw : kSoundMuLaw;
+    record.bits_per_sample = kDVBits;
+    record.samples_per_packet = 1;
+    record.bytes_per_frame = static_cast<uint32_t>(facts.channels);
+  } else {
+    record.format = SoundFormatOfWaveTag(facts.tag);
+    record.bits_per_sample = kDVBits;
+    if (!format.empty()) result = MakeWaveAtoms(record.format, format, atoms);
+    if (!result) {
+      result = atoms ? AskDecompressor(record.format, atoms.Get(), record.samples_per_packet,
+                                       record.bytes_per_frame)
+                     : ErrNoSoundDecompressor;
+    }
+    if (result) record.samples_per_packet = record.bytes_per_frame = 0;
+  }
+  const bool has_packets = record.samples_per_packet != 0;
+  if (has_packets) {
+    record.version = kVersionWithPackets;
+    record.bytes_per_packet = record.bytes_per_frame / static_cast<uint32_t>(record.channels);
+    record.bytes_per_sample = kBytesPerDecodedSample;
+  } else {
+    record.size = SoundDescRecord::kVersion0Bytes;
+  }
+  Handle block = nullptr;
+  if (const ResultCode error = NewMovableBlockFromBytes(&record, &block, static_cast<size_t>(record.size))) {
+    return error;
+  }
+  storage.sound_description = HandleOf<SoundDescRecord>(block);
+  if (has_packets && atoms) {
+    if (const ResultCode error =
+            AttachSoundDescriptionExtension(storage.sound_description, atoms.Get(), kWaveAtomsSelector)) {
+      return error;
+    }
+  }
+  ChangeMediaTimeScale(media, static_cast<int32_t>(facts.rate));
+  return result;
+}
+
+}  // namespace ferrolink::avi

@@ -1,0 +1,65 @@
+// The AVI importer's instance storage, which every part of the import shares.
+#pragma once
+
+#include "frame/component_calls.h"
+#include "importers/avi/format.h"
+
+namespace ferrolink::avi {
+
+// A video frame whose duration is not yet known: the empty chunks that follow it lengthen it.
+struct PendingFrame {
+  FourCharTag id;
+  uint32_t flags;
+  Wide64 position;  // Of the chunk's id.
+  uint32_t size;
+  int32_t count;  // Frames of time, 0 when there is no pending frame.
+};
+
+// Zero-filled at open. The storage owns the data handler, the descriptions, the reference copy, the OpenDML
+// pairs and the placeholder track; the movie and the tracks made in it are the host's.
+struct EatAVIGlobals {
+  ComponentInstance self;
+  MainHeader main_header;
+  StreamHeader video_header;
+  StreamHeader sound_header;
+  ImageDescHandle video_description;
+  SoundDescHandle sound_description;
+  FourCharTag reference_type;
+  Handle reference;
+  Movie movie;
+  Track video_track;
+  Track sound_track;
+  bool index_offsets_relative;
+  Wide64 movie_list_base;  // The file position of the `movi` list's type.
+  int32_t frame_duration;  // In the video media's time scale.
+  Wide64 file_size;
+  Wide64 available_size;
+  ComponentInstance data_handler;
+  Wide64 read_position;
+  bool field_check_pending;         // Motion-JPEG: look for the field count in the first frame.
+  bool uncompressed_check_pending;  // Bitmap data: tell uncompressed frames by their size.
+  uint32_t** video_pairs;  // OpenDML {absolute data offset, size word} pairs, freed after every import call.
+  uint32_t** sound_pairs;
+  int16_t stream_lists;  // Seen in the header list, taken or not.
+  int16_t streams_taken;
+  uint16_t video_stream;  // Two ASCII digits, 0 = none yet.
+  uint16_t sound_stream;
+  TimeValue expected_video_duration;  // In the movie's time scale.
+  TimeValue expected_sound_duration;
+  PendingFrame pending_frame;
+  // The progressive import.
+  Wide64 walk_position;
+  Wide64 movie_list_end;
+  bool movie_list_walked;  // To its end; the import may yet wait for the index after it.
+  uint32_t next_idle_tick;
+  Wide64 riff_start;
+  uint32_t riff_size;
+  Track placeholder;
+  uint32_t start_tick;
+  TimeValue loaded_at_start;
+  bool key_frames_unmarked;  // The video codec's frames carry no key-frame mark to sniff.
+  bool interleaved_dv;
+  int32_t dv_samples_per_frame;
+};
+
+}  // namespace ferrolink::avi

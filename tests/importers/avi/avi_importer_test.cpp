@@ -1,0 +1,713 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "host/data/arrival.h"
+#include "host/data/references.h"
+#include "host/imaging/descriptions.h"
+#include "host/movies/movies.h"
+#include "host/movies/video_stream.h"
+#include "host/system/ticks.h"
+#include "importers/avi/dv.h"
+#include "importers/avi/format.h"
+#include "importers/avi/jpeg_tables.h"
+#include "importers/avi/timing.h"
+#include "tests/support/avi_files.h"
+#include "tests/support/files.h"
+#include "tests/support/host.h"
+#include "tests/support/layer3.h"
+#include "tests/tools/run_command.h"
+
+namespace ferrolink::avi {
+namespace {
+
+using namespace MovieImportCalls;
+using host::Call;
+using test::AVIChunk;
+using test::AVIFile;
+using test::AVIStream;
+using test::Bytes;
+using test::ByteWriter;
+
+constexpr FourCharTag kImporter = "VfW "_tag;
+
+// What the host keeps of one sample.
+struct Sample {
+  uint64_t offset;
+  uint32_t bytes;
+  int32_t count;
+  TimeValue start;
+  TimeValue duration;
+  bool sync;
+  bool operator==(const Sample&) const = default;
+};
+
+std::vector<Sample> SamplesOf(Media media) {
+  std::vector<Sample> samples;
+  if (!media) return samples;
+  const host::SampleTable& table = host::MediaSamples(media);
+  if (table.IsSound()) {
+    for (const host::SampleRun& run : table.Runs()) {
+      samples.push_back({run.offset, run.bytes, run.count, run.start, run.sample_duration, run.IsSync()});
+    }
+    return samples;
+  }
+  for (int32_t number = 1; number <= table.SampleCount(); ++number) {
+    const host::SampleRun run = table.Sample(number);
+    samples.push_back({run.offset, run.bytes, 1, run.start, run.sample_duration, run.IsSync()});
+  }
+  return samples;
+}
+
+Media MediaOf(Movie movie, FourCharTag type) {
+  for (const Track track : host::MovieTracks(movie)) {
+    const Media media = host::TrackMedia(track);
+    if (media && host::MediaType(media) == type) return media;
+  }
+  return nullptr;
+}
+
+// A file in memory, imported into a new movie by a call on the importer.
+struct Imported {
+  explicit Imported(const Bytes& file, uint32_t flags = 0, TimeValue time = 0)
+      : block(host::BlockOf(file)), reference(host::BlockReference(block.get(), "clip.avi")) {
+    test::StartHost();
+    importer = test::Open(kMovieImporterType, kImporter);
+    status = Call(importer.get(), kImportFromReference, reference.get(), kBlockReferenceType, movie.get(),
+                  nullptr, &used, time, &added, flags, &result_flags);
+  }
+
+  Media Video() const { return MediaOf(movie.get(), kVideoMediaType); }
+  Media Sound() const { return MediaOf(movie.get(), kSoundMediaType); }
+
+  host::UniqueBlock<> block;
+  host::UniqueBlock<> reference;
+  host::UniqueMovie movie = host::NewMovie();
+  host::UniqueInstance importer;
+  Track used = nullptr;
+  TimeValue added = 0;
+  uint32_t result_flags = 0;
+  ResultCode status;
+};
+
+// A file in memory imported as it arrives: half of it at first, then a few more bytes each idle pass.
+struct Arriving {
+  explicit Arriving(const Bytes& file) : block(host::BlockOf(file)), arrival(block.get()) {
+    test::StartHost();
+    importer = test::Open(kMovieImporterType, kImporter);
+    arrival.available = file.size() / 2;
+    host::ObserveMovieActions(movie.get(), [&](uint32_t code) { actions.push_back(code); });
+    status = Call(importer.get(), kImportFromReference, reference.get(), kBlockReferenceType, movie.get(),
+                  nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results);
+    constexpr int kMostPasses = 200;
+    const bool needs_idles = results & kImportNeedsIdles;
+    for (; !status && needs_idles && !(results & kImportComplete) && passes < kMostPasses; ++passes) {
+      arrival.available = std::min<uint64_t>(arrival.available + 37, file.size());
+      ticks.Advance(12);
+      status = Call(importer.get(), kIdle, uint32_t{kImportWithIdle}, &results);
+    }
+  }
+
+  Media Video() const { return MediaOf(movie.get(), kVideoMediaType); }
+  Media Sound() const { return MediaOf(movie.get(), kSoundMediaType); }
+
+  host::DrivenTicks ticks{100};
+  host::UniqueBlock<> block;
+  host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+  host::DataArrival arrival;
+  host::UniqueMovie movie = host::NewMovie();
+  host::UniqueInstance importer;
+  std::vector<uint32_t> actions;
+  uint32_t results = 0;
+  int passes = 0;
+  ResultCode status = ResultOK;
+};
+
+Bytes Filled(size_t size, uint8_t first) {
+  Bytes data(size, 0x55);
+  if (!data.empty()) data[0] = first;
+  return data;
+}
+
+// Cinepak frames tell key frames by their first byte, so every way of importing sees the same ones.
+Bytes CinepakFrame(size_t size, bool key) { return Filled(size, key ? 0x00 : 0x01); }
+
+// 25 frames a second of video, and 8000 Hz 8-bit mono sound, with empty chunks after frames and after sound.
+AVIFile Interleaved(uint8_t index) {
+  AVIFile file;
+  file.width = 16;
+  file.height = 16;
+  file.index = index;
+  file.streams = {
+      AVIStream{"vids"_tag, "cvid"_tag, 1, 25, 6, test::VideoFormat(16, 16, 24, "cvid"_tag)},
+      AVIStream{"auds"_tag, 0, 1, 8000, 1600, test::SoundFormat(1, 1, 8000, 8, 8000, 1)},
+  };
+  file.chunks = {
+      {"00dc"_tag, CinepakFrame(300, true)},
+      {"01wb"_tag, Filled(800, 0x80)},
+      {"00dc"_tag, {}},
+      {"00dc"_tag, CinepakFrame(120, false), false},
+      {"00dc"_tag, {}},
+      {"01wb"_tag, Filled(800, 0x80)},
+      {"00dc"_tag, {}},
+      {"00dc"_tag, CinepakFrame(200, true)},
+  };
+  return file;
+}
+
+TEST(AVIImporter, ImportsEverySampleClipAsExpected) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  std::ifstream json_file(folder / "expected.json");
+  const nlohmann::json expected = nlohmann::json::parse(json_file);
+  EXPECT_EQ(expected.size(), 6u);
+  for (const auto& [name, facts] : expected.items()) {
+    SCOPED_TRACE(name);
+    host::UniqueMovie movie;
+    ASSERT_EQ(host::OpenMovieFile(folder / name, movie), ResultOK);
+    const Media video = MediaOf(movie.get(), kVideoMediaType);
+    ASSERT_NE(video, nullptr);
+    const auto image = host::FirstDescription<ImageDescRecord>(video);
+    EXPECT_EQ(image.width, facts["width"]);
+    EXPECT_EQ(image.height, facts["height"]);
+    EXPECT_EQ(image.depth, facts["depth"]);
+    EXPECT_EQ(host::MediaSampleCount(video), facts["samples"]);
+    EXPECT_EQ(host::MediaSamples(video).SyncSampleCount(), facts["key_samples"]);
+    if (facts.contains("frame_crc32")) {
+      std::vector<std::string> crcs;
+      for (host::VideoStream stream(video); !stream.AtEnd();) {
+        ASSERT_EQ(stream.Next(), ResultOK);
+        const Bytes rgb = stream.Picture().ToRGB();
+        char text[9];
+        std::snprintf(text, sizeof text, "%08lx", crc32(0, rgb.data(), static_cast<uInt>(rgb.size())));
+        crcs.push_back(text);
+      }
+      EXPECT_EQ(crcs, facts["frame_crc32"].get<std::vector<std::string>>());
+    }
+  }
+  host::UniqueMovie movie;
+  ASSERT_EQ(host::OpenMovieFile(folder / "indeo32-pcm-logo.avi", movie), ResultOK);
+  const Media sound = MediaOf(movie.get(), kSoundMediaType);
+  ASSERT_NE(sound, nullptr);
+  const auto description = host::FirstDescription<SoundDescRecord>(sound);
+  EXPECT_EQ(host::MediaSampleCount(sound), 176400);
+  EXPECT_EQ(description.channels, 1);
+  EXPECT_EQ(description.bits_per_sample, 16);
+  EXPECT_EQ(host::MediaTimeScale(sound), 22050);
+}
+
+TEST(AVIImporter, FindsTheSameFramesAtTheSameTimesInEveryWay) {
+  const Bytes with_idx1 = Interleaved(AVIFile::kIdx1).Build();
+  const Imported by_index(with_idx1);
+  ASSERT_EQ(by_index.status, ResultOK);
+  // Empty video chunks lengthen the frame before them, even past a sound chunk; 25 frames a second is 24
+  // units of 600.
+  const uint64_t first = 12 + 8;  // The first frame's data, from the end of the movie list's header.
+  std::vector<Sample> video = SamplesOf(by_index.Video());
+  ASSERT_EQ(video.size(), 3u);
+  EXPECT_EQ(
+      (std::vector{video[0].start, video[0].duration, video[1].start, video[1].duration, video[2].start}),
+      (std::vector<TimeValue>{0, 48, 48, 72, 120}));
+  EXPECT_EQ((std::vector{video[0].sync, video[1].sync, video[2].sync}), (std::vector{true, false, true}));
+  EXPECT_EQ(video[0].bytes, 300u);
+  EXPECT_GT(video[0].offset, first);
+  const std::vector<Sample> sound = SamplesOf(by_index.Sound());
+  EXPECT_EQ(host::MediaSampleCount(by_index.Sound()), 1600);
+
+  const Imported by_open_dml(Interleaved(AVIFile::kOpenDML).Build());
+  const Imported by_scan(Interleaved(AVIFile::kNoIndex).Build());
+  for (const Imported* other : {&by_open_dml, &by_scan}) {
+    ASSERT_EQ(other->status, ResultOK);
+    const uint64_t shift = SamplesOf(other->Video())[0].offset - video[0].offset;  // The headers differ.
+    std::vector<Sample> shifted = SamplesOf(other->Video());
+    for (Sample& sample : shifted) sample.offset -= shift;
+    EXPECT_EQ(shifted, video);
+    std::vector<Sample> other_sound = SamplesOf(other->Sound());
+    for (Sample& run : other_sound) run.offset -= shift;
+    EXPECT_EQ(other_sound, sound);
+  }
+
+  const Arriving progressive(with_idx1);
+  ASSERT_EQ(progressive.status, ResultOK);
+  EXPECT_GT(progressive.passes, 1);
+  EXPECT_TRUE(progressive.results & kImportComplete);
+  EXPECT_EQ(SamplesOf(progressive.Video()), video);
+  EXPECT_EQ(SamplesOf(progressive.Sound()), sound);
+  EXPECT_EQ(host::MovieTracks(progressive.movie.get()).size(), 2u);  // The placeholder is gone.
+  EXPECT_NE(std::ranges::count(progressive.actions, kActionMovieChanged), 0);
+  EXPECT_EQ(host::TrackDuration(host::MovieTracks(progressive.movie.get())[0]), 144);
+}
+
+TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
+  AVIFile file = Interleaved(AVIFile::kIdx1);
+  file.streams[0].handler = "zzzz"_tag;
+  file.streams[0].format = test::VideoFormat(16, 16, 24, "zzzz"_tag);
+  const std::vector<Sample> indexed = SamplesOf(Imported(file.Build()).Video());
+  const Arriving progressive(file.Build());
+  ASSERT_EQ(progressive.status, ResultOK);
+  EXPECT_EQ(SamplesOf(progressive.Video()), indexed);
+  EXPECT_EQ(host::MediaSamples(progressive.Video()).SyncSampleCount(), 2);
+  EXPECT_EQ(host::TrackDuration(host::MovieTracks(progressive.movie.get())[0]), 144);
+}
+
+TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
+  // Ten seconds of video at one frame a second, in a movie list of a little over 100000 bytes.
+  AVIFile file;
+  file.microseconds_per_frame = 1000000;
+  file.streams = {AVIStream{"vids"_tag, "cvid"_tag, 1, 1, 10, test::VideoFormat(8, 8, 24, "cvid"_tag)}};
+  for (int second = 0; second < 10; ++second) file.chunks.push_back({"00dc"_tag, CinepakFrame(10000, true)});
+  const Bytes bytes = file.Build();
+  const size_t movie_list = bytes.size() - 8 - 10 * 16 - 8 - 10 * (10000 + 8) - 4;
+  const auto end = static_cast<int64_t>(movie_list + 8 + 4 + 10 * (10000 + 8));
+
+  host::DrivenTicks ticks(100);
+  const host::UniqueBlock<> block = host::BlockOf(bytes);
+  host::DataArrival arrival(block.get());
+  arrival.available = movie_list + 12 + 3 * 10008;
+  const Imported imported({}, 0);
+  const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+  uint32_t results = 0;
+  ASSERT_EQ(Call(imported.importer.get(), kImportFromReference, reference.get(), kBlockReferenceType,
+                 imported.movie.get(), nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results),
+            ResultOK);
+  ASSERT_EQ(results, uint32_t{kImportNeedsIdles | kImportMadeSeveralTracks});
+  const Media placeholder = MediaOf(imported.movie.get(), kGenericMediaType);
+  ASSERT_NE(placeholder, nullptr);
+  std::vector<uint64_t> offsets;
+  for (const Sample& sample : SamplesOf(placeholder)) {
+    EXPECT_EQ(std::tuple(sample.bytes, sample.duration), std::tuple(1u, 600));
+    offsets.push_back(sample.offset);
+  }
+  std::vector<uint64_t> expected;  // Three seconds ahead, and never in the last second.
+  for (int64_t second = 0; second < 10; ++second) {
+    expected.push_back(static_cast<uint64_t>(std::min((3 + second) * (end / 10), end - end / 10)));
+  }
+  EXPECT_EQ(offsets, expected);
+  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 2);  // The third waits for what follows it.
+  TimeValue loaded = 0;
+  EXPECT_EQ(Call(imported.importer.get(), kLoadedDuration, &loaded), ResultOK);
+  EXPECT_EQ(loaded, 1200);
+
+  TimeStampRecord remaining = {};
+  EXPECT_EQ(Call(imported.importer.get(), kRemainingImportTime, &remaining), ResultOK);
+  EXPECT_EQ(std::tuple(remaining.value, remaining.scale), std::tuple(Wide64{INT32_MAX}, 60));  // No pace yet.
+
+  // The first pass comes at once, the next not before 12 ticks.
+  arrival.available += 2 * 10008;
+  ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
+  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 4);
+  arrival.available = bytes.size();
+  ticks.Advance(5);
+  ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
+  EXPECT_EQ(std::tuple(results, host::MediaSampleCount(imported.Video())), std::tuple(0u, 4));
+  ticks.Advance(7);
+  ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
+  EXPECT_EQ(results, uint32_t{kImportComplete});
+  EXPECT_EQ(MediaOf(imported.movie.get(), kGenericMediaType), nullptr);
+  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 10);
+  EXPECT_EQ(host::MovieDuration(imported.movie.get()), 6000);
+}
+
+TEST(AVIImporter, ChecksFilesAndReferencesAndImportsFiles) {
+  test::StartHost();
+  const test::TemporaryFolder folder;
+  const Bytes clip = Interleaved(AVIFile::kIdx1).Build();
+  test::WriteFile(folder / "clip.avi", clip);
+  test::WriteFile(folder / "sound.wav", ByteWriter().Tag("RIFF"_tag).Little32(4).Tag("WAVE"_tag).Get());
+  const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporter);
+  for (const auto& [name, valid] : {std::pair{"clip.avi", 1}, std::pair{"sound.wav", 7}}) {
+    const FileLocation file = {folder / name};
+    uint8_t answer = 7;
+    EXPECT_EQ(Call(importer.get(), kCheckFile, &file, nullptr, &answer), ResultOK);
+    EXPECT_EQ(answer, valid) << name;
+    const host::UniqueBlock<> reference = host::FileReference(folder / name);
+    EXPECT_EQ(Call(importer.get(), kCheckReference, reference.get(), kFileReferenceType, &answer), ResultOK);
+    EXPECT_EQ(answer, valid == 1 ? 1 : 0) << name;
+  }
+  const FileLocation file = {folder / "clip.avi"};
+  const host::UniqueMovie movie = host::NewMovie();
+  uint32_t results = 0;
+  EXPECT_EQ(
+      Call(importer.get(), kImportFromFile, &file, movie.get(), nullptr, nullptr, 0, nullptr, 0, &results),
+      ResultOK);
+  EXPECT_EQ(host::MediaSampleCount(MediaOf(movie.get(), kVideoMediaType)), 3);
+}
+
+// A 625-line DV frame: twelve DIF sequences, each a header, two subcode and three video auxiliary blocks,
+// then nine groups of an audio block and fifteen video blocks. Its audio source pack, in the third audio
+// block of the second sequence, says 48000 Hz.
+Bytes DVFrame() {
+  Bytes frame(kDV625LineFrameBytes, 0);
+  for (uint32_t sequence = 0; sequence < 12; ++sequence) {
+    uint8_t* blocks = frame.data() + sequence * 12000;
+    for (uint32_t block = 0; block < 150; ++block) {
+      const uint8_t type = block == 0 ? 0 : block < 3 ? 1 : block < 6 ? 2 : (block - 6) % 16 == 0 ? 3 : 4;
+      blocks[block * 80] = static_cast<uint8_t>(type << 5);
+      blocks[block * 80 + 1] = static_cast<uint8_t>(sequence << 4);
+    }
+    blocks[3] = 0x80;
+  }
+  uint8_t* pack = frame.data() + 12000 + 480 + 2 * 1280 + 3;
+  pack[0] = 0x50;
+  pack[3] = 0x20;
+  pack[4] = 0;
+  return frame;
+}
+
+TEST(AVIImporter, ImportsBothFormsOfDV) {
+  const Bytes information = ByteWriter().Zeros(16).Little32(kDV625LineVideoBit).Zeros(12);
+  AVIFile interleaved;
+  interleaved.streams = {AVIStream{"iavs"_tag, "dvsd"_tag, 1, 25, 2, information}};
+  interleaved.chunks = {{"00dc"_tag, DVFrame()}, {"00dc"_tag, DVFrame()}};
+  AVIFile separate = interleaved;
+  separate.streams = {
+      AVIStream{"vids"_tag, "dvsd"_tag, 1, 25, 2,
+                ByteWriter().Add(test::VideoFormat(720, 480, 24, "dvsd"_tag)).Add(information)}};
+  for (const AVIFile* file : {&interleaved, &separate}) {
+    const Imported imported(file->Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    ASSERT_NE(imported.Video(), nullptr);
+    const auto image = host::FirstDescription<ImageDescRecord>(imported.Video());
+    EXPECT_EQ(std::tuple(image.codec_type, image.width, image.height, image.depth),
+              std::tuple("dvcp"_tag, 720, 576, 24));
+    EXPECT_EQ(host::MediaSampleCount(imported.Video()), 2);
+    if (file == &separate) {
+      EXPECT_EQ(imported.Sound(), nullptr);
+      continue;
+    }
+    ASSERT_NE(imported.Sound(), nullptr);
+    const auto sound = host::FirstDescription<SoundDescRecord>(imported.Sound());
+    EXPECT_EQ(std::tuple(sound.format, sound.channels, sound.sample_rate, sound.version),
+              std::tuple("dvca"_tag, 2, 48000u << 16, 1));
+    EXPECT_EQ(std::tuple(sound.samples_per_packet, sound.bytes_per_frame, sound.bytes_per_packet),
+              std::tuple(1920u, 144000u, 72000u));
+    EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 2 * 1920);
+    EXPECT_EQ(SamplesOf(imported.Sound()).at(0).offset, SamplesOf(imported.Video()).at(0).offset);
+  }
+}
+
+TEST(AVIImporter, AddsTheExtensionsThatMotionJPEGAndBitmapFramesNeed) {
+  const auto extension = [](const Imported& imported, FourCharTag type) {
+    const host::UniqueBlock<> description =
+        host::BlockOf(host::MediaSamples(imported.Video()).Description(1));
+    return host::FindExtension(HandleOf<ImageDescRecord>(description.get()), type);
+  };
+  for (const uint8_t fields : {1, 2}) {
+    AVIFile file;
+    file.streams = {AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(8, 8, 24, "dmb1"_tag)}};
+    // An application segment that names the fields: "AVI1" and a field order, 0 for a single field.
+    file.chunks = {
+        {"00dc"_tag, ByteWriter().Add({0xFF, 0xD8, 0xFF, 0xE0, 0, 16}).Text("AVI1").Byte(fields - 1)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(extension(imported, kFieldsExtension), (Bytes{fields, 0}));
+    EXPECT_EQ(extension(imported, kHuffmanTableExtension),
+              Bytes(kTypicalHuffmanSegment.begin(), kTypicalHuffmanSegment.end()));
+    EXPECT_EQ(extension(imported, kStreamFormatExtension), test::VideoFormat(8, 8, 24, "dmb1"_tag));
+  }
+  // Run-length bitmap frames of exactly the size of their rows are not compressed at all.
+  for (const size_t size : {4 * 2, 5}) {
+    AVIFile file;
+    file.streams = {
+        AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(3, 2, 8, 0x01000000, {0, 0xFFFFFF})}};
+    file.chunks = {{"00dc"_tag, Filled(size, 0)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(host::FirstDescription<ImageDescRecord>(imported.Video()).codec_type, "WRLE"_tag);
+    EXPECT_EQ(extension(imported, kBMPCompressionExtension),
+              size == 8 ? std::optional(Bytes{0, 0, 0, 0}) : std::nullopt);
+  }
+}
+
+TEST(AVIImporter, NumbersStreamsByTheirPlaceAmongTheStreamLists) {
+  AVIFile file;
+  file.streams = {
+      AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(8, 8, 24, "zzzz"_tag)},
+      AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(8, 8, 24, "zzzz"_tag)},
+      AVIStream{"auds"_tag, 0, 1, 8000, 100, test::SoundFormat(1, 1, 8000, 8, 8000, 1)},
+  };
+  file.chunks = {{"00dc"_tag, Filled(10, 0)}, {"01dc"_tag, Filled(20, 0)}, {"02wb"_tag, Filled(100, 0)}};
+  const Imported imported(file.Build());
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(host::MovieTracks(imported.movie.get()).size(), 2u);
+  const std::vector<Sample> sound = SamplesOf(imported.Sound());
+  ASSERT_EQ(sound.size(), 1u);
+  EXPECT_EQ(sound[0].bytes, 100u);
+  const std::vector<Sample> video = SamplesOf(imported.Video());
+  ASSERT_EQ(video.size(), 1u);
+  EXPECT_EQ(video[0].bytes, 10u);
+}
+
+TEST(AVIImporter, PaletteChangesReplaceOnlyTheEntriesTheyName) {
+  AVIFile file;
+  file.streams = {
+      AVIStream{"vids"_tag, 0, 1, 25, 2,
+                test::VideoFormat(4, 2, 8, 0x01000000, {0x000000, 0x111111, 0x222222, 0x333333})}};
+  const Bytes change = ByteWriter().Byte(2).Byte(1).Little16(0).Add({0xAA, 0xBB, 0xCC, 0}).Get();
+  file.chunks = {{"00dc"_tag, Filled(4, 0)}, {"00pc"_tag, change}, {"00dc"_tag, Filled(4, 0)}};
+  const Imported imported(file.Build());
+  ASSERT_EQ(imported.status, ResultOK);
+  const host::SampleTable& samples = host::MediaSamples(imported.Video());
+  ASSERT_EQ(samples.SampleCount(), 2);
+  ASSERT_EQ(samples.DescriptionCount(), 2);
+  EXPECT_EQ(samples.Sample(1).description, 1);
+  EXPECT_EQ(samples.Sample(2).description, 2);
+  const auto colours = [&](int32_t index) {
+    const host::UniqueBlock<> description = host::BlockOf(samples.Description(index));
+    PaletteHandle table = nullptr;
+    EXPECT_EQ(host::DescriptionColorTable(HandleOf<ImageDescRecord>(description.get()), &table), ResultOK);
+    std::vector<uint16_t> reds;
+    for (int entry = 0; entry < (*table)->Count(); ++entry)
+      reds.push_back((*table)->Entries()[entry].color.red);
+    host::FreeMovableBlock(table);
+    return reds;
+  };
+  EXPECT_EQ(colours(1), (std::vector<uint16_t>{0x0000, 0x1111, 0x2222, 0x3333}));
+  EXPECT_EQ(colours(2), (std::vector<uint16_t>{0x0000, 0x1111, 0xAAAA, 0x3333}));
+}
+
+struct SoundCase {
+  const char* name;
+  Bytes format;
+  FourCharTag expected_format;
+  int16_t version;
+  uint32_t samples_per_packet, bytes_per_frame, bytes_per_packet;
+};
+
+TEST(AVIImporter, DescribesEachKindOfSound) {
+  const test::Layer3Stream layer3 = {.channels = 1, .rate = 32000, .bit_rate = 32000};
+  const std::vector<SoundCase> cases = {
+      {"16-bit stereo", test::SoundFormat(1, 2, 44100, 16, 176400, 4), kSoundLittle16, 0, 0, 0, 0},
+      {"8-bit mono", test::SoundFormat(1, 1, 11025, 8, 11025, 1), kSoundUnsigned8, 0, 0, 0, 0},
+      {"A-law", test::SoundFormat(6, 2, 8000, 8, 16000, 2), kSoundALaw, 1, 1, 2, 1},
+      {"mu-law", test::SoundFormat(7, 1, 8000, 8, 8000, 1), kSoundMuLaw, 1, 1, 1, 1},
+      {"Layer III", test::Layer3WaveFormat(layer3), kSoundLayer3, 1, 1152, 144, 144},
+  };
+  for (const SoundCase& sound : cases) {
+    SCOPED_TRACE(sound.name);
+    AVIFile file;
+    file.streams = {AVIStream{"auds"_tag, 0, 1, 8000, 8000, sound.format}};
+    file.chunks = {{"00wb"_tag, Filled(288, 0)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    ASSERT_NE(imported.Sound(), nullptr);
+    const std::span<const uint8_t> stored = host::MediaSamples(imported.Sound()).Description(1);
+    SoundDescRecord record = {};
+    std::memcpy(&record, stored.data(), std::min(stored.size(), sizeof record));
+    EXPECT_EQ(record.format, sound.expected_format);
+    EXPECT_EQ(record.version, sound.version);
+    EXPECT_EQ(record.sample_rate >> 16, LoadLittle32(sound.format.data() + 4));
+    EXPECT_EQ(host::MediaTimeScale(imported.Sound()),
+              static_cast<int32_t>(LoadLittle32(sound.format.data() + 4)));
+    if (sound.version == 0) {
+      EXPECT_EQ(record.size, 36);
+      continue;
+    }
+    EXPECT_EQ(record.samples_per_packet, sound.samples_per_packet);
+    EXPECT_EQ(record.bytes_per_frame, sound.bytes_per_frame);
+    EXPECT_EQ(record.bytes_per_packet, sound.bytes_per_packet);
+    EXPECT_EQ(record.bytes_per_sample, 2u);
+  }
+}
+
+TEST(AVIImporter, RefusesSoundThatCannotBeTimedOrCut) {
+  for (const Bytes& format :
+       {test::SoundFormat(1, 1, 0, 0, 0, 1), test::SoundFormat(0x55, 1, 0, 0, 16000, 1), Bytes(15, 1)}) {
+    AVIFile file;
+    file.streams = {AVIStream{"auds"_tag, 0, 1, 8000, 8000, format}};
+    file.chunks = {{"00wb"_tag, Filled(100, 0)}};
+    const Imported imported(file.Build());
+    EXPECT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(imported.Sound(), nullptr);
+    EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+  }
+}
+
+TEST(AVIImporter, CutsSoundIntoReferencesOfWholePackets) {
+  struct Case {
+    Bytes format;
+    size_t chunk_bytes;
+    std::vector<std::pair<uint32_t, int32_t>> references;  // Bytes and samples.
+  };
+  const test::Layer3Stream layer3 = {.channels = 1, .rate = 32000, .bit_rate = 32000};
+  const std::vector<Case> cases = {
+      {test::SoundFormat(1, 2, 44100, 16, 176400, 4), 200000, {{98304, 24576}, {98304, 24576}, {3392, 848}}},
+      // Ten packets of 144 bytes; the last 10 bytes are no whole packet.
+      {test::Layer3WaveFormat(layer3), 1450, {{1440, 11520}}},
+  };
+  for (const Case& sound : cases) {
+    AVIFile file;
+    file.streams = {AVIStream{"auds"_tag, 0, 1, 8000, 8000, sound.format}};
+    file.chunks = {{"00wb"_tag, Filled(sound.chunk_bytes, 0)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    std::vector<std::pair<uint32_t, int32_t>> references;
+    uint64_t next = SamplesOf(imported.Sound()).at(0).offset;
+    for (const Sample& run : SamplesOf(imported.Sound())) {
+      EXPECT_EQ(run.offset, next);
+      next += run.bytes;
+      references.emplace_back(run.bytes, run.count);
+    }
+    EXPECT_EQ(references, sound.references);
+  }
+}
+
+TEST(AVIImporter, ExportsLayerIIISound) {
+  const test::Layer3Stream layer3 = {.channels = 1, .rate = 32000, .bit_rate = 32000};
+  AVIFile file;
+  file.streams = {AVIStream{"auds"_tag, 0, 1, 32000, 11520, test::Layer3WaveFormat(layer3)}};
+  for (const Bytes& frame : test::MakeLayer3Frames(layer3, 10)) file.chunks.push_back({"00wb"_tag, frame});
+  const test::TemporaryFolder folder;
+  test::WriteFile(folder / "clip.avi", file.Build());
+  const cli::Outcome outcome =
+      cli::RunCommand({"export", (folder / "clip.avi").string(), "-o", (folder / "out").string()});
+  ASSERT_EQ(outcome.status, cli::kExitSuccess) << outcome.errors;
+  const Bytes wav = test::ReadFile(folder / "out/sound.wav");
+  ASSERT_GT(wav.size(), 44u);
+  // A RIFF wave of 16-bit mono samples at 32000 Hz: at least the nine frames that a decoder must give.
+  EXPECT_EQ(LoadLittle32(wav.data() + 24), 32000u);
+  EXPECT_EQ(LoadLittle16(wav.data() + 22), 1u);
+  EXPECT_GE(wav.size() - 44, 9u * 1152 * 2);
+}
+
+TEST(AVIImporter, ReadsIndexOffsetsRelativeToTheMovieListAndTheInfoTexts) {
+  AVIFile file = Interleaved(AVIFile::kIdx1);
+  file.relative_offsets = true;
+  file.main_flags = 0x10;  // Says nothing of the offsets: the first one, below the movie list, does.
+  file.info = {{"INAM"_tag, "abc"}, {"IART"_tag, "me"}};
+  const Imported imported(file.Build());
+  ASSERT_EQ(imported.status, ResultOK);
+  file.relative_offsets = false;
+  EXPECT_EQ(SamplesOf(imported.Video()), SamplesOf(Imported(file.Build()).Video()));
+  EXPECT_EQ(SamplesOf(imported.Video()).at(0).bytes, 300u);
+  const UserData texts = host::MovieUserData(imported.movie.get());
+  EXPECT_EQ(host::UserDataText(texts, 0xA96E616D), "abc");
+  EXPECT_EQ(host::UserDataText(texts, 0xA9415254), "me");
+}
+
+TEST(AVIImporter, RefusesWhatIsNoAVIFileAndMendsCutFiles) {
+  EXPECT_EQ(Imported(ByteWriter().Tag("RIFF"_tag).Little32(4).Tag("WAVE"_tag)).status, ErrBadParameter);
+  EXPECT_EQ(Imported(Bytes{}).status, ErrEndOfFile);
+  Imported into_track(Interleaved(AVIFile::kIdx1).Build(), kImportIntoTrack);
+  EXPECT_EQ(into_track.status, ErrBadParameter);
+
+  // Cut inside the movie list and without its index, a file keeps the frames that are whole, or fails.
+  const Bytes whole = Interleaved(AVIFile::kNoIndex).Build();
+  for (size_t size = 0; size < whole.size(); size += 7) {
+    const Imported cut(Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size)));
+    if (cut.status) continue;
+    for (const Media media : {cut.Video(), cut.Sound()}) {
+      for (const Sample& sample : SamplesOf(media)) EXPECT_LE(sample.offset + sample.bytes, size);
+    }
+  }
+}
+
+TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
+  const Imported imported(Interleaved(AVIFile::kIdx1).Build(), 0, 5000);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(imported.result_flags & kImportMadeSeveralTracks, kImportMadeSeveralTracks);
+  EXPECT_EQ(imported.added, 144);  // Of the video track, without the empty time.
+  for (const Track track : host::MovieTracks(imported.movie.get())) {
+    EXPECT_EQ(host::TrackEdits(track).front().IsEmpty(), true);
+    EXPECT_EQ(host::TrackEdits(track).front().duration, 5000);
+  }
+  EXPECT_EQ(imported.used, host::MovieTracks(imported.movie.get())[0]);
+  EXPECT_FALSE(Call(imported.importer.get(), kSupportsSelector, kImportFromBlock.selector));
+  EXPECT_TRUE(Call(imported.importer.get(), kSupportsSelector, kIdle.selector));
+}
+
+TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
+  const Bytes file = Interleaved(AVIFile::kIdx1).Build();
+  test::StartHost();
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+              const Imported imported(file);
+              if (!imported.status && host::MediaSampleCount(imported.Video()) != 3) return ErrBadParameter;
+              return imported.status;
+            }),
+            "");
+}
+
+// The timing rule, with the cases that it was made for.
+TEST(AVIVideoTiming, PrefersCommonScales) {
+  struct Case {
+    VideoClock clock;
+    int32_t scale, frame_duration;
+    uint32_t microseconds;
+  };
+  const std::vector<Case> cases = {
+      {{40000, 1, 25, 100}, 600, 24, 40000},
+      {{33333, 1, 30, 100}, 600, 20, 33333},
+      {{33367, 100, 2997, 100}, 2997, 100, 33367},
+      {{66667, 1, 15, 100}, 600, 40, 66667},
+      {{41708, 1, 24, 1000}, 1000000, 41708, 41708},
+      {{41708, 1, 24, 100000}, 514885, 21474, 41708},
+      {{1000, 1, 25, 100}, 600, 24, 40000},  // A stream rate of its own outweighs an implausible header.
+      {{0, 1, 25, 100}, 25, 1, 0},           // No frame period: the stream's scale and rate serve.
+      {{0, 0, 0, 100}, 600, 40, 0},
+      {{5000000, 1, 0, 10}, 1000000, 5000000, 5000000},
+      {{4000000000, 1, 0, 1}, 536870, INT32_MAX, 4000000000},  // A frame longer than any time value.
+  };
+  for (const Case& c : cases) {
+    const VideoTiming timing = AVIVideoTiming(c.clock);
+    EXPECT_EQ(std::tuple(timing.time_scale, timing.frame_duration, timing.microseconds_per_frame),
+              std::tuple(c.scale, c.frame_duration, c.microseconds))
+        << c.clock.microseconds_per_frame << " " << c.clock.total_frames;
+  }
+}
+
+TEST(AVIMotionJPEG, TheTypicalHuffmanTablesAreWellFormed) {
+  const auto& segment = kTypicalHuffmanSegment;
+  EXPECT_EQ(LoadBig16(segment.data()), segment.size());
+  size_t at = 2;
+  for (const uint8_t table : {0x00, 0x01, 0x10, 0x11}) {
+    ASSERT_EQ(segment[at], table);
+    size_t symbols = 0;
+    for (size_t length = 0; length < 16; ++length) symbols += segment[at + 1 + length];
+    const std::vector<uint8_t> values(segment.begin() + static_cast<ptrdiff_t>(at + 17),
+                                      segment.begin() + static_cast<ptrdiff_t>(at + 17 + symbols));
+    std::vector<uint8_t>
+        expected;  // DC: sizes 0 to 11. AC: end of block, run of 16, and run and size 1 to 10.
+    if (table & 0x10) {
+      expected = {0x00, 0xF0};
+      for (int run = 0; run < 16; ++run) {
+        for (int size = 1; size <= 10; ++size) expected.push_back(static_cast<uint8_t>(run << 4 | size));
+      }
+    } else {
+      for (uint8_t size = 0; size <= 11; ++size) expected.push_back(size);
+    }
+    std::vector<uint8_t> sorted = values;
+    std::ranges::sort(sorted);
+    std::ranges::sort(expected);
+    EXPECT_EQ(sorted, expected) << int{table};
+    at += 17 + symbols;
+  }
+  EXPECT_EQ(at, segment.size());
+}
+
+TEST(AVIDV, FindsTheFrameAndItsSound) {
+  Bytes frame(40, 0);
+  const Bytes dv = DVFrame();
+  frame.insert(frame.end(), dv.begin(), dv.end());
+  frame[40 + 12000 + 480 + 2 * 1280 + 3] = 0;  // No source pack, until one is put in below.
+  const std::optional<DVFrameStart> start = AVIFindDVHeader(frame);
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->offset, 40u);
+  EXPECT_TRUE(start->is_625_line);
+  const ByteSpan found(frame.data() + 40, kDV625LineFrameBytes);
+  EXPECT_FALSE(AVIReadDVAudioPack(found));
+  // The source pack, in the third audio block of the second sequence: 625 lines, 48000 Hz.
+  uint8_t* pack = frame.data() + 40 + 12000 + 480 + 2 * 1280 + 3;
+  pack[0] = 0x50;
+  pack[3] = 0x20;
+  pack[4] = 0 << 3;
+  const std::optional<DVSound> sound = AVIReadDVAudioPack(found);
+  ASSERT_TRUE(sound);
+  EXPECT_EQ(std::tuple(sound->rate, sound->samples_per_frame, sound->is_625_line),
+            std::tuple(48000u, 1920, true));
+  pack[4] = 3 << 3;  // No such frequency.
+  EXPECT_FALSE(AVIReadDVAudioPack(found));
+}
+
+}  // namespace
+}  // namespace ferrolink::avi

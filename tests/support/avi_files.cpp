@@ -1,0 +1,153 @@
+#include "tests/support/avi_files.h"
+
+#include <map>
+
+namespace ferrolink::test {
+namespace {
+
+constexpr uint32_t kChunkHeaderBytes = 8;
+
+Bytes Chunk(FourCharTag id, const Bytes& data) {
+  ByteWriter out;
+  out.Tag(id).Little32(static_cast<uint32_t>(data.size())).Add(data);
+  if (data.size() % 2) out.Byte(0);
+  return out;
+}
+
+Bytes List(FourCharTag type, const Bytes& body) {
+  return ByteWriter().Tag("LIST"_tag).Little32(static_cast<uint32_t>(body.size() + 4)).Tag(type).Add(body);
+}
+
+uint16_t StreamOf(FourCharTag id) { return static_cast<uint16_t>(id >> 16); }
+
+// A super index of one entry, which points at the standard index of the stream.
+Bytes SuperIndex(uint32_t standard_index_offset) {
+  return Chunk("indx"_tag, ByteWriter()
+                               .Little16(4)
+                               .Byte(1)  // The importer takes only this subtype.
+                               .Byte(0)
+                               .Little32(1)
+                               .Zeros(4 + 12)
+                               .Little64(standard_index_offset)
+                               .Little32(0)
+                               .Little32(0));
+}
+
+}  // namespace
+
+Bytes AVIFile::Build() const {
+  // The super indexes need the offsets of the standard indexes after the movie list, so the file is laid
+  // out twice: the second time with the offsets that the first one found.
+  std::map<uint16_t, uint32_t> standard_index_offsets;
+  Bytes file;
+  for (int pass = 0; pass < 2; ++pass) {
+    ByteWriter header;
+    header.Tag("avih"_tag).Little32(56);
+    header.Little32(microseconds_per_frame).Little32(0).Little32(0).Little32(main_flags);
+    header.Little32(static_cast<uint32_t>(chunks.size()))
+        .Little32(0)
+        .Little32(static_cast<uint32_t>(streams.size()));
+    header.Little32(0).Little32(width).Little32(height).Zeros(16);
+    for (size_t number = 0; number < streams.size(); ++number) {
+      const AVIStream& stream = streams[number];
+      ByteWriter body;
+      body.Add(Chunk("strh"_tag, ByteWriter()
+                                     .Tag(stream.type)
+                                     .Tag(stream.handler)
+                                     .Zeros(4 + 4 + 4)
+                                     .Little32(stream.scale)
+                                     .Little32(stream.rate)
+                                     .Little32(0)
+                                     .Little32(stream.length)
+                                     .Zeros(12 + 8)));
+      body.Add(Chunk("strf"_tag, stream.format));
+      const auto digits = static_cast<uint16_t>(('0' + number / 10) << 8 | ('0' + number % 10));
+      if (index & kOpenDML) body.Add(SuperIndex(standard_index_offsets[digits]));
+      header.Add(List("strl"_tag, body));
+    }
+
+    ByteWriter out;
+    out.Tag("RIFF"_tag).Little32(0).Tag("AVI "_tag);
+    out.Add(List("hdrl"_tag, header));
+    if (!info.empty()) {
+      ByteWriter texts;
+      for (const auto& [id, text] : info) texts.Add(Chunk(id, ByteWriter().Text(text).Byte(0)));
+      out.Add(List("INFO"_tag, texts));
+    }
+    const size_t movie_list = out.Size();
+    const size_t movie_base = movie_list + kChunkHeaderBytes;
+    ByteWriter movie;
+    std::vector<size_t> positions;
+    for (const AVIChunk& chunk : chunks) {
+      positions.push_back(movie_list + 12 + movie.Size());
+      movie.Add(Chunk(chunk.id, chunk.data));
+    }
+    out.Add(List("movi"_tag, movie));
+    if (index & kIdx1) {
+      ByteWriter entries;
+      for (size_t i = 0; i < chunks.size(); ++i) {
+        const size_t offset = relative_offsets ? positions[i] - movie_base : positions[i];
+        entries.Tag(chunks[i].id)
+            .Little32(chunks[i].key_frame ? 0x10 : 0)
+            .Little32(static_cast<uint32_t>(offset));
+        entries.Little32(static_cast<uint32_t>(chunks[i].data.size()));
+      }
+      out.Add(Chunk("idx1"_tag, entries));
+    }
+    if (index & kOpenDML) {
+      for (size_t number = 0; number < streams.size(); ++number) {
+        const auto digits = static_cast<uint16_t>(('0' + number / 10) << 8 | ('0' + number % 10));
+        ByteWriter entries;
+        uint32_t count = 0;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+          if (StreamOf(chunks[i].id) != digits) continue;
+          const uint32_t size =
+              static_cast<uint32_t>(chunks[i].data.size()) | (chunks[i].key_frame ? 0 : 0x80000000);
+          entries.Little32(static_cast<uint32_t>(positions[i] + kChunkHeaderBytes)).Little32(size);
+          ++count;
+        }
+        standard_index_offsets[digits] = static_cast<uint32_t>(out.Size());
+        const FourCharTag id = "ix\0\0"_tag | digits;
+        out.Add(Chunk(id, ByteWriter()
+                              .Little16(2)
+                              .Byte(0)
+                              .Byte(1)
+                              .Little32(count)
+                              .Tag(digits << 16 | 0x6463)
+                              .Little32(0)
+                              .Little32(0)
+                              .Little32(0)
+                              .Add(entries.Get())));
+      }
+    }
+    file = out;
+  }
+  const auto riff_size = static_cast<uint32_t>(file.size() - kChunkHeaderBytes);
+  for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<uint8_t>(riff_size >> 8 * i);
+  return file;
+}
+
+Bytes VideoFormat(int32_t width, int32_t height, int bits, FourCharTag compression,
+                  const std::vector<uint32_t>& colours_rgb) {
+  ByteWriter out;
+  out.Little32(40).Little32(static_cast<uint32_t>(width)).Little32(static_cast<uint32_t>(height));
+  out.Little16(1).Little16(static_cast<uint32_t>(bits)).Tag(compression).Little32(0).Little32(0).Little32(0);
+  out.Little32(static_cast<uint32_t>(colours_rgb.size())).Little32(0);
+  for (const uint32_t rgb : colours_rgb) out.Byte(rgb).Byte(rgb >> 8).Byte(rgb >> 16).Byte(0);
+  return out;
+}
+
+Bytes SoundFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t average_bytes,
+                  uint16_t block_alignment, const Bytes& extra) {
+  return ByteWriter()
+      .Little16(tag)
+      .Little16(channels)
+      .Little32(rate)
+      .Little32(average_bytes)
+      .Little16(block_alignment)
+      .Little16(bits)
+      .Little16(static_cast<uint32_t>(extra.size()))
+      .Add(extra);
+}
+
+}  // namespace ferrolink::test

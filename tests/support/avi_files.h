@@ -1,0 +1,49 @@
+// AVI files, written chunk by chunk as the format lays them out.
+#pragma once
+
+#include <string>
+
+#include "tests/support/bytes.h"
+
+namespace ferrolink::test {
+
+struct AVIStream {
+  FourCharTag type = "vids"_tag;
+  FourCharTag handler = 0;
+  uint32_t scale = 1;
+  uint32_t rate = 25;
+  uint32_t length = 0;
+  Bytes format;  // The `strf` chunk.
+};
+
+// A chunk of the movie list: `id` is its stream's two digits and a kind, as in "00dc".
+struct AVIChunk {
+  FourCharTag id;
+  Bytes data;
+  bool key_frame = true;
+};
+
+struct AVIFile {
+  enum Index : uint8_t { kNoIndex = 0, kIdx1 = 1, kOpenDML = 2 };
+
+  uint32_t microseconds_per_frame = 40000;
+  uint32_t main_flags = 0x10;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<AVIStream> streams;
+  std::vector<AVIChunk> chunks;
+  uint8_t index = kIdx1;          // `Index` flags.
+  bool relative_offsets = false;  // In `idx1`: from the movie list's type rather than the file.
+  std::vector<std::pair<FourCharTag, std::string>> info;  // `INFO` texts, each written with its zero.
+
+  Bytes Build() const;
+};
+
+// A bitmap header, then {blue, green, red, 0} for each colour.
+Bytes VideoFormat(int32_t width, int32_t height, int bits, FourCharTag compression,
+                  const std::vector<uint32_t>& colours_rgb = {});
+// A wave format with its extra size, then `extra`.
+Bytes SoundFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t average_bytes,
+                  uint16_t block_alignment, const Bytes& extra = {});
+
+}  // namespace ferrolink::test
