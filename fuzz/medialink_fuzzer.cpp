@@ -1,8 +1,10 @@
 // Input: a media link file. It lies in a folder with one movie, which its relative URLs can name.
 #include "fuzz/harness.h"
 #include "host/components/host_component.h"
+#include "host/data/references.h"
 #include "host/movies/movies.h"
 #include "tests/support/files.h"
+#include "tests/support/host.h"
 
 namespace {
 
