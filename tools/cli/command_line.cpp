@@ -71,6 +71,8 @@ void AddDecompress(CLI::App& app, const Console& console) {
       ->required();
   command.add_option("--size", options.size, "The frames' width and height")->type_name("WxH");
   command.add_option("--depth", options.depth, "Bits a pixel; 32 + n for n-bit grey")->type_name("N");
+  command.add_option("--palette", options.palette, "A picture whose colours the indexes take")
+      ->type_name("PICTURE");
   command.add_option("--rate", options.sound.rate, "Sound: samples a second")->type_name("HZ");
   command.add_option("--channels", options.sound.channels, "Sound: 1 or 2")->type_name("N");
   command.add_option("--bit-rate", options.sound.bit_rate, "Sound: bits a second")->type_name("BITS");

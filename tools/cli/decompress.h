@@ -19,6 +19,7 @@ struct DecompressOptions {
   std::string codec;
   std::string size;  // "640x480"
   int depth = 0;
+  std::string palette;  // A picture whose colours the indexes take, in place of greys.
   PacketOptions sound;
   std::vector<std::string> files;
   OutputOptions output;
