@@ -280,11 +280,19 @@ TEST_F(MediaLinkImporter, OpensThroughTheHostWithItsSettings) {
 }
 
 TEST_F(MediaLinkImporter, ServesItsSelectorsAndLeavesNothingBehind) {
-  const int16_t kServed[] = {kVersion,        kSupportsSelector,    kClose,         kOpen, kImportFromBlock,
-                             kImportFromFile, kImportFromReference, kListMIMETypes, kIdle, kReportLoadState};
-  const int16_t kRefused[] = {kAssignTarget, kRegister, kCheckFile, kCheckReference, kLoadedDuration};
-  for (const int16_t selector : kServed) EXPECT_TRUE(Call(importer_.get(), kSupportsSelector, selector));
-  for (const int16_t selector : kRefused) EXPECT_FALSE(Call(importer_.get(), kSupportsSelector, selector));
+  std::vector<int> supported;
+  for (int16_t selector = -8; selector < 0x40; ++selector) {
+    if (Call(importer_.get(), kSupportsSelector, selector)) {
+      supported.push_back(selector);
+    } else {
+      EXPECT_EQ(test::Send(importer_.get(), selector), 0x80008002) << selector;
+    }
+  }
+  EXPECT_EQ(supported, (std::vector{-4, -3, -2, -1, 1, 2, 0x10, 0x12, 0x17, 0x19}));
+  UniqueBlock<> types;
+  EXPECT_EQ(Call(importer_.get(), kListMIMETypes, Out(types)), ResultOK);
+  EXPECT_EQ(CountChildAtoms(types.get(), kRootAtom, "mime"_tag), 1);
+  EXPECT_EQ(Call(importer_.get(), kListMIMETypes, nullptr), ErrBadParameter);
   EXPECT_EQ(test::Send(importer_.get(), kVersion), 0x00010001u);
 
   // A link in a block lies in no folder, so its URLs are whole.
