@@ -1,6 +1,7 @@
 #include "tools/cli/compress.h"
 
 #include "host/imaging/compression.h"
+#include "tools/cli/decompress.h"
 #include "tools/cli/imported_file.h"
 
 namespace ferrolink::cli {
@@ -13,10 +14,7 @@ host::Picture OpenPicture(const std::string& file) {
 }
 
 void CheckOptions(const CompressOptions& options) {
-  const int depth = options.depth;
-  if (depth != 16 && depth != 24 && depth != 32 && !host::IsIndexed(depth)) {
-    throw UsageError("--depth takes 1, 2, 4, 8, 16, 24 or 32, or 33, 34, 36 or 40 for grey");
-  }
+  CheckFrameDepth(options.depth);
   if (options.quality < 0 || options.quality > int{kQualityLossless}) {
     throw UsageError("--quality takes 0 to 1024");
   }

@@ -35,9 +35,7 @@ host::Colors PaletteOf(const std::string& file) {
 
 host::UniqueDescription Describe(const DecompressOptions& options) {
   const int depth = options.depth;
-  if (depth != 16 && depth != 24 && depth != 32 && !host::IsIndexed(depth)) {
-    throw UsageError("--depth takes 1, 2, 4, 8, 16, 24 or 32, or 33, 34, 36 or 40 for grey");
-  }
+  CheckFrameDepth(depth);
   const Rect16 picture = ParseSize(options.size);
   const host::Colors colors = options.palette.empty()
                                   ? host::StandardColors(kGreyDepthOffset + BitsOfDepth(depth))
@@ -46,6 +44,12 @@ host::UniqueDescription Describe(const DecompressOptions& options) {
 }
 
 }  // namespace
+
+void CheckFrameDepth(int depth) {
+  if (depth != 16 && depth != 24 && depth != 32 && !host::IsIndexed(depth)) {
+    throw UsageError("--depth takes 1, 2, 4, 8, 16, 24 or 32, or 33, 34, 36 or 40 for grey");
+  }
+}
 
 void Decompress(const DecompressOptions& options, const Console& console) {
   if (ParseTag(options.codec) == kSoundQDesign) return DecompressSound(options, console);

@@ -27,6 +27,9 @@ struct DecompressOptions {
 
 void Decompress(const DecompressOptions& options, const Console& console);
 
+// Throws a `UsageError` for a `--depth` that no sequence of frames can have.
+void CheckFrameDepth(int depth);
+
 // What `Decompress` does with the sound codec.
 void DecompressSound(const DecompressOptions& options, const Console& console);
 
