@@ -15,9 +15,12 @@ constexpr int kWidth = 5, kHeight = 3;
 class CompressCommand : public testing::Test {
  protected:
   // An 8-bit picture whose pixel at (x, y) has index x * y + shift, bottom row first.
-  std::string Picture(const std::string& name, int shift, int bits = 8) {
+  std::string Picture(const std::string& name, int shift, int bits = 8, bool greys = false) {
     test::BMPFile bmp = {.width = kWidth, .height = kHeight, .bits = bits};
-    for (int i = 0; i < 256; ++i) bmp.palette.push_back(ColorRGB16::FromBytes(i, 255 - i, i / 2));
+    for (int i = 0; i < 256; ++i) {
+      bmp.palette.push_back(greys ? ColorRGB16::FromBytes(i, i, i)
+                                  : ColorRGB16::FromBytes(i, 255 - i, i / 2));
+    }
     for (int y = kHeight - 1; y >= 0; --y) {
       for (int x = 0; x < 8; ++x) bmp.data.push_back(static_cast<uint8_t>(x < kWidth ? x * y + shift : 0));
     }
@@ -67,6 +70,24 @@ TEST_F(CompressCommand, KeepsTheIndexesOfEachPicture) {
   for (const char* codec : {"rle", "smc"}) {
     ASSERT_EQ(Compress({"--codec", codec, "--depth", "8", a, b, a}).status, kExitSuccess) << codec;
     EXPECT_EQ(Decompress(ParseTag(codec), 3), (std::vector{Indexes(1), Indexes(40), Indexes(1)})) << codec;
+  }
+}
+
+TEST_F(CompressCommand, CodesTheColoursOfPicturesAtDeeperDepths) {
+  const std::string greys = Picture("greys.bmp", 3, 8, /*greys=*/true);
+  for (const int depth : {16, 24, 32, 40}) {
+    ASSERT_EQ(Compress({"--codec", "rle", "--depth", std::to_string(depth), greys}).status, kExitSuccess);
+    const host::UniqueDescription description = host::NewDescription("rle "_tag, kWidth, kHeight, depth);
+    const host::UniqueWorld world = host::World::Make(kFormatARGB, kWidth, kHeight);
+    host::DecompressionSequence sequence(description.get(), *world);
+    ASSERT_EQ(sequence.Draw(Frame(1)), ResultOK) << depth;
+    Bytes expected;
+    for (const uint8_t grey : Indexes(3)) {
+      // Five bits a channel keep the top five of each grey.
+      const int kept = depth == 16 ? (grey >> 3) * 8 + (grey >> 3) / 4 : grey;
+      expected.insert(expected.end(), 3, static_cast<uint8_t>(kept));
+    }
+    EXPECT_EQ(world->ToRGB(), expected) << depth;
   }
 }
 

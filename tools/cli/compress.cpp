@@ -7,6 +7,10 @@
 namespace ferrolink::cli {
 namespace {
 
+// Up to this depth frames hold indexes, which they take from the pictures as they are; grey and deeper
+// frames take the pictures' colours.
+constexpr int kMostIndexedDepth = 8;
+
 host::Picture OpenPicture(const std::string& file) {
   host::Picture picture;
   Check(host::OpenPictureFile(file, picture), file);
@@ -21,18 +25,17 @@ void CheckOptions(const CompressOptions& options) {
   if (options.key_every < 0) throw UsageError("--key-every takes 0 or more");
 }
 
-// The first picture gives the sequence its size and, when indexed, its colours.
+// The first picture gives the sequence its size and, for indexes, its colours.
 host::UniqueDescription Describe(const CompressOptions& options, const host::Picture& first) {
   const Rect16 bounds = host::PictureOf(first.description.get());
   const host::Colors colors =
-      host::IsIndexed(options.depth) ? host::DescriptionColors(first.description.get()) : host::Colors();
+      options.depth <= kMostIndexedDepth ? host::DescriptionColors(first.description.get()) : host::Colors();
   host::UniqueDescription description =
       host::NewDescription(ParseTag(options.codec), bounds.Width(), bounds.Height(), options.depth, colors);
   if (!description) Check(ErrOutOfMemory, "a description");
   return description;
 }
 
-// Indexes are only kept from pictures that have them at the depth of the frames.
 void CheckPicture(const host::Picture& picture, const host::UniqueDescription& description,
                   const std::string& file) {
   const ImageDescRecord& image = **picture.description;
@@ -40,7 +43,7 @@ void CheckPicture(const host::Picture& picture, const host::UniqueDescription& d
     throw Failure(file + ": the pictures of a sequence have one size, here " +
                   std::to_string((*description)->width) + "x" + std::to_string((*description)->height));
   }
-  if (host::IsIndexed((*description)->depth) && image.depth != (*description)->depth) {
+  if ((*description)->depth <= kMostIndexedDepth && image.depth != (*description)->depth) {
     throw Failure(file + ": a picture of depth " + std::to_string(image.depth) + ", not " +
                   std::to_string((*description)->depth));
   }
