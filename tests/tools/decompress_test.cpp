@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include "tests/support/bmp_files.h"
 #include "tests/support/files.h"
 #include "tests/tools/run_command.h"
 
@@ -55,6 +56,25 @@ TEST_F(DecompressCommand, DrawsOneSequenceInGreysUntilAFrameFails) {
   again.emplace_back("--force");
   EXPECT_EQ(Decompress(again).status, kExitSuccess);
   EXPECT_EQ(Reds("00001.png"), (Bytes{17, 255, 34}));
+}
+
+TEST_F(DecompressCommand, GivesIndexesTheColoursOfAPicture) {
+  test::BMPFile indexed = {.bits = 8, .data = {0, 0, 0, 0}};
+  for (int i = 0; i < 256; ++i) indexed.palette.push_back(ColorRGB16::FromBytes(255 - i, 0, 0));
+  test::WriteFile(folder / "palette.bmp", indexed.Build());
+  test::WriteFile(folder / "plain.bmp", test::BMPFile{.data = {1, 2, 3, 0}}.Build());
+  const std::string frame = FrameFile("a", {2, 1, 10, 20, 30, 40, 0xFF});
+
+  std::vector<std::string> arguments = {"--codec", "rle", "--size",    "8x1",
+                                        "--depth", "8",   "--palette", (folder / "palette.bmp").string(),
+                                        frame};
+  ASSERT_EQ(Decompress(arguments).status, kExitSuccess);
+  EXPECT_EQ(Reds("00001.png"), (Bytes{0, 0, 0, 0, 245, 235, 225, 215}));  // Skipped pixels stay black.
+
+  arguments[7] = (folder / "plain.bmp").string();
+  const Outcome outcome = Decompress(arguments);
+  EXPECT_EQ(outcome.status, kExitFailure);
+  EXPECT_EQ(outcome.errors, "ferrolink: " + arguments[7] + ": the picture has no colour table\n");
 }
 
 TEST_F(DecompressCommand, TellsBadUsageFromBadInput) {

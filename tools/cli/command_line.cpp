@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "tools/cli/compress.h"
 #include "tools/cli/decompress.h"
 #include "tools/cli/demo.h"
 #include "tools/cli/export.h"
@@ -49,6 +50,19 @@ void AddExport(CLI::App& app, const Console& console) {
   AddOutputOptions(command, options.output);
 }
 
+void AddCompress(CLI::App& app, const Console& console) {
+  auto [command, options] =
+      AddCommand(app, console, "compress", "Code BMP pictures as one sequence of frames", Compress);
+  command.add_option("--codec", options.codec, "The codec: rle or smc")->type_name("CODE")->required();
+  command.add_option("--depth", options.depth, "Bits a pixel; 32 + n for n-bit grey")
+      ->type_name("N")
+      ->required();
+  command.add_option("--quality", options.quality, "0 to 1024, the default")->type_name("0..1024");
+  command.add_option("--key-every", options.key_every, "Make every N-th frame a key frame")->type_name("N");
+  command.add_option("PICTURE", options.files, "The pictures in order")->type_name("")->required();
+  AddOutputOptions(command, options.output);
+}
+
 void AddDecompress(CLI::App& app, const Console& console) {
   auto [command, options] = AddCommand(app, console, "decompress",
                                        "Draw frame files as pictures, or decode sound packets", Decompress);
@@ -57,6 +71,8 @@ void AddDecompress(CLI::App& app, const Console& console) {
       ->required();
   command.add_option("--size", options.size, "The frames' width and height")->type_name("WxH");
   command.add_option("--depth", options.depth, "Bits a pixel; 32 + n for n-bit grey")->type_name("N");
+  command.add_option("--palette", options.palette, "A picture whose colours the indexes take")
+      ->type_name("PICTURE");
   command.add_option("--rate", options.sound.rate, "Sound: samples a second")->type_name("HZ");
   command.add_option("--channels", options.sound.channels, "Sound: 1 or 2")->type_name("N");
   command.add_option("--bit-rate", options.sound.bit_rate, "Sound: bits a second")->type_name("BITS");
@@ -85,6 +101,7 @@ ExitStatus Run(std::vector<std::string> arguments, const Console& console) {
   AddList(app, console);
   AddInfo(app, console);
   AddExport(app, console);
+  AddCompress(app, console);
   AddDecompress(app, console);
   AddDemo(app, console);
 

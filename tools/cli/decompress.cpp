@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "host/imaging/decompression.h"
+#include "host/pictures/pictures.h"
 #include "tools/cli/input.h"
 
 namespace ferrolink::cli {
@@ -24,17 +25,31 @@ Rect16 ParseSize(std::string_view text) {
   return picture;
 }
 
+host::Colors PaletteOf(const std::string& file) {
+  host::Picture picture;
+  Check(host::OpenPictureFile(file, picture), file);
+  host::Colors colors = host::DescriptionColors(picture.description.get());
+  if (colors.empty()) throw Failure(file + ": the picture has no colour table");
+  return colors;
+}
+
 host::UniqueDescription Describe(const DecompressOptions& options) {
   const int depth = options.depth;
-  if (depth != 16 && depth != 24 && depth != 32 && !host::IsIndexed(depth)) {
-    throw UsageError("--depth takes 1, 2, 4, 8, 16, 24 or 32, or 33, 34, 36 or 40 for grey");
-  }
+  CheckFrameDepth(depth);
   const Rect16 picture = ParseSize(options.size);
-  const host::Colors greys = host::StandardColors(kGreyDepthOffset + BitsOfDepth(depth));
-  return host::NewDescription(ParseTag(options.codec), picture.Width(), picture.Height(), depth, greys);
+  const host::Colors colors = options.palette.empty()
+                                  ? host::StandardColors(kGreyDepthOffset + BitsOfDepth(depth))
+                                  : PaletteOf(options.palette);
+  return host::NewDescription(ParseTag(options.codec), picture.Width(), picture.Height(), depth, colors);
 }
 
 }  // namespace
+
+void CheckFrameDepth(int depth) {
+  if (depth != 16 && depth != 24 && depth != 32 && !host::IsIndexed(depth)) {
+    throw UsageError("--depth takes 1, 2, 4, 8, 16, 24 or 32, or 33, 34, 36 or 40 for grey");
+  }
+}
 
 void Decompress(const DecompressOptions& options, const Console& console) {
   if (ParseTag(options.codec) == kSoundQDesign) return DecompressSound(options, console);

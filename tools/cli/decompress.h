@@ -19,12 +19,16 @@ struct DecompressOptions {
   std::string codec;
   std::string size;  // "640x480"
   int depth = 0;
+  std::string palette;  // A picture whose colours the indexes take, in place of greys.
   PacketOptions sound;
   std::vector<std::string> files;
   OutputOptions output;
 };
 
 void Decompress(const DecompressOptions& options, const Console& console);
+
+// Throws a `UsageError` for a `--depth` that no sequence of frames can have.
+void CheckFrameDepth(int depth);
 
 // What `Decompress` does with the sound codec.
 void DecompressSound(const DecompressOptions& options, const Console& console);

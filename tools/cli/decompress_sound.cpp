@@ -12,7 +12,9 @@ void CheckUsage(const DecompressOptions& options) {
   if (sound.rate == 0 || sound.bit_rate == 0 || sound.channels < 1 || sound.channels > 2) {
     throw UsageError("QDMC takes --rate from 1 to 65535, --channels 1 or 2, and --bit-rate");
   }
-  if (!options.size.empty() || options.depth != 0) throw UsageError("--size and --depth go with pictures");
+  if (!options.size.empty() || options.depth != 0 || !options.palette.empty()) {
+    throw UsageError("--size, --depth and --palette go with pictures");
+  }
   if (options.files.size() != 1) throw UsageError("QDMC takes one file of packets");
 }
 

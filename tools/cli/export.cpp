@@ -1,6 +1,7 @@
 #include "tools/cli/export.h"
 
 #include "host/movies/video_stream.h"
+#include "tools/cli/imported_file.h"
 #include "tools/cli/wav_file.h"
 
 namespace ferrolink::cli {
@@ -63,9 +64,11 @@ void ExportMovie(Movie movie, const ExportOptions& options, const Console& conso
 }  // namespace
 
 void Export(const ExportOptions& options, const Console& console) {
-  host::UniqueMovie movie;
-  Check(host::OpenMovieFile(options.file, movie), options.file);
-  ExportMovie(movie.get(), options, console);
+  const ImportedFile file = ImportFile(options.file);
+  if (file.movie) return ExportMovie(file.movie.get(), options, console);
+  const host::UniqueWorld world = DrawImportedPicture(file.picture, options.file);
+  MakeFolder(options.output);
+  WritePicture(options.output, 1, world->Bounds().Width(), world->Bounds().Height(), world->ToRGB());
 }
 
 }  // namespace ferrolink::cli

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/movies/movies.h"
 #include "host/sound/sound_stream.h"
+#include "tools/cli/imported_file.h"
 
 namespace ferrolink::cli {
 namespace {
@@ -60,10 +60,18 @@ Facts DescribeMovie(Movie movie) {
           {"tracks", tracks}};
 }
 
-Facts DescribeFile(const std::string& file) {
-  host::UniqueMovie movie;
-  Check(host::OpenMovieFile(file, movie), file);
-  return DescribeMovie(movie.get());
+Facts DescribePicture(const host::Picture& picture) {
+  const ImageDescRecord& image = **picture.description;
+  return {{"kind", "picture"},
+          {"codec", FormatTag(image.codec_type)},
+          {"width", int{image.width}},
+          {"height", int{image.height}},
+          {"depth", int{image.depth}}};
+}
+
+Facts DescribeFile(const std::string& path) {
+  const ImportedFile file = ImportFile(path);
+  return file.movie ? DescribeMovie(file.movie.get()) : DescribePicture(file.picture);
 }
 
 // A file's texts must not steer the terminal.

@@ -34,9 +34,11 @@ inline constexpr FourCharTag kSoundDecompressorType = "sdec"_tag;
 inline constexpr FourCharTag kDataDecompressorType = "ddec"_tag;
 inline constexpr FourCharTag kMovieImporterType = "eat "_tag;
 inline constexpr FourCharTag kGraphicsImporterType = "grip"_tag;
+inline constexpr FourCharTag kXMLParserType = "pars"_tag;
 
 inline constexpr FourCharTag kBaseDecompressorSubtype = "base"_tag;
 inline constexpr FourCharTag kGenericGraphicsImporterSubtype = "grip"_tag;
+inline constexpr FourCharTag kXMLParserSubtype = "xml "_tag;
 
 inline constexpr size_t kMaxCallParameters = 9;
 inline constexpr size_t kBytesPerCallParameter = 4;  // As the block counts them, whatever a slot's size.

@@ -313,8 +313,14 @@ FERROLINK_CALL(0x01, ResultCode, kDecompressBlock,
 
 // The host's XML parser.
 namespace XMLParserCalls {
-// Names and values alternate in `attributes`, which null ends. A failure stops the parse.
+// Names and values alternate in `attributes`, which null ends. A failure stops the parse, which answers it.
 using StartElementProc = ResultCode (*)(const char* name, const char** attributes, Slot context);
+enum ParseFlags : uint32_t {
+  // Names reach the procedures as they are written, prefixes and all. Otherwise a name in a namespace is
+  // its namespace's URI, a space and its local part.
+  kParseNamesAsWritten = 0x4,
+};
+// Text that is no well-formed XML answers `ErrBadCompressedData`.
 FERROLINK_CALL(0x01, ResultCode, kParseReference, (Handle reference, FourCharTag type, uint32_t flags, Slot));
 FERROLINK_CALL(0x0D, ResultCode, kSetCallbackContext, (Slot context));
 FERROLINK_CALL(0x10, ResultCode, kAssignStartElementHandler, (StartElementProc procedure));

@@ -1,0 +1,79 @@
+#include "tools/cli/compress.h"
+
+#include "host/imaging/compression.h"
+#include "tools/cli/decompress.h"
+#include "tools/cli/imported_file.h"
+
+namespace ferrolink::cli {
+namespace {
+
+// Up to this depth frames hold indexes, which they take from the pictures as they are; grey and deeper
+// frames take the pictures' colours.
+constexpr int kMostIndexedDepth = 8;
+
+host::Picture OpenPicture(const std::string& file) {
+  host::Picture picture;
+  Check(host::OpenPictureFile(file, picture), file);
+  return picture;
+}
+
+void CheckOptions(const CompressOptions& options) {
+  CheckFrameDepth(options.depth);
+  if (options.quality < 0 || options.quality > int{kQualityLossless}) {
+    throw UsageError("--quality takes 0 to 1024");
+  }
+  if (options.key_every < 0) throw UsageError("--key-every takes 0 or more");
+}
+
+// The first picture gives the sequence its size and, for indexes, its colours.
+host::UniqueDescription Describe(const CompressOptions& options, const host::Picture& first) {
+  const Rect16 bounds = host::PictureOf(first.description.get());
+  const host::Colors colors =
+      options.depth <= kMostIndexedDepth ? host::DescriptionColors(first.description.get()) : host::Colors();
+  host::UniqueDescription description =
+      host::NewDescription(ParseTag(options.codec), bounds.Width(), bounds.Height(), options.depth, colors);
+  if (!description) Check(ErrOutOfMemory, "a description");
+  return description;
+}
+
+void CheckPicture(const host::Picture& picture, const host::UniqueDescription& description,
+                  const std::string& file) {
+  const ImageDescRecord& image = **picture.description;
+  if (image.width != (*description)->width || image.height != (*description)->height) {
+    throw Failure(file + ": the pictures of a sequence have one size, here " +
+                  std::to_string((*description)->width) + "x" + std::to_string((*description)->height));
+  }
+  if ((*description)->depth <= kMostIndexedDepth && image.depth != (*description)->depth) {
+    throw Failure(file + ": a picture of depth " + std::to_string(image.depth) + ", not " +
+                  std::to_string((*description)->depth));
+  }
+}
+
+}  // namespace
+
+void Compress(const CompressOptions& options, const Console& console) {
+  CheckOptions(options);
+  const host::Picture first = OpenPicture(options.files.front());
+  const host::UniqueDescription description = Describe(options, first);
+  const auto quality = static_cast<CodecQuality>(options.quality);
+  host::CompressionSequence sequence(
+      description.get(),
+      {.spatial_quality = quality, .temporal_quality = options.key_every == 1 ? 0 : quality});
+  Check(sequence.Status(), "codec '" + FormatTag((*description)->codec_type) + "'");
+  MakeFolder(options.output);
+
+  Progress progress(console, "Compressing", std::ssize(options.files));
+  for (int index = 0; index < std::ssize(options.files); ++index) {
+    const std::string& file = options.files[static_cast<size_t>(index)];
+    const host::Picture picture = index == 0 ? host::Picture() : OpenPicture(file);
+    const host::Picture& shown = index == 0 ? first : picture;
+    CheckPicture(shown, description, file);
+    const host::UniqueWorld world = DrawImportedPicture(shown, file);
+    const bool key = options.key_every > 0 ? index % options.key_every == 0 : index == 0;
+    Check(sequence.Compress(world->View(), key ? host::FrameKind::kKey : host::FrameKind::kDifference), file);
+    WriteWholeFile(options.output, NumberedName(index + 1, ".frame"), sequence.Frame());
+    progress.Show(index + 1);
+  }
+}
+
+}  // namespace ferrolink::cli
