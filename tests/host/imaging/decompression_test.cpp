@@ -172,6 +172,27 @@ TEST_F(Decompression, APairOfThePackedFormatsThatTheRectangleCutsKeepsItsOtherPi
   }
 }
 
+// A codec draws an odd width of 4:2:2 as a whole pair, so it may draw there directly only where the row ends.
+TEST_F(Decompression, ACodecThatDrawsWholePairsGoesDirectlyOnlyWhereTheRectangleEndsAPair) {
+  script.wanted_formats = {kFormatYUVS};
+  constexpr uint8_t kSentinel = 200;
+  const struct {
+    int world_width, left, width;
+    bool direct;
+  } cases[] = {{8, 0, 4, true}, {8, 0, 3, false}, {8, 2, 3, false}, {8, 1, 2, false}, {3, 0, 3, true}};
+  for (const auto& [world_width, left, width, direct] : cases) {
+    SCOPED_TRACE(testing::Message() << world_width << ": " << left << "+" << width);
+    world = World::Make(kFormatYUVS, world_width, 1);
+    std::ranges::fill(world->Bytes(), kSentinel);
+    DecompressionSequence sequence(NewDescription(test::kStripeCodec, width, 1, 24).get(), *world,
+                                   {.matrix = Placed(left, 0)});
+    ASSERT_EQ(sequence.Draw(Bytes{1}), ResultOK);
+    EXPECT_EQ(sequence.DrawsDirectly(), direct);
+    for (int x = 0; x < world_width; ++x)
+      EXPECT_EQ(world->Row(0)[2 * x], x >= left && x < left + width ? 1 : kSentinel) << x;
+  }
+}
+
 TEST_F(Decompression, BandsCarryTheirPlaceDataAndConditions) {
   world = Nines(kFormatARGB, 1, 6);
   DecompressionSequence sequence(tall.get(), *world, {.matrix = Placed(0, 1), .band_height = 1});
