@@ -167,11 +167,14 @@ bool DecompressionSequence::CodecStaysWithin(Rect16 bounds) const {
   const int scale = params_.matrix_flags & kMatrixDoubleSize ? 2 : 1;
   const bool cut_by_range = params_.matrix_flags && (rect.Width() != picture_.Width() * scale ||
                                                      rect.Height() != picture_.Height() * scale);
+  const bool pairs = IsPacked422(params_.destination.Format());
   const int first_bit = (rect.left - bounds.left) * params_.destination.pixel_size;
-  const bool starts_whole = first_bit % (IsPacked422(params_.destination.Format()) ? 32 : 8) == 0;
-  return !rect.Empty() && !cut_by_range && starts_whole && Encloses(bounds, rect) &&
-         rect.right + capabilities_.extend_width * scale <= bounds.right &&
-         rect.bottom + capabilities_.extend_height * scale <= bounds.bottom;
+  const bool starts_whole = first_bit % (pairs ? 32 : 8) == 0;
+  // A codec draws an odd width of 4:2:2 as a whole pair, for which only the end of a row has room.
+  const int drawn_right = rect.right + capabilities_.extend_width * scale;
+  const bool ends_whole = !pairs || (drawn_right - bounds.left) % 2 == 0 || drawn_right == bounds.right;
+  return !rect.Empty() && !cut_by_range && starts_whole && ends_whole && Encloses(bounds, rect) &&
+         drawn_right <= bounds.right && rect.bottom + capabilities_.extend_height * scale <= bounds.bottom;
 }
 
 void DecompressionSequence::GiveBitmap() {

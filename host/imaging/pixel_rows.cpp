@@ -124,20 +124,23 @@ constexpr Weights kLuma = {19595, 38470, 7471};
 constexpr Weights kBlueChroma = {-11059, -21709, 32768};
 constexpr Weights kRedChroma = {32768, -27439, -5329};
 
-// A pair takes the mean chroma of those of its pixels that are written.
-void Write422(uint8_t* row, int column, uint8_t flip, std::span<const Argb> colors) {
+// A pair takes the mean chroma of its two pixels. Where only one of them is written, the other keeps its
+// luma and brings the chroma that the pair had, so that a pixel outside the piece changes as little as the
+// format allows. The last pair of a row of odd width has one pixel only.
+void Write422(uint8_t* row, int column, int width, uint8_t flip, std::span<const Argb> colors) {
   for (size_t i = 0; i < colors.size();) {
     uint8_t* pair = row + column / 2 * kPairBytes;
     const Argb first = colors[i];
+    const bool whole = column % 2 == 0 && (i + 1 < colors.size() || column + 1 == width);
     do {
       row[column * 2] = (kLuma.Of(colors[i++]) + kFixedOne / 2) >> 16;
     } while (++column % 2 != 0 && i < colors.size());
-    const auto chroma = [&](const Weights& weights) {
-      return ClampToByte(kNeutralChroma +
-                         ((weights.Of(first) + weights.Of(colors[i - 1]) + kFixedOne) >> 17));
+    const auto chroma = [&](const Weights& weights, int at) {
+      const int other = whole ? weights.Of(colors[i - 1]) : ((pair[at] ^ flip) - kNeutralChroma) * kFixedOne;
+      return ClampToByte(kNeutralChroma + ((weights.Of(first) + other + kFixedOne) >> 17));
     };
-    pair[kBlueChromaAt] = chroma(kBlueChroma) ^ flip;
-    pair[kRedChromaAt] = chroma(kRedChroma) ^ flip;
+    pair[kBlueChromaAt] = chroma(kBlueChroma, kBlueChromaAt) ^ flip;
+    pair[kRedChromaAt] = chroma(kRedChroma, kRedChromaAt) ^ flip;
   }
 }
 
@@ -179,7 +182,8 @@ void RowWriter::Write(int x, int y, std::span<const Argb> colors) {
   uint8_t* row = view_.Row(y);
   const int column = x - view_.bounds.left;
   if (matcher_) return WriteIndexes(column, y, colors);
-  if (IsPacked422(view_.format)) return Write422(row, column, ChromaFlip(view_.format), colors);
+  if (IsPacked422(view_.format))
+    return Write422(row, column, view_.bounds.Width(), ChromaFlip(view_.format), colors);
   WithLayout(view_.format, [=]<class Layout>(Layout) {
     uint8_t* first = row + column * Layout::kBytes;
     for (size_t i = 0; i < colors.size(); ++i) Layout::Store(first + i * Layout::kBytes, colors[i]);

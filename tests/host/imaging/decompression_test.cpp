@@ -137,6 +137,62 @@ TEST_F(Decompression, ACodecThatTransformsDrawsOverWhatTheDestinationShows) {
   EXPECT_EQ(sequence.Buffer()->Bounds(), world->Bounds());
 }
 
+// A 4:2:2 pair written only in part keeps the luma of the pixel that is left out, and its chroma becomes the
+// mean of the one written and the one that the pair had.
+TEST_F(Decompression, APairOfThePackedFormatsThatTheRectangleCutsKeepsItsOtherPixel) {
+  constexpr int kWidth = 8, kHeight = 2;
+  constexpr uint8_t kBlue = 168, kRed = 68, kGrey = 128;  // The sentinel pairs' chroma, and that of grey.
+  const auto chroma_of = [](int drawn, uint8_t kept) {
+    return drawn == 2 ? kGrey : drawn ? (kept + kGrey) / 2 : kept;
+  };
+  for (const PixelFormat format : {kFormatYUVS, kFormatYUVU}) {
+    const uint8_t flip = format == kFormatYUVU ? 0x80 : 0;
+    for (const auto& [left, width] : {std::pair(1, 2), {2, 3}, {1, 3}, {3, 1}}) {
+      SCOPED_TRACE(testing::Message() << format << " " << left << "+" << width);
+      world = World::Make(format, kWidth, kHeight);
+      Bytes expected;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; x += 2) {
+          const auto inside = [&](int column) { return column >= left && column < left + width; };
+          const int drawn = inside(x) + inside(x + 1);
+          std::ranges::copy(
+              Bytes{uint8_t(200 + x), uint8_t(kBlue ^ flip), uint8_t(201 + x), uint8_t(kRed ^ flip)},
+              world->Row(y).begin() + 2 * x);
+          for (const uint8_t byte : {inside(x) ? y + 1 : 200 + x, chroma_of(drawn, kBlue) ^ flip,
+                                     inside(x + 1) ? y + 1 : 201 + x, chroma_of(drawn, kRed) ^ flip})
+            expected.push_back(byte);
+        }
+      }
+      DecompressionSequence sequence(NewDescription(test::kStripeCodec, width, kHeight, 24).get(), *world,
+                                     {.matrix = Placed(left, 0)});
+      ASSERT_EQ(sequence.Draw(Bytes{1, 2}), ResultOK);
+      EXPECT_FALSE(sequence.DrawsDirectly());
+      EXPECT_EQ(Bytes(world->Bytes().begin(), world->Bytes().end()), expected);
+    }
+  }
+}
+
+// A codec draws an odd width of 4:2:2 as a whole pair, so it may draw there directly only where the row ends.
+TEST_F(Decompression, ACodecThatDrawsWholePairsGoesDirectlyOnlyWhereTheRectangleEndsAPair) {
+  script.wanted_formats = {kFormatYUVS};
+  constexpr uint8_t kSentinel = 200;
+  const struct {
+    int world_width, left, width;
+    bool direct;
+  } cases[] = {{8, 0, 4, true}, {8, 0, 3, false}, {8, 2, 3, false}, {8, 1, 2, false}, {3, 0, 3, true}};
+  for (const auto& [world_width, left, width, direct] : cases) {
+    SCOPED_TRACE(testing::Message() << world_width << ": " << left << "+" << width);
+    world = World::Make(kFormatYUVS, world_width, 1);
+    std::ranges::fill(world->Bytes(), kSentinel);
+    DecompressionSequence sequence(NewDescription(test::kStripeCodec, width, 1, 24).get(), *world,
+                                   {.matrix = Placed(left, 0)});
+    ASSERT_EQ(sequence.Draw(Bytes{1}), ResultOK);
+    EXPECT_EQ(sequence.DrawsDirectly(), direct);
+    for (int x = 0; x < world_width; ++x)
+      EXPECT_EQ(world->Row(0)[2 * x], x >= left && x < left + width ? 1 : kSentinel) << x;
+  }
+}
+
 TEST_F(Decompression, BandsCarryTheirPlaceDataAndConditions) {
   world = Nines(kFormatARGB, 1, 6);
   DecompressionSequence sequence(tall.get(), *world, {.matrix = Placed(0, 1), .band_height = 1});

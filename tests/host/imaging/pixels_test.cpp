@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "host/imaging/color_matcher.h"
 #include "host/imaging/compositor.h"
@@ -100,9 +101,32 @@ TEST(PixelFormats, Packed422IsAtFullRange) {
 
   for (int i = 0; i < 200; ++i) {
     const Argb color = random.Next();
-    Fill(signed_chroma->View(), {0, 1, 1, 3}, color);
-    const Argb back = signed_chroma->View().At(1 + i % 2, 0);
+    Fill(signed_chroma->View(), {0, 0, 1, 3}, color);
+    const Argb back = signed_chroma->View().At(i % 3, 0);
     for (const auto channel : {RedOf, GreenOf, BlueOf}) ASSERT_NEAR(channel(back), channel(color), 2);
+  }
+}
+
+// The pixel left out keeps its luma; the pair's chroma becomes the mean of the written pixel's and its own.
+TEST(PixelFormats, APackedPairWrittenInPartKeepsItsOtherPixel) {
+  const Bytes sentinels = {200, 168, 201, 68, 202, 168, 203, 68};
+  constexpr Argb kGrey = MakeArgb(10, 10, 10);
+  const UniqueWorld grey = World::Make(kFormatRGB, 4, 1);
+  Fill(grey->View(), grey->Bounds(), kGrey);
+  const Region all_but_third({0, 0, 1, 4}, [](int x, int) { return x != 2; });
+  const std::pair<std::function<void(const PixelView&)>, Bytes> cases[] = {
+      {[&](const PixelView& view) {
+         Fill(view, {0, 1, 1, 3}, kGrey);
+       },
+       {200, 148, 10, 98, 10, 148, 203, 98}},
+      {[&](const PixelView& view) { Compose(grey->View(), view, {.clip = &all_but_third}); },
+       {10, 128, 10, 128, 202, 148, 10, 98}},
+  };
+  for (const auto& [draw, expected] : cases) {
+    const UniqueWorld world = World::Make(kFormatYUVS, 4, 1);
+    std::ranges::copy(sentinels, world->Bytes().begin());
+    draw(world->View());
+    EXPECT_TRUE(std::ranges::equal(world->Bytes(), expected));
   }
 }
 

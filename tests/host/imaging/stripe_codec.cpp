@@ -44,6 +44,13 @@ class StripeDecompressor : public HostComponent {
 
   ResultCode Negotiate(DecompressParamBlock* params) {
     *params->capabilities = script->capabilities;
+    if (!script->wanted_formats.empty()) {
+      std::vector<PixelFormat> listed = script->wanted_formats;
+      listed.push_back(0);
+      formats_ =
+          BlockOf({reinterpret_cast<const uint8_t*>(listed.data()), listed.size() * sizeof(PixelFormat)});
+      params->wanted_formats = HandleOf<PixelFormat>(formats_.get());
+    }
     return Note('N');
   }
 
@@ -54,9 +61,11 @@ class StripeDecompressor : public HostComponent {
 
   ResultCode Prepare(DecompressParamBlock* params, BandDrawRecord* band) {
     script->bands.push_back(*params);
+    const PixelFormat format = params->destination.Format();
     *static_cast<Frame*>(band->frame_record) = {
-        .format = params->destination.Format(),
-        .width = params->destination_rect.Width() + script->capabilities.extend_width,
+        .format = format,
+        .width = RoundUp(params->destination_rect.Width() + script->capabilities.extend_width,
+                         IsPacked422(format) ? 2 : 1),
         .lines_above = params->conditions & kConditionFirstBand ? params->start_line : 0,
         .lines = params->stop_line - params->start_line,
         .rows_per_line = params->matrix_flags & kMatrixDoubleSize ? 2 : 1,
@@ -86,6 +95,7 @@ class StripeDecompressor : public HostComponent {
   ResultCode Unlock() { return Note('U'); }
 
   UniqueInstance base_;
+  UniqueBlock<> formats_;
 };
 
 class StripeCompressor : public HostComponent {

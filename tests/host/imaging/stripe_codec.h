@@ -1,5 +1,5 @@
 // A codec for testing the host's side of the protocol. A frame is one byte for each line: the line's grey, 0
-// to leave the line, or `kDamagedStripe`.
+// to leave the line, or `kDamagedStripe`. Like the codecs, it draws an odd width of 4:2:2 as a whole pair.
 #pragma once
 
 #include <functional>
@@ -24,6 +24,7 @@ struct StripeScript {
   std::string TakeCalls() { return std::exchange(calls, {}); }
 
   CodecCapsRecord capabilities = {.wanted_pixel_size = 32, .band_minimum = 2, .band_increment = 2};
+  std::vector<PixelFormat> wanted_formats;  // Listed ahead of the wanted pixel size, when there are any.
   std::function<ResultCode(DecompressParamBlock&)> on_prepare;
 
   std::string calls;  // Negotiate, Initialize, Prepare, Render, Finish, Lock, Unlock.
