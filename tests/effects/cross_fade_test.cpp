@@ -70,6 +70,7 @@ TEST_F(CrossFade, BlendsAtTheLevelOfTheClock) {
     EXPECT_EQ(canvas_.Pixels(), MixedAt(level)) << "at " << time;
     EXPECT_TRUE(canvas_.SurroundIsIntact());
   }
+  EXPECT_TRUE(sequence.DrawsDirectly());
   ASSERT_EQ(sequence.Draw(EffectDescription({test::FixedParameter(kEffectPercentAtom, 0.5)}), clock_.At(0)),
             ResultOK);
   EXPECT_EQ(canvas_.Pixels(), MixedAt(127));
