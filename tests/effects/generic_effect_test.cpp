@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/support/effects.h"
 #include "tests/support/host.h"
 
@@ -118,6 +120,30 @@ TEST_F(GenericEffect, RefusesDescriptionsItCannotServe) {
   auto without_sources = canvas_.Begin(frame_.get());
   Attach(without_sources, nullptr);
   EXPECT_EQ(without_sources.Draw(kFinished, clock_.At(0)), ErrNoEffectSources);
+}
+
+TEST_F(GenericEffect, HoldsThirtyFramesAtOnce) {
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry());
+  const Bytes description = EffectDescription({}, {test::kOldSource});
+  for (int frame = 0; frame < 30; ++frame) ASSERT_EQ(sequence.Queue(description, clock_.At(frame)), ResultOK);
+  EXPECT_EQ(sequence.Queue(description, clock_.At(31)), ErrNoFreeSourceSlot);
+  // Drawing the queue frees the slots.
+  EXPECT_EQ(sequence.Draw(description, clock_.At(40)), ResultOK);
+}
+
+TEST_F(GenericEffect, DescribesItself) {
+  const auto effect = test::Open(kImageDecompressorType, kGenericEffectSubtype);
+  CodecInfoRecord info;
+  std::memset(&info, 0xEE, sizeof info);
+  ASSERT_EQ(host::Call(effect.get(), ImageCodecCalls::kDescribeCodec, &info), ResultOK);
+  EXPECT_EQ(test::Bytes(info.type_name, info.type_name + 16),
+            test::Bytes({14, 'G', 'e', 'n', 'e', 'r', 'i', 'c', ' ', 'E', 'f', 'f', 'e', 'c', 't', 0xEE}));
+  EXPECT_EQ(info.decompress_flags, 0x40003Fu);
+  EXPECT_EQ(info.format_flags, 0x17BFu);
+  EXPECT_EQ(info.decompression_accuracy, 255);
+  EXPECT_EQ(host::Call(effect.get(), ImageCodecCalls::kDescribeCodec, nullptr), ErrBadParameter);
+  EXPECT_EQ(test::Send(effect.get(), kVersion), 0x30012u);
 }
 
 }  // namespace
