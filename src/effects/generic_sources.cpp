@@ -103,6 +103,7 @@ ResultCode GenericEffectLoadSources(GenericEffectSlot& slot, const uint8_t* desc
   GenericEffectFreeSources(slot);
   SourceWalk walk = {.description = const_cast<uint8_t**>(&description), .sources = sources};
   if (const ResultCode error = CountSources(walk.description, kRootAtom, 0, walk.allotted)) return error;
+  if (walk.allotted == 0) return ResultOK;  // An empty list.
   walk.records = static_cast<EffectSourceRecord*>(
       NewClearedFixedBlock(static_cast<size_t>(walk.allotted) * sizeof(EffectSourceRecord)));
   if (!walk.records) return LastMemoryError();

@@ -117,6 +117,11 @@ TEST_F(GenericEffect, RefusesDescriptionsItCannotServe) {
     EXPECT_EQ(sequence.Draw(one.description, clock_.At(300)), one.expected);
     EXPECT_TRUE(canvas_.SurroundIsIntact());
   }
+  // A description that names no source draws nothing.
+  auto empty = canvas_.Begin(frame_.get());
+  Attach(empty, old_source_.Entry());
+  EXPECT_EQ(empty.Draw(EffectDescription({}, {}), clock_.At(300)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), canvas_.Before());
   auto without_sources = canvas_.Begin(frame_.get());
   Attach(without_sources, nullptr);
   EXPECT_EQ(without_sources.Draw(kFinished, clock_.At(0)), ErrNoEffectSources);
