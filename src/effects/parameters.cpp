@@ -146,7 +146,9 @@ int32_t EffectParameterAt(EffectTweenState& tween, const EffectFrameParams& fram
   Wide64 offset = frame.time;
   SubtractWideInPlace(&frame.effect_start, &offset);
   if (tween.runner) RunTween(tween.runner, static_cast<TimeValue>(offset), tween.value, nullptr, nullptr, 0);
-  return tween.value && *tween.value ? LoadNative<int32_t>(*tween.value) : 0;
+  // A tween of another kind may have sent a value of another size, which means nothing here.
+  const bool holds_word = tween.value && *tween.value && MovableBlockSize(tween.value) == sizeof(int32_t);
+  return holds_word ? LoadNative<int32_t>(*tween.value) : 0;
 }
 
 void MarkStaleness(const EffectDescriptionState& state, DecompressParamBlock& params) {

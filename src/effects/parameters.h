@@ -41,7 +41,8 @@ int CompareBytes(const void* a, const void* b, size_t size);
 void DisposeEffectTween(EffectTweenState& tween);
 void DisposeEffectParameters(EffectDescriptionState& state);
 
-// The first word of a ready parameter at the frame's time, after running its tween.
+// The word of a ready parameter at the frame's time, after running its tween; 0 when a tween sends a value
+// of another size.
 int32_t EffectParameterAt(EffectTweenState& tween, const EffectFrameParams& frame);
 
 // A frame with a tween goes stale as time passes, any other only when its sources change.

@@ -168,7 +168,11 @@ TEST_F(PushSlide, DrawsInsideTheRectangleWhateverTheParameters) {
            {FixedParameter(kEffectPercentAtom, 20000)},
            {FixedParameter(kEffectAngleAtom, 30000)},
            {FixedParameter(kEffectAngleAtom, -32768), FixedParameter(kEffectPercentAtom, -32768)},
-           {test::Leaf(kEffectFromAtom, 1, test::BigEndian32({77}))}}) {
+           {test::Leaf(kEffectFromAtom, 1, test::BigEndian32({77}))},
+           // A tween of 16-bit numbers sends values too short for an angle.
+           {test::Parent(kEffectAngleAtom, 1,
+                         {test::Leaf(kTweenKindAtom, 1, test::BigEndian32({kTweenInt16})),
+                          test::Leaf(kTweenDataAtom, 1, test::BigEndian16({0, 270}))})}}) {
     for (const FourCharTag effect : {kPushSubtype, kSlideSubtype}) {
       EXPECT_EQ(Draw(effect, EffectDescription(parameters), 300), ResultOK);
       EXPECT_TRUE(canvas_->SurroundIsIntact());
