@@ -12,9 +12,6 @@ namespace {
 
 constexpr int16_t kCodecInfoResource = -19098;
 constexpr Fixed16 kFrameRate = 30 * kFixedOne;
-constexpr uint32_t kDestinationChanges = kConditionNewDescription | kConditionNewDepth |
-                                         kConditionNewTransform | kConditionNewColorTable |
-                                         kConditionNewDestination;
 constexpr int kBlendedSources = 2;
 
 ResultCode DissolveClose(DissolveGlobals* globals) {
@@ -110,7 +107,7 @@ ResultCode AttachSources(DissolveGlobals& globals, DecompressParamBlock& params,
 ResultCode Begin(DissolveGlobals& globals, DecompressParamBlock& params, EffectFrameParams& frame,
                  DissolveFrame& record) {
   ResultCode so_far = ResultOK;
-  if (params.conditions & kDestinationChanges) {
+  if (params.conditions & kEffectDestinationChanges) {
     globals.last_seed = 0;
     if (const ResultCode error = StatusOf(
             BlenderSetDestinationCall(globals.blender, &params.destination, &params.destination_rect)))

@@ -7,6 +7,11 @@
 
 namespace ferrolink::effects {
 
+// A destination that changes in any of these ways has an effect take its facts again.
+inline constexpr uint32_t kEffectDestinationChanges = kConditionNewDescription | kConditionNewDepth |
+                                                      kConditionNewTransform | kConditionNewColorTable |
+                                                      kConditionNewDestination;
+
 struct EffectDescriptionState {
   Handle description;   // The copy of the frame's data.
   AtomContainer built;  // The tweens made for absent parameters.

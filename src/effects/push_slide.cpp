@@ -14,10 +14,6 @@ namespace {
 constexpr int16_t kCodecInfoResource = -19076;  // Both registrations answer this one.
 constexpr size_t kFormatsBytes = 132;
 constexpr Fixed16 kFrameRate = 15 * kFixedOne;
-// A destination that changes in any of these ways needs its facts taken again.
-constexpr uint32_t kDestinationChanges = kConditionNewDescription | kConditionNewDepth |
-                                         kConditionNewTransform | kConditionNewColorTable |
-                                         kConditionNewDestination;
 // A destination of a pixel size other than 16 or 32.
 constexpr ResultCode ErrUnmovablePixels = ResultNoFrame;
 
@@ -193,7 +189,7 @@ void PlacePictures(PushSlideGlobals& globals, const EffectFrameParams& frame) {
 
 ResultCode Begin(PushSlideGlobals& globals, DecompressParamBlock& params, EffectFrameParams& frame) {
   ResultCode so_far = ResultOK;
-  if (params.conditions & kDestinationChanges) {
+  if (params.conditions & kEffectDestinationChanges) {
     globals.last_seed = 0;
     so_far = TakeDestination(globals, params);
   }
