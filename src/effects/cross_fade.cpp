@@ -97,8 +97,10 @@ ResultCode AttachSources(DissolveGlobals& globals, DecompressParamBlock& params,
       return ErrNoFreeFrame;
     }
   }
-  if (attached == 1 && !so_far) {
-    if (const ResultCode error = StatusOf(BlenderAttachSourceCall(globals.blender, 1, nullptr))) return error;
+  // The blender must not keep a source of an earlier list, which may be gone.
+  for (; attached < kBlendedSources && !so_far; ++attached) {
+    if (const ResultCode error = StatusOf(BlenderAttachSourceCall(globals.blender, attached, nullptr)))
+      return error;
   }
   globals.last_seed = params.source_seed;
   return ResultOK;

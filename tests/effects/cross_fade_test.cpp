@@ -86,6 +86,12 @@ TEST_F(CrossFade, MixesOneSourceWithWhatIsThere) {
   const PixelValues before = canvas_.Before();
   ASSERT_EQ(sequence.Draw(EffectDescription({}, {test::kOldSource}), clock_.At(300)), ResultOK);
   EXPECT_EQ(canvas_.Pixels(), MixedAt(127, &before));
+
+  // A frame without sources lets go of those before it, and leaves the destination as it is.
+  const PixelValues mixed = canvas_.Pixels();
+  sequence.SetSources(new_source_.Entry());
+  ASSERT_EQ(sequence.Draw(EffectDescription({}, {}), clock_.At(450)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), mixed);
 }
 
 TEST_F(CrossFade, DecodesSourcesOfAnotherForm) {
