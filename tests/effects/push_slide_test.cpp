@@ -79,7 +79,10 @@ class PushSlide : public testing::Test {
     auto sequence = canvas_->Begin(frame.get());
     sequence.SetTimeBase(&clock_.clock);
     sequence.SetSources(sources ? sources : old_source_.Entry(new_source_.Entry()));
-    return sequence.Draw(description, clock_.At(time));
+    const ResultCode result = sequence.Draw(description, clock_.At(time));
+    // The movers write the destination's own format, so nothing is drawn twice.
+    EXPECT_TRUE(sequence.DrawsDirectly());
+    return result;
   }
 
   PixelValues Expected(Offsets at) const { return Composed(*canvas_, &*old_picture_, &*new_picture_, at); }
