@@ -138,7 +138,9 @@ TEST_F(PushSlide, SlidesInAtAnyAngle) {
     double degrees, travel;
     int64_t time;
   } cases[] = {
+      {FixedParameter(kEffectAngleAtom, 0), 0, kHeight, 0},
       {FixedParameter(kEffectAngleAtom, 0), 0, kHeight, 300},
+      {FixedParameter(kEffectAngleAtom, 0), 0, kHeight, 600},
       {FixedParameter(kEffectAngleAtom, 90), 90, kWidth, 150},
       {FixedParameter(kEffectAngleAtom, 180), 180, kHeight, 450},
       {FixedParameter(kEffectAngleAtom, 270), 270, kWidth, 300},
