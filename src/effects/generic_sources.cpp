@@ -62,6 +62,8 @@ ResultCode FillSources(SourceWalk& walk, AtomRef parent, int depth, EffectSource
       if (depth >= kMaxEffectNesting) return ErrCallsTooDeep;
       const AtomRef what = LocateChildAtomById(walk.description, atom, kEffectTypeAtom, 1, nullptr);
       if (const ResultCode error = ReadSourceName(walk.description, what, record.effect_type)) return error;
+      // Type 0 marks a source picture, so a nested effect of that type would be taken for one.
+      if (!record.effect_type) return ErrBadParameter;
       if (const ResultCode error = FillSources(walk, atom, depth + 1, record.first_nested)) return error;
       continue;
     }

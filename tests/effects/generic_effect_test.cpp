@@ -109,6 +109,11 @@ TEST_F(GenericEffect, RefusesDescriptionsItCannotServe) {
       {test::StoredContainer({Leaf(kEffectSourceAtom, 1, BigEndian32({test::kOldSource})), nested}),
        ErrBadParameter},
       {test::StoredContainer({deep}), ErrCallsTooDeep},
+      // A nested effect of type 0 would read as a source picture.
+      {test::StoredContainer({Parent(kEffectSourceAtom, 1,
+                                     {Leaf(kEffectTypeAtom, 1, BigEndian32({0})),
+                                      Leaf(kEffectSourceAtom, 1, BigEndian32({test::kOldSource}))})}),
+       ErrBadParameter},
       {cut, ErrMalformedAtom},
   };
   for (const auto& one : cases) {
