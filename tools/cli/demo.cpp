@@ -11,6 +11,9 @@ struct Scene {
 
 constexpr Scene kScenes[] = {
     {"curves", 2, PlayCurves},
+    {"crossfade", 5, PlayCrossFade},
+    {"push", 5, PlayPush},
+    {"slide", 5, PlaySlide},
 };
 
 }  // namespace

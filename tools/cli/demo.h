@@ -30,5 +30,8 @@ class Reel {
 };
 
 void PlayCurves(Reel& reel);
+void PlayCrossFade(Reel& reel);
+void PlayPush(Reel& reel);
+void PlaySlide(Reel& reel);
 
 }  // namespace ferrolink::cli

@@ -160,6 +160,30 @@ AT(SourceDataEntry, original_description_seed, 64);
 static_assert(sizeof(MaskSourceDescription) == 6);
 AT(MaskSourceDescription, word_count, 4);
 
+static_assert(sizeof(EffectSourceRecord) == 32);
+AT(EffectSourceRecord, parent, 4);
+AT(EffectSourceRecord, entry, 8);
+AT(EffectSourceRecord, next, 12);
+AT(EffectSourceRecord, sample_start, 16);
+AT(EffectSourceRecord, sample_duration, 20);
+AT(EffectSourceRecord, sample_scale, 24);
+AT(EffectSourceRecord, wanted, 28);
+
+static_assert(sizeof(EffectFrameParams) == 64);
+AT(EffectFrameParams, scale, 8);
+AT(EffectFrameParams, time_base, 12);
+AT(EffectFrameParams, duration, 16);
+AT(EffectFrameParams, rate, 20);
+AT(EffectFrameParams, record_size, 24);
+AT(EffectFrameParams, frame_number, 28);
+AT(EffectFrameParams, flags, 32);
+AT(EffectFrameParams, effect_start, 36);
+AT(EffectFrameParams, effect_length, 44);
+AT(EffectFrameParams, frame_duration, 48);
+AT(EffectFrameParams, asynchronous, 52);
+AT(EffectFrameParams, first_source, 56);
+AT(EffectFrameParams, reference, 60);
+
 static_assert(sizeof(SourceSampleElement) == 36);
 AT(SourceSampleElement, description_seed, 4);
 AT(SourceSampleElement, description, 8);

@@ -1,0 +1,193 @@
+// The blender that the cross fade draws with: two sources mixed into a destination rectangle, source 1 over
+// source 0 in the proportion of a level from 0 to 255. A source in the destination's form is read where it
+// lies; any other is decoded into a picture of that form first, once for each of its samples.
+#include <emmintrin.h>
+
+#include <algorithm>
+
+#include "host/components/host_component.h"
+#include "host/imaging/decompression.h"
+#include "host/imaging/pixel_rows.h"
+#include "host/imaging/region.h"
+
+namespace ferrolink::host {
+namespace {
+
+constexpr int kSources = 2;
+
+// The nearest whole number to x / 255, for x up to 255 x 255. All of it fits in 16 bits, so that the
+// compiler can mix many bytes at once.
+constexpr uint16_t DivideBy255(uint16_t x) {
+  const auto t = static_cast<uint16_t>(x + 128);
+  return static_cast<uint16_t>((t + (t >> 8)) >> 8);
+}
+
+constexpr uint32_t Mix(uint32_t a, uint32_t b, uint32_t level) {
+  return DivideBy255(static_cast<uint16_t>(a * (kFullBlendLevel - level) + b * level));
+}
+
+// Any format whose four bytes are each a channel mixes byte by byte, sixteen at a time.
+void MixBytes(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count, uint32_t level) {
+  const auto keep = static_cast<uint16_t>(kFullBlendLevel - level), take = static_cast<uint16_t>(level);
+  const __m128i keep16 = _mm_set1_epi16(static_cast<int16_t>(keep));
+  const __m128i take16 = _mm_set1_epi16(static_cast<int16_t>(take));
+  const __m128i half = _mm_set1_epi16(128), by257 = _mm_set1_epi16(257), zero = _mm_setzero_si128();
+  // (t + (t >> 8)) >> 8 is the high half of t x 257.
+  const auto mix = [&](__m128i x, __m128i y) {
+    const __m128i t =
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, keep16), _mm_mullo_epi16(y, take16)), half);
+    return _mm_mulhi_epu16(t, by257);
+  };
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i low = mix(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero));
+    const __m128i high = mix(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+  }
+  for (; i < count; ++i) {
+    out[i] = static_cast<uint8_t>(DivideBy255(static_cast<uint16_t>(a[i] * keep + b[i] * take)));
+  }
+}
+
+Argb MixColors(Argb a, Argb b, uint32_t level) {
+  return Mix(a >> 24, b >> 24, level) << 24 | Mix(a >> 16 & 0xFF, b >> 16 & 0xFF, level) << 16 |
+         Mix(a >> 8 & 0xFF, b >> 8 & 0xFF, level) << 8 | Mix(a & 0xFF, b & 0xFF, level);
+}
+
+bool IsByteChannels(PixelFormat format) {
+  return format == kFormatARGB || format == kFormatBGRA || format == kFormatABGR || format == kFormatRGBA;
+}
+
+class Blender : public HostComponent {
+ public:
+  static constexpr auto Methods() {
+    using Self = Blender;
+    using namespace BlenderCalls;
+    return std::array{
+        Method<&Self::Setup>(kSetup),
+        Method<&Self::AttachSource>(kAttachSource),
+        Method<&Self::SetDestination>(kSetDestination),
+        Method<&Self::Draw>(kDraw),
+        Method<&Self::SetLevel>(kSetLevel),
+    };
+  }
+
+ private:
+  struct Source {
+    const SourceDataEntry* entry = nullptr;
+    // The decoded picture, and what it was decoded from.
+    UniqueWorld decoded;
+    const uint8_t* decoded_data = nullptr;
+    uint32_t decoded_seed = 0;
+  };
+
+  // Takes the destination as it is.
+  ResultCode Setup(DecompressParamBlock* params) {
+    if (!params || !params->capabilities) return ErrBadParameter;
+    formats_.reset(HandleOf<PixelFormat>(NewMovableBlock(2 * sizeof(PixelFormat))));
+    if (!formats_) return ErrOutOfMemory;
+    (*formats_)[0] = params->destination.Format();
+    (*formats_)[1] = 0;
+    params->wanted_formats = formats_.get();
+    params->capabilities->wanted_pixel_size = 0;
+    return ResultOK;
+  }
+
+  // Above 0 while the source has no data yet.
+  int32_t AttachSource(int32_t index, EffectSourceRecord* record) {
+    if (index < 0 || index >= kSources) return ErrBadParameter;
+    const SourceDataEntry* entry = record && !record->effect_type ? record->entry : nullptr;
+    if (sources_[index].entry != entry) sources_[index] = {.entry = entry};
+    return entry && !entry->data ? 1 : 0;
+  }
+
+  ResultCode SetDestination(const PixelMapRecord* map, const Rect16* rect) {
+    if (!map || !rect) return ErrBadParameter;
+    destination_ = PixelView::Of(*map);
+    rect_ = *rect;
+    for (Source& source : sources_) source.decoded.reset();
+    return ResultOK;
+  }
+
+  ResultCode SetLevel(int32_t level) {
+    level_ = std::clamp(level, 0, kFullBlendLevel);
+    return ResultOK;
+  }
+
+  ResultCode Draw() {
+    const Rect16 visible = Intersection(rect_, destination_.bounds);
+    if (!destination_.base || visible.Empty()) return ResultOK;
+    std::optional<PixelView> pictures[kSources];
+    for (int i = 0; i < kSources; ++i) pictures[i] = PixelsOf(sources_[i]);
+    // A missing source mixes with what the destination shows.
+    const PixelView& under = pictures[0] ? *pictures[0] : destination_;
+    const PixelView& over = pictures[1] ? *pictures[1] : destination_;
+    const int dx = pictures[0] ? rect_.left : 0, dy = pictures[0] ? rect_.top : 0;
+    const int ox = pictures[1] ? rect_.left : 0, oy = pictures[1] ? rect_.top : 0;
+    const auto level = static_cast<uint32_t>(level_);
+    const int width = visible.Width();
+
+    if (IsByteChannels(destination_.format)) {
+      const size_t bytes = static_cast<size_t>(width) * 4;
+      for (int y = visible.top; y < visible.bottom; ++y) {
+        const uint8_t* a = under.Row(y - dy) + (visible.left - dx - under.bounds.left) * 4;
+        const uint8_t* b = over.Row(y - oy) + (visible.left - ox - over.bounds.left) * 4;
+        MixBytes(a, b, destination_.Row(y) + (visible.left - destination_.bounds.left) * 4, bytes, level);
+      }
+      return ResultOK;
+    }
+    const RowReader read_under(under), read_over(over);
+    RowWriter write(destination_);
+    std::vector<Argb> a(static_cast<size_t>(width)), b(a.size());
+    for (int y = visible.top; y < visible.bottom; ++y) {
+      read_under.Read(visible.left - dx, y - dy, a);
+      read_over.Read(visible.left - ox, y - oy, b);
+      for (size_t i = 0; i < a.size(); ++i) a[i] = MixColors(a[i], b[i], level);
+      write.Write(visible.left, y, a);
+    }
+    return ResultOK;
+  }
+
+  // The source's pixels in the destination's form and the rectangle's size, placed at (0, 0).
+  std::optional<PixelView> PixelsOf(Source& source) {
+    const SourceDataEntry* entry = source.entry;
+    if (!entry || !entry->data || entry->data_size <= 0 || !IsDescription(entry->description)) return {};
+    const ImageDescHandle description = entry->description;
+    const Rect16 size = Rect16::OfSize(rect_.Width(), rect_.Height());
+    const int64_t row_bytes = int64_t{entry->data_size} / std::max<int>(1, size.Height());
+    if (RawFormatOf(description) == destination_.format && host::PictureOf(description) == size &&
+        row_bytes >= PackedRowBytes(destination_.format, size.Width())) {
+      return PixelView{const_cast<uint8_t*>(entry->data), static_cast<ptrdiff_t>(row_bytes), size,
+                       destination_.format, destination_.table};
+    }
+    if (!source.decoded || source.decoded_data != entry->data || source.decoded_seed != entry->seed) {
+      source.decoded = World::Make(destination_.format, size, destination_.IndexColors());
+      if (!source.decoded || (*description)->width <= 0 || (*description)->height <= 0) return {};
+      Matrix3x3 fit = kIdentityMatrix;
+      fit.a = FixedQuotient(IntegerToFixed(size.Width()), IntegerToFixed((*description)->width));
+      fit.d = FixedQuotient(IntegerToFixed(size.Height()), IntegerToFixed((*description)->height));
+      DecompressionSequence sequence(description, *source.decoded, {.matrix = fit});
+      if (sequence.Draw({entry->data, static_cast<size_t>(entry->data_size)})) {
+        source.decoded.reset();
+        return {};
+      }
+      source.decoded_data = entry->data;
+      source.decoded_seed = entry->seed;
+    }
+    return source.decoded->View();
+  }
+
+  PixelView destination_;
+  Rect16 rect_ = {};
+  int32_t level_ = 0;
+  Source sources_[kSources];
+  UniqueBlock<PixelFormat> formats_;
+};
+
+[[maybe_unused]] const Component kBlender =
+    RegisterHostComponent<Blender>(kBlenderType, kBlenderSubtype, "Blender");
+
+}  // namespace
+}  // namespace ferrolink::host

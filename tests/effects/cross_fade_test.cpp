@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/support/effects.h"
+#include "tests/support/host.h"
+
+namespace ferrolink {
+namespace {
+
+using test::Bytes;
+using test::Canvas;
+using test::EffectClock;
+using test::EffectDescription;
+using test::Picture;
+using test::PixelValues;
+
+constexpr int kWidth = 9, kHeight = 5;
+
+// Each byte of a 32-bit pixel mixed by the level, to the nearest.
+uint32_t Mixed(uint32_t a, uint32_t b, int level) {
+  uint32_t mixed = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const double channel = ((a >> shift & 0xFF) * (255.0 - level) + (b >> shift & 0xFF) * level) / 255;
+    mixed |= static_cast<uint32_t>(std::lround(channel)) << shift;
+  }
+  return mixed;
+}
+
+class CrossFade : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::StartHost(); }
+
+  CrossFade() {
+    old_source_.SetStill(old_picture_.description.get(), old_picture_.pixels);
+    new_source_.SetStill(new_picture_.description.get(), new_picture_.pixels);
+  }
+
+  void Attach(host::DecompressionSequence& sequence, SourceDataEntry* sources) {
+    sequence.SetTimeBase(&clock_.clock);
+    sequence.SetSources(sources);
+  }
+
+  PixelValues MixedAt(int level, const PixelValues* under = nullptr) const {
+    PixelValues pixels;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const uint32_t a = old_picture_.At(x, y);
+        const uint32_t b = under ? (*under)[y * kWidth + x] : new_picture_.At(x, y);
+        pixels.push_back(Mixed(a, b, level));
+      }
+    }
+    return pixels;
+  }
+
+  Canvas canvas_{kFormatBGRA, kWidth, kHeight};
+  host::UniqueDescription frame_ = host::NewDescription(kCrossFadeSubtype, kWidth, kHeight, 32);
+  Picture old_picture_{kFormatBGRA, kWidth, kHeight, 1};
+  Picture new_picture_{kFormatBGRA, kWidth, kHeight, 2};
+  host::EffectSource old_source_{test::kOldSource}, new_source_{test::kNewSource};
+  EffectClock clock_;
+};
+
+TEST_F(CrossFade, BlendsAtTheLevelOfTheClock) {
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(new_source_.Entry()));
+  // The level is the integer part of 255 x the percentage.
+  for (const auto& [time, level] : {std::pair{0, 0}, {300, 127}, {450, 191}, {599, 254}, {600, 255}}) {
+    ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(time)), ResultOK);
+    EXPECT_EQ(canvas_.Pixels(), MixedAt(level)) << "at " << time;
+    EXPECT_TRUE(canvas_.SurroundIsIntact());
+  }
+  EXPECT_TRUE(sequence.DrawsDirectly());
+  ASSERT_EQ(sequence.Draw(EffectDescription({test::FixedParameter(kEffectPercentAtom, 0.5)}), clock_.At(0)),
+            ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(127));
+  // Whatever the percentage, the level stays within its range.
+  ASSERT_EQ(sequence.Draw(EffectDescription({test::FixedParameter(kEffectPercentAtom, -40)}), clock_.At(0)),
+            ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(0));
+}
+
+TEST_F(CrossFade, MixesOneSourceWithWhatIsThere) {
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry());
+  const PixelValues before = canvas_.Before();
+  ASSERT_EQ(sequence.Draw(EffectDescription({}, {test::kOldSource}), clock_.At(300)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(127, &before));
+
+  // A frame without sources lets go of those before it, and leaves the destination as it is.
+  const PixelValues mixed = canvas_.Pixels();
+  sequence.SetSources(new_source_.Entry());
+  ASSERT_EQ(sequence.Draw(EffectDescription({}, {}), clock_.At(450)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), mixed);
+}
+
+TEST_F(CrossFade, DecodesSourcesOfAnotherForm) {
+  // A 16-bit picture of twice the size, halved and widened to the destination's pixels.
+  Picture small(kFormatL565, kWidth * 2, kHeight * 2, 3);
+  host::EffectSource source(test::kNewSource);
+  ASSERT_EQ(source.SetStill(small.description.get(), small.pixels), ResultOK);
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(source.Entry()));
+  ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(600)), ResultOK);
+  const PixelValues shown = canvas_.Pixels();
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      // Little-endian 5-6-5 bits, each widened by repeating its top bits, then stored blue, green, red,
+      // alpha.
+      const uint32_t pixel = __builtin_bswap16(static_cast<uint16_t>(small.At(2 * x, 2 * y))),
+                     r = pixel >> 11, g = pixel >> 5 & 0x3F, b = pixel & 0x1F;
+      const uint32_t bgra = (b << 3 | b >> 2) << 24 | (g << 2 | g >> 4) << 16 | (r << 3 | r >> 2) << 8 | 0xFF;
+      EXPECT_EQ(shown[y * kWidth + x], bgra) << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(CrossFade, FailedFramesGiveTheirRecordsBack) {
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(new_source_.Entry()));
+  const Bytes damaged = EffectDescription({test::Leaf(kEffectPercentAtom, 1, test::BigEndian16({1}))});
+  for (int frame = 0; frame < 40; ++frame) EXPECT_EQ(sequence.Draw(damaged, clock_.At(300)), ErrBadParameter);
+  ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(600)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(255));
+}
+
+}  // namespace
+}  // namespace ferrolink

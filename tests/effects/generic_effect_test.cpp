@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/support/effects.h"
+#include "tests/support/host.h"
+
+namespace ferrolink {
+namespace {
+
+using test::Bytes;
+using test::Canvas;
+using test::EffectClock;
+using test::EffectDescription;
+using test::Picture;
+using test::PixelValues;
+
+constexpr int kWidth = 6, kHeight = 4;
+
+PixelValues PixelsOf(const Picture& picture) {
+  PixelValues pixels;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) pixels.push_back(picture.At(x, y));
+  }
+  return pixels;
+}
+
+class GenericEffect : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::StartHost(); }
+
+  GenericEffect() { old_source_.SetStill(old_picture_.description.get(), old_picture_.pixels); }
+
+  // A push that has come all the way, so that the destination shows the new source's current sample.
+  void Attach(host::DecompressionSequence& sequence, SourceDataEntry* sources) {
+    sequence.SetTimeBase(&clock_.clock);
+    sequence.SetSources(sources);
+  }
+
+  const Bytes kFinished = EffectDescription({test::FixedParameter(kEffectPercentAtom, 1)});
+  Canvas canvas_{kFormatBGRA, kWidth, kHeight};
+  host::UniqueDescription frame_ = host::NewDescription(kPushSubtype, kWidth, kHeight, 32);
+  Picture old_picture_{kFormatBGRA, kWidth, kHeight, 1};
+  host::EffectSource old_source_{test::kOldSource};
+  EffectClock clock_;
+};
+
+TEST_F(GenericEffect, ShowsTimedSamplesAtTheirTimesBothWays) {
+  const std::vector<Picture> samples = [] {
+    std::vector<Picture> made;
+    for (uint64_t seed = 10; seed < 13; ++seed) made.emplace_back(kFormatBGRA, kWidth, kHeight, seed);
+    return made;
+  }();
+  host::EffectSource timed(test::kNewSource);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(timed.AddSample(samples[i].description.get(), samples[i].pixels, 200 * i, 200, 600), ResultOK);
+  }
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(timed.Entry()));
+  // Before the first sample the first shows, after the last the last.
+  const std::pair<int64_t, int> forwards[] = {{0, 0}, {199, 0}, {250, 1}, {400, 1}, {401, 2}, {599, 2}};
+  for (const auto& [time, shown] : forwards) {
+    ASSERT_EQ(sequence.Draw(kFinished, clock_.At(time)), ResultOK);
+    EXPECT_EQ(canvas_.Pixels(), PixelsOf(samples[shown])) << "at " << time;
+  }
+  clock_.clock.rate = -kFixedOne;
+  for (const auto& [time, shown] : {std::pair{450, 2}, {300, 1}, {50, 0}}) {
+    ASSERT_EQ(sequence.Draw(kFinished, clock_.At(time)), ResultOK);
+    EXPECT_EQ(canvas_.Pixels(), PixelsOf(samples[shown])) << "back at " << time;
+  }
+}
+
+TEST_F(GenericEffect, PassesOverSamplesWithoutData) {
+  Picture sample(kFormatBGRA, kWidth, kHeight, 20);
+  host::EffectSource timed(test::kNewSource);
+  ASSERT_EQ(timed.AddSample(sample.description.get(), {}, 0, 300, 600), ResultOK);
+  ASSERT_EQ(timed.AddSample(sample.description.get(), sample.pixels, 300, 300, 600), ResultOK);
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(timed.Entry()));
+  ASSERT_EQ(sequence.Draw(kFinished, clock_.At(100)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), PixelsOf(sample));
+
+  host::EffectSource empty(test::kNewSource);
+  ASSERT_EQ(empty.AddSample(sample.description.get(), {}, 0, 600, 600), ResultOK);
+  auto refused = canvas_.Begin(frame_.get());
+  Attach(refused, old_source_.Entry(empty.Entry()));
+  EXPECT_EQ(refused.Draw(kFinished, clock_.At(100)), ErrBadParameter);
+}
+
+TEST_F(GenericEffect, RefusesDescriptionsItCannotServe) {
+  using test::Leaf, test::Parent, test::BigEndian32;
+  const SourceDataEntry bare = {.type = "bare"_tag};
+  const auto nested = Parent(kEffectSourceAtom, 2,
+                             {Leaf(kEffectTypeAtom, 1, BigEndian32({kCrossFadeSubtype})),
+                              Leaf(kEffectSourceAtom, 1, BigEndian32({test::kOldSource}))});
+  // Effects nested deeper than anyone draws are refused before they are walked.
+  test::StoredAtom deep = Leaf(kEffectSourceAtom, 1, BigEndian32({test::kOldSource}));
+  for (int level = 0; level < 12; ++level) {
+    deep = Parent(kEffectSourceAtom, 1, {Leaf(kEffectTypeAtom, 1, BigEndian32({kPushSubtype})), deep});
+  }
+  Bytes cut = kFinished;
+  cut.resize(cut.size() - 3);
+  const struct {
+    Bytes description;
+    ResultCode expected;
+  } cases[] = {
+      {EffectDescription({}, {test::kOldSource, "none"_tag}), ErrUnknownEffectSource},
+      {EffectDescription({}, {test::kOldSource, "bare"_tag}), ErrDataOutOfRange},
+      {test::StoredContainer({Leaf(kEffectSourceAtom, 1, BigEndian32({test::kOldSource})), nested}),
+       ErrBadParameter},
+      {test::StoredContainer({deep}), ErrCallsTooDeep},
+      // A nested effect of type 0 would read as a source picture.
+      {test::StoredContainer({Parent(kEffectSourceAtom, 1,
+                                     {Leaf(kEffectTypeAtom, 1, BigEndian32({0})),
+                                      Leaf(kEffectSourceAtom, 1, BigEndian32({test::kOldSource}))})}),
+       ErrBadParameter},
+      {cut, ErrMalformedAtom},
+  };
+  for (const auto& one : cases) {
+    auto sequence = canvas_.Begin(frame_.get());
+    Attach(sequence, old_source_.Entry(const_cast<SourceDataEntry*>(&bare)));
+    EXPECT_EQ(sequence.Draw(one.description, clock_.At(300)), one.expected);
+    EXPECT_TRUE(canvas_.SurroundIsIntact());
+  }
+  // A description that names no source draws nothing.
+  auto empty = canvas_.Begin(frame_.get());
+  Attach(empty, old_source_.Entry());
+  EXPECT_EQ(empty.Draw(EffectDescription({}, {}), clock_.At(300)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), canvas_.Before());
+  auto without_sources = canvas_.Begin(frame_.get());
+  Attach(without_sources, nullptr);
+  EXPECT_EQ(without_sources.Draw(kFinished, clock_.At(0)), ErrNoEffectSources);
+}
+
+TEST_F(GenericEffect, HoldsThirtyFramesAtOnce) {
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry());
+  const Bytes description = EffectDescription({}, {test::kOldSource});
+  for (int frame = 0; frame < 30; ++frame) ASSERT_EQ(sequence.Queue(description, clock_.At(frame)), ResultOK);
+  EXPECT_EQ(sequence.Queue(description, clock_.At(31)), ErrNoFreeSourceSlot);
+  // Drawing the queue frees the slots.
+  EXPECT_EQ(sequence.Draw(description, clock_.At(40)), ResultOK);
+}
+
+TEST_F(GenericEffect, DescribesItself) {
+  const auto effect = test::Open(kImageDecompressorType, kGenericEffectSubtype);
+  CodecInfoRecord info;
+  std::memset(&info, 0xEE, sizeof info);
+  ASSERT_EQ(host::Call(effect.get(), ImageCodecCalls::kDescribeCodec, &info), ResultOK);
+  EXPECT_EQ(test::Bytes(info.type_name, info.type_name + 16),
+            test::Bytes({14, 'G', 'e', 'n', 'e', 'r', 'i', 'c', ' ', 'E', 'f', 'f', 'e', 'c', 't', 0xEE}));
+  EXPECT_EQ(info.decompress_flags, 0x40003Fu);
+  EXPECT_EQ(info.format_flags, 0x17BFu);
+  EXPECT_EQ(info.decompression_accuracy, 255);
+  EXPECT_EQ(host::Call(effect.get(), ImageCodecCalls::kDescribeCodec, nullptr), ErrBadParameter);
+  EXPECT_EQ(test::Send(effect.get(), kVersion), 0x30012u);
+}
+
+}  // namespace
+}  // namespace ferrolink

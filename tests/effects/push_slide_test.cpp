@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "tests/support/effects.h"
+#include "tests/support/host.h"
+
+namespace ferrolink {
+namespace {
+
+using test::Bytes;
+using test::Canvas;
+using test::EffectClock;
+using test::EffectDescription;
+using test::FixedParameter;
+using test::Picture;
+using test::PixelValues;
+using test::TweenedParameter;
+
+constexpr int kWidth = 12, kHeight = 8;
+
+struct Offsets {
+  int x0, y0, x1, y1;
+};
+
+// What the destination shows with the two pictures at their offsets: the new over the old, else as before.
+PixelValues Composed(const Canvas& canvas, const Picture* old_picture, const Picture* new_picture,
+                     Offsets at) {
+  PixelValues pixels = canvas.Before();
+  const auto covers = [](const Picture* picture, int x, int y) {
+    return picture && x >= 0 && y >= 0 && x < picture->width && y < picture->height;
+  };
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      uint32_t& pixel = pixels[y * kWidth + x];
+      if (covers(new_picture, x - at.x1, y - at.y1)) {
+        pixel = new_picture->At(x - at.x1, y - at.y1);
+      } else if (covers(old_picture, x - at.x0, y - at.y0)) {
+        pixel = old_picture->At(x - at.x0, y - at.y0);
+      }
+    }
+  }
+  return pixels;
+}
+
+// A push from a side at progress p, by the formulas.
+Offsets PushOffsets(int side, double p) {
+  const int down = static_cast<int>(std::lround(p * kHeight)),
+            across = static_cast<int>(std::lround(p * kWidth));
+  switch (side) {
+    case kFromTop: return {0, down, 0, down - kHeight};
+    case kFromRight: return {-across, 0, -across + kWidth, 0};
+    case kFromBottom: return {0, -down, 0, -down + kHeight};
+    default: return {across, 0, across - kWidth, 0};
+  }
+}
+
+// A slide at an angle: the new picture is still `(1 - p) x travel` away along (sin a, -cos a).
+Offsets SlideOffsets(double degrees, double p, double travel) {
+  const double radians = degrees * std::numbers::pi / 180, left = (1 - p) * travel;
+  return {0, 0, static_cast<int>(std::lround(std::sin(radians) * left)),
+          static_cast<int>(std::lround(-std::cos(radians) * left))};
+}
+
+class PushSlide : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::StartHost(); }
+
+  // Draws one frame of the effect at a time of the clock.
+  ResultCode Draw(FourCharTag effect, const Bytes& description, int64_t time,
+                  PixelFormat format = kFormatBGRA, SourceDataEntry* sources = nullptr) {
+    canvas_.emplace(format, kWidth, kHeight);
+    old_picture_.emplace(format, kWidth, kHeight, 2);
+    new_picture_.emplace(format, kWidth, kHeight, 3);
+    old_source_.SetStill(old_picture_->description.get(), old_picture_->pixels);
+    new_source_.SetStill(new_picture_->description.get(), new_picture_->pixels);
+    const auto frame = host::NewDescription(effect, kWidth, kHeight, 32);
+    auto sequence = canvas_->Begin(frame.get());
+    sequence.SetTimeBase(&clock_.clock);
+    sequence.SetSources(sources ? sources : old_source_.Entry(new_source_.Entry()));
+    const ResultCode result = sequence.Draw(description, clock_.At(time));
+    // The movers write the destination's own format, so nothing is drawn twice.
+    EXPECT_TRUE(sequence.DrawsDirectly());
+    return result;
+  }
+
+  PixelValues Expected(Offsets at) const { return Composed(*canvas_, &*old_picture_, &*new_picture_, at); }
+
+  std::optional<Canvas> canvas_;
+  std::optional<Picture> old_picture_, new_picture_;
+  host::EffectSource old_source_{test::kOldSource}, new_source_{test::kNewSource};
+  EffectClock clock_;
+};
+
+TEST_F(PushSlide, PushesFromEachSideAlongTheClock) {
+  for (const int side : {kFromTop, kFromRight, kFromBottom, kFromLeft}) {
+    for (const int64_t time : {0, 150, 300, 450, 600}) {
+      SCOPED_TRACE(testing::Message() << "side " << side << " at " << time);
+      const Bytes description =
+          EffectDescription({test::Leaf(kEffectFromAtom, 1, test::BigEndian32({side}))});
+      ASSERT_EQ(Draw(kPushSubtype, description, time), ResultOK);
+      EXPECT_EQ(canvas_->Pixels(), Expected(PushOffsets(side, time / 600.0)));
+      EXPECT_TRUE(canvas_->SurroundIsIntact());
+    }
+  }
+  // At the start the old picture fills the destination, at the end the new one.
+  ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 0), ResultOK);
+  EXPECT_EQ(canvas_->Pixels(), Expected({0, 0, 99, 99}));
+  ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600), ResultOK);
+  EXPECT_EQ(canvas_->Pixels(), Expected({99, 99, 0, 0}));
+}
+
+TEST_F(PushSlide, TakesConstantAndTweenedProgress) {
+  const struct {
+    test::StoredAtom percent;
+    int64_t time;
+    double p;
+  } cases[] = {
+      {FixedParameter(kEffectPercentAtom, 0.5), 0, 0.5},
+      {FixedParameter(kEffectPercentAtom, 0.5), 600, 0.5},
+      {TweenedParameter(kEffectPercentAtom, 1, 0), 150, 0.75},
+  };
+  for (const auto& one : cases) {
+    ASSERT_EQ(Draw(kPushSubtype, EffectDescription({one.percent}), one.time), ResultOK);
+    EXPECT_EQ(canvas_->Pixels(), Expected(PushOffsets(kFromTop, one.p)));
+  }
+  // A constant of the wrong size is refused.
+  const Bytes short_percent = EffectDescription({test::Leaf(kEffectPercentAtom, 1, test::BigEndian16({1}))});
+  EXPECT_EQ(Draw(kPushSubtype, short_percent, 300), ErrBadParameter);
+}
+
+TEST_F(PushSlide, SlidesInAtAnyAngle) {
+  // Across the width where the cosine is nearly 0, else down the height; a tweened angle travels the
+  // diagonal.
+  const struct {
+    test::StoredAtom angle;
+    double degrees, travel;
+    int64_t time;
+  } cases[] = {
+      {FixedParameter(kEffectAngleAtom, 0), 0, kHeight, 0},
+      {FixedParameter(kEffectAngleAtom, 0), 0, kHeight, 300},
+      {FixedParameter(kEffectAngleAtom, 0), 0, kHeight, 600},
+      {FixedParameter(kEffectAngleAtom, 90), 90, kWidth, 150},
+      {FixedParameter(kEffectAngleAtom, 180), 180, kHeight, 450},
+      {FixedParameter(kEffectAngleAtom, 270), 270, kWidth, 300},
+      {FixedParameter(kEffectAngleAtom, 30), 30, kHeight / std::cos(std::numbers::pi / 6), 300},
+      {TweenedParameter(kEffectAngleAtom, 0, 180), 90, std::hypot(kWidth, kHeight), 300},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(testing::Message() << one.degrees << " degrees at " << one.time);
+    ASSERT_EQ(Draw(kSlideSubtype, EffectDescription({one.angle}), one.time), ResultOK);
+    EXPECT_EQ(canvas_->Pixels(), Expected(SlideOffsets(one.degrees, one.time / 600.0, one.travel)));
+  }
+  // Without `angl` the side of `from` gives the angle.
+  const Bytes from_right =
+      EffectDescription({test::Leaf(kEffectFromAtom, 1, test::BigEndian32({kFromRight}))});
+  ASSERT_EQ(Draw(kSlideSubtype, from_right, 0), ResultOK);
+  EXPECT_EQ(canvas_->Pixels(), Expected(SlideOffsets(90, 0, kWidth)));
+}
+
+TEST_F(PushSlide, MovesSixteenBitPixels) {
+  for (const PixelFormat format : {kFormatL555, kFormatL565, kFormatB555}) {
+    ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 450, format), ResultOK);
+    EXPECT_EQ(canvas_->Pixels(), Expected(PushOffsets(kFromTop, 0.75)));
+    EXPECT_TRUE(canvas_->SurroundIsIntact());
+  }
+}
+
+TEST_F(PushSlide, DrawsInsideTheRectangleWhateverTheParameters) {
+  for (const auto& parameters : std::vector<std::vector<test::StoredAtom>>{
+           {FixedParameter(kEffectPercentAtom, -3)},
+           {FixedParameter(kEffectPercentAtom, 20000)},
+           {FixedParameter(kEffectAngleAtom, 30000)},
+           {FixedParameter(kEffectAngleAtom, -32768), FixedParameter(kEffectPercentAtom, -32768)},
+           {test::Leaf(kEffectFromAtom, 1, test::BigEndian32({77}))},
+           // A tween of 16-bit numbers sends values too short for an angle.
+           {test::Parent(kEffectAngleAtom, 1,
+                         {test::Leaf(kTweenKindAtom, 1, test::BigEndian32({kTweenInt16})),
+                          test::Leaf(kTweenDataAtom, 1, test::BigEndian16({0, 270}))})}}) {
+    for (const FourCharTag effect : {kPushSubtype, kSlideSubtype}) {
+      EXPECT_EQ(Draw(effect, EffectDescription(parameters), 300), ResultOK);
+      EXPECT_TRUE(canvas_->SurroundIsIntact());
+    }
+  }
+}
+
+TEST_F(PushSlide, NeverReadsPastASmallOrMissingSource) {
+  // Half the rows, said to be whole, with no conversion to make them so: what is not there is not drawn.
+  Picture small(kFormatBGRA, kWidth, kHeight / 2, 5);
+  const auto claimed = host::NewDescription(kFormatBGRA, kWidth, kHeight, 32);
+  SourceDataEntry entry = {.type = test::kNewSource,
+                           .data = small.pixels.data(),
+                           .description = claimed.get(),
+                           .data_size = static_cast<int32_t>(small.pixels.size())};
+  ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600, kFormatBGRA, old_source_.Entry(&entry)), ResultOK);
+  EXPECT_TRUE(canvas_->SurroundIsIntact());
+
+  // With only one source the old picture moves away and leaves the destination as it was.
+  ASSERT_EQ(Draw(kPushSubtype, EffectDescription({}, {test::kOldSource}), 300), ResultOK);
+  EXPECT_EQ(canvas_->Pixels(), Composed(*canvas_, &*old_picture_, nullptr, PushOffsets(kFromTop, 0.5)));
+}
+
+TEST_F(PushSlide, ConvertsSourcesToTheDestination) {
+  // A picture of another format and size is decoded to the destination's, scaled to fill it.
+  Picture wide(kFormatARGB, kWidth * 2, kHeight, 6);
+  host::EffectSource source(test::kNewSource);
+  ASSERT_EQ(source.SetStill(wide.description.get(), wide.pixels), ResultOK);
+  ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600, kFormatBGRA, old_source_.Entry(source.Entry())),
+            ResultOK);
+  EXPECT_EQ(source.Conversions(), 1);
+  const PixelValues shown = canvas_->Pixels();
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      // ARGB to BGRA reverses the bytes, and every second column is left out.
+      const uint32_t argb = wide.At(2 * x, y);
+      EXPECT_EQ(shown[y * kWidth + x], __builtin_bswap32(argb)) << x << ", " << y;
+    }
+  }
+  // A picture already in the destination's form is taken as it is.
+  ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600), ResultOK);
+  EXPECT_EQ(new_source_.Conversions(), 0);
+}
+
+}  // namespace
+}  // namespace ferrolink
