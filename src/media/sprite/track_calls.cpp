@@ -1,5 +1,6 @@
 #include "media/sprite/track_calls.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "frame/atom.h"
@@ -96,7 +97,8 @@ ResultCode SpriteAddSprite(SpriteGlobals& globals, const NewSpriteRecord& given,
   SpriteSlot slot = {};
   slot.id = id;
   slot.image = record.image;
-  slot.matrix = record.matrix;
+  CopyBytes(reinterpret_cast<const uint8_t*>(&record) + offsetof(NewSpriteRecord, matrix), &slot.matrix,
+            sizeof slot.matrix);  // The record is packed.
   slot.action_handler = record.action_handler;
   const SpriteShownImage shown = SpriteImageShown(globals, slot.image);
   const Matrix3x3 placement = SpriteComposeMatrix(globals, slot);
@@ -104,7 +106,8 @@ ResultCode SpriteAddSprite(SpriteGlobals& globals, const NewSpriteRecord& given,
                                             &placement, record.visible != 0, record.layer)) {
     return error;
   }
-  AssignSpriteProperty(slot.sprite, kPropertyDrawMode, ToSlot(&record.draw_mode));
+  const DrawModeRecord mode = record.draw_mode;
+  AssignSpriteProperty(slot.sprite, kPropertyDrawMode, ToSlot(&mode));
   AssignSpriteProperty(slot.sprite, kEngineDataSize, shown.size);
   if (const ResultCode error = globals.sprites.Append(slot)) {
     DestroySprite(slot.sprite);
