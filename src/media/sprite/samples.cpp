@@ -405,7 +405,8 @@ ResultCode LoadImages(SpriteGlobals& globals) {
   if (const ResultCode error = globals.images.Resize(std::max<int16_t>(count, 0) + 1)) return error;
   int32_t index = 0;
   return table.ForEachChild(kImageAtom, [&](Atom image, uint32_t) -> ResultCode {
-    SpriteImage& entry = globals.images[++index];
+    if (static_cast<size_t>(index) + 1 >= globals.images.Count()) return ResultOK;  // A damaged count.
+    ++index;
     if (const Atom inline_image = image.Child(kInlineImageAtom)) {
       if (const ResultCode error = SpriteTakeInlineImage(globals, index, inline_image.Data())) return error;
     } else if (const Atom reference = image.Child(kReferenceAtom)) {
@@ -418,7 +419,6 @@ ResultCode LoadImages(SpriteGlobals& globals) {
     SpriteImage& same = globals.images[index];
     image.Child(kFallbackAtom).ReadBigEndian(same.fallback);
     image.Child(kGroupAtom).ReadBigEndian(same.group);
-    image.Child(kRegistrationAtom).ReadBigEndian(same.registration.x);
     if (const Atom point = image.Child(kRegistrationAtom); point.Data().size() >= sizeof(FixedXY)) {
       ByteReader in(point.Data());
       same.registration.x = static_cast<Fixed16>(in.Big32());
@@ -426,7 +426,6 @@ ResultCode LoadImages(SpriteGlobals& globals) {
     } else {
       same.registration = {};
     }
-    static_cast<void>(entry);
     return ResultOK;
   });
 }
