@@ -57,7 +57,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
       host::StoredContainer(
           {test::SpriteAtom(1, {.visible = true, .image = 1, .more = {actions}}),
            Parent("dflt"_tag, 1, {Parent("imct"_tag, 1, {test::SolidImage(2, 2, red)}), variables}),
-           Parent("fram"_tag, 1, {Leaf("actn"_tag, 1)})}),
+           Parent("fram"_tag, 1, {Leaf("actn"_tag, 1)}), Leaf("Wrld"_tag, 1)}),
   };
   const test::Bytes changes = host::StoredContainer(
       {test::SpriteAtom(1, {.matrix = test::Translation(5, 1), .layer = 3, .image = 2}),
