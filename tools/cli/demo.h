@@ -30,5 +30,6 @@ class Reel {
 };
 
 void PlayCurves(Reel& reel);
+void PlaySprites(Reel& reel);
 
 }  // namespace ferrolink::cli
