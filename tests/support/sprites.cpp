@@ -76,9 +76,11 @@ SpriteMovie::SpriteMovie(int width, int height, uint32_t format, const std::vect
   std::vector<StoredAtom> atoms = properties;
   atoms.push_back(Leaf(103, 1, BigEndian32({format})));
   media_ = host::NewHeldMedia(track_, kSpriteMediaType, kTimeScale, host::StoredContainer(atoms));
+  if (!media_) status_ = host::LastMovieError();
 }
 
 void SpriteMovie::Add(const Bytes& sample, TimeValue duration, FourCharTag compression, uint16_t flags) {
+  if (!media_) return;
   const AtomSampleDescRecord description = {
       .size = sizeof description, .format = kSpriteMediaType, .compression = compression};
   const std::span bytes(reinterpret_cast<const uint8_t*>(&description), sizeof description);
@@ -94,10 +96,11 @@ void SpriteMovie::AddOverride(const Bytes& sample, TimeValue duration, FourCharT
 }
 
 void SpriteMovie::PlaceSamples() {
-  host::PlaceMediaInTrack(track_, 0, 0, host::MediaDuration(media_), kFixedOne);
+  if (media_) host::PlaceMediaInTrack(track_, 0, 0, host::MediaDuration(media_), kFixedOne);
 }
 
 ResultCode SpriteMovie::ShowAt(TimeValue time) {
+  if (status_) return status_;
   host::SetMovieTime(movie_.get(), time);
   const host::WorldScope scope(*world_);
   return host::IdleMovie(movie_.get());

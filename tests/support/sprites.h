@@ -46,7 +46,7 @@ class SpriteMovie {
   void AddOverride(const Bytes& sample, TimeValue duration, FourCharTag compression = 0);
   void PlaceSamples();
 
-  // Draws the movie at the time into the world.
+  // Draws the movie at the time into the world. Answers why the track could not be made, when it could not.
   ResultCode ShowAt(TimeValue time);
   host::Argb At(int x, int y) const { return world_->View().At(x, y); }
   std::vector<uint8_t> Picture() const { return world_->ToRGB(); }
@@ -63,6 +63,7 @@ class SpriteMovie {
   host::UniqueMovie movie_;
   Track track_ = nullptr;
   Media media_ = nullptr;
+  ResultCode status_ = ResultOK;
 };
 
 }  // namespace ferrolink::test

@@ -75,6 +75,7 @@ struct SpriteImage {
   Handle loaded;  // The data of an image loaded by reference.
   Handle file_name;
   ComponentInstance data_handler;
+  void* read_context;  // Of the read under way, which a closed handler never completes.
   bool read_pending;
   bool load_pending;
 };

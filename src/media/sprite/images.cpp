@@ -134,6 +134,7 @@ void SpriteFreeImages(SpriteGlobals& globals) {
     FreeBlock(entry.loaded);
     FreeBlock(entry.file_name);
     if (entry.data_handler) ReleaseComponentInstance(entry.data_handler);
+    if (entry.read_context) FreeFixedBlock(entry.read_context);
   }
   globals.images.Free();
   globals.loads_pending = false;

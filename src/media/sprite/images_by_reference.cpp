@@ -64,9 +64,10 @@ void ImageSizeKnown(void*, Slot reference, ResultCode result) {
   *context = {&globals, load->image};
   const Wide64 start = 0;
   entry.read_pending = true;
+  entry.read_context = context;
   if (DataHandlerReadLater(entry.data_handler, *entry.loaded, load->data_size, &start, ImageDataReady,
                            ToSlot(context)) != ResultOK) {
-    FreeFixedBlock(context);
+    FreeFixedBlock(std::exchange(entry.read_context, nullptr));
     FailLoad(entry);
   }
 }
@@ -128,6 +129,7 @@ void ImageDataReady(void*, Slot reference, ResultCode result) {
   const int32_t image = context->image;
   FreeFixedBlock(context);
   SpriteImage& entry = globals.images[image];
+  entry.read_context = nullptr;
   entry.read_pending = false;
   if (result || ImportLoadedImage(globals, image) != ResultOK) {
     FailLoad(globals.images[image]);

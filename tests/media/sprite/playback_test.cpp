@@ -206,20 +206,51 @@ TEST_F(SpritePlayback, ATweenHoldsAMatrixAgainstTheSamplesAndGivesItBack) {
   EXPECT_EQ(Row(movie, 1), ".......g");
 }
 
+// A picture of two blue pixels that a data handler reads from a block, completing each request at a
+// later idle.
+class LateImage {
+ public:
+  LateImage() {
+    BMPFile bmp = {.width = 2, .height = 1, .bits = 24};
+    bmp.data = {255, 0, 0, 255, 0, 0, 0, 0};  // In rows of whole words.
+    bytes_ = host::BlockOf(bmp.Build());
+    reference_ = host::BlockReference(bytes_.get(), "late.bmp");
+  }
+
+  // It shows image 2 until it has arrived.
+  StoredAtom Atom() const {
+    const std::span<const uint8_t> reference = host::BytesOf(reference_.get());
+    return Parent("imag"_tag, 1,
+                  {Leaf("imre"_tag, 1, {reference.begin(), reference.end()}),
+                   Leaf("imrt"_tag, 1, BigEndian32({"hndl"_tag})), Leaf("defi"_tag, 1, BigEndian16({2}))});
+  }
+
+ private:
+  host::UniqueBlock<> bytes_;
+  host::UniqueBlock<> reference_;
+};
+
+TEST_F(SpritePlayback, LoadsOfImagesEndSafelyWithTheirKeyFrameOrTheTrack) {
+  const LateImage late;
+  const Bytes key =
+      KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {late.Atom(), SolidImage(1, 1, kRed)});
+  for (const int idles : {1, 2, 3}) {
+    SpriteMovie movie(3, 1);
+    movie.AddKeyFrame(key, kStep);
+    movie.AddKeyFrame(Scene(2, 0), kStep);
+    movie.PlaceSamples();
+    for (int idle = 0; idle < idles; ++idle) ASSERT_EQ(movie.ShowAt(idle), ResultOK);
+    ASSERT_EQ(movie.ShowAt(150), ResultOK);  // A new key frame while the image may still be on its way.
+    EXPECT_EQ(Row(movie, 0), "..r") << idles;
+    ASSERT_EQ(movie.ShowAt(0), ResultOK);  // Its load starts again, and the track closes during it.
+  }
+}
+
 TEST_F(SpritePlayback, AnImageThatArrivesLateReplacesItsFallback) {
-  BMPFile bmp = {.width = 2, .height = 1, .bits = 24};
-  bmp.data = {255, 0, 0, 255, 0, 0, 0, 0};  // Two blue pixels, in rows of whole words.
-  const Bytes file = bmp.Build();
-  host::UniqueBlock<> bytes = host::BlockOf(file);
-  const host::UniqueBlock<> reference = host::BlockReference(bytes.get(), "late.bmp");
-  const std::span<const uint8_t> reference_bytes = host::BytesOf(reference.get());
-  const StoredAtom late =
-      Parent("imag"_tag, 1,
-             {Leaf("imre"_tag, 1, {reference_bytes.begin(), reference_bytes.end()}),
-              Leaf("imrt"_tag, 1, BigEndian32({"hndl"_tag})), Leaf("defi"_tag, 1, BigEndian16({2}))});
+  const LateImage late;
   SpriteMovie movie(3, 1);
-  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {late, SolidImage(1, 1, kRed)}),
-                    kStep);
+  movie.AddKeyFrame(
+      KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {late.Atom(), SolidImage(1, 1, kRed)}), kStep);
   movie.PlaceSamples();
   ASSERT_EQ(movie.ShowAt(0), ResultOK);
   EXPECT_EQ(Row(movie, 0), "r..");
