@@ -5,6 +5,7 @@
 #include "host/movies/playback.h"
 #include "tests/support/host.h"
 #include "tests/support/tweens.h"
+#include "tools/drawing/vector_stream.h"
 
 namespace ferrolink::host {
 namespace {
@@ -71,6 +72,45 @@ TEST_F(TweenComponents, APolygonThatShrinksToAPointMapsOntoTheTinyUnitSquare) {
   const Matrix3x3 grown = RunningTween(PolygonTween(1, square, square, doubled)).At<Matrix3x3>(50);
   EXPECT_EQ(grown.a, kFixedOne + kFixedOne / 2);
   EXPECT_EQ(grown.d, kFixedOne + kFixedOne / 2);
+}
+
+// A contour from (0, 0) to (100, 50), and back, since contours close.
+Bytes Slope() { return drawing::VectorStream().Draw(drawing::Path().To({0, 0}).To({100, 50})).Bytes(); }
+
+constexpr FixedXY At(int x, int y) { return {x * kFixedOne, y * kFixedOne}; }
+
+// Lengths along a path are rounded, so a point may miss by a unit or two.
+MATCHER_P(Near, point, "") { return std::abs(arg.x - point.x) <= 2 && std::abs(arg.y - point.y) <= 2; }
+
+TEST_F(TweenComponents, PathTweensFollowThePath) {
+  RunningTween point(Tween(1, kPathToPointTween, Slope()));
+  EXPECT_THAT(point.At<FixedXY>(0), Near(At(0, 0)));
+  EXPECT_THAT(point.At<FixedXY>(25), Near(At(50, 25)));
+  EXPECT_THAT(point.At<FixedXY>(50), Near(At(100, 50)));
+  EXPECT_THAT(point.At<FixedXY>(100), Near(At(0, 0)));
+
+  RunningTween steps(Tween(1, kPathToPointTween, Slope(), {TweenOption(kTweenFlagsAtom, kTweenIsRelative)}));
+  EXPECT_THAT(steps.At<FixedXY>(0), Near(At(0, 0)));
+  EXPECT_THAT(steps.At<FixedXY>(25), Near(At(50, 25)));
+  EXPECT_THAT(steps.At<FixedXY>(50), Near(At(50, 25)));
+  EXPECT_THAT(steps.At<FixedXY>(100), Near(At(-100, -50)));
+
+  // Along a level line to the right, nothing turns.
+  const Bytes level = drawing::VectorStream().Draw(drawing::Path().To({10, 5}).To({30, 5})).Bytes();
+  Matrix3x3 along = kIdentityMatrix;
+  along.tx = 20 * kFixedOne;
+  along.ty = 5 * kFixedOne;
+  EXPECT_EQ(RunningTween(Tween(1, kPathToTranslationAndRotationTween, level)).At<Matrix3x3>(25), along);
+
+  EXPECT_EQ(RunningTween(Tween(1, kPathXToYTween, Slope())).At<Fixed16>(50), 25 * kFixedOne);
+  EXPECT_EQ(RunningTween(Tween(1, kPathYToXTween, Slope())).At<Fixed16>(50), 50 * kFixedOne);
+}
+
+TEST_F(TweenComponents, APathTweenWithoutAPathIsRefused) {
+  const Bytes zero_first = test::ByteWriter().Big32(8).Tag("zero"_tag).Add(Slope());
+  EXPECT_EQ(RunningTween(Tween(1, kPathToPointTween, zero_first)).Status(), ErrBadTweenData);
+  const Bytes no_path = drawing::VectorStream().Color(0xFF000000).Bytes();
+  EXPECT_EQ(RunningTween(Tween(1, kPathToTranslationTween, no_path)).Status(), ErrBadTweenData);
 }
 
 // A tween track at 600 to the second, of one sample of 600.
