@@ -50,7 +50,7 @@ class SpriteMovie {
   ResultCode ShowAt(TimeValue time);
   host::Argb At(int x, int y) const { return world_->View().At(x, y); }
   std::vector<uint8_t> Picture() const { return world_->ToRGB(); }
-  const host::World& World() const { return *world_; }
+  host::World& World() const { return *world_; }
 
   ComponentInstance Handler() const { return host::MediaHandlerInstance(media_); }
   Movie Get() const { return movie_.get(); }

@@ -133,6 +133,28 @@ TEST_P(SpriteFormats, SeekingShowsWhatPlayingUpToTheTimeShows) {
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, SpriteFormats, testing::Values(kAgainstKeyFrame, kAgainstPrevious));
 
+TEST_F(SpritePlayback, AnIdleThatOnlyChecksOrLoadsDrawsNothing) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(Scene(1, 3), kStep);
+  movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})}), kStep);
+  movie.PlaceSamples();
+  const auto idle = [&](TimeValue time, uint32_t flags) {
+    uint32_t results = 0;
+    const host::WorldScope scope(movie.World());
+    EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kIdle, time, flags, &results,
+                         static_cast<const TimeStampRecord*>(nullptr)),
+              ResultOK);
+    return results;
+  };
+  EXPECT_EQ(idle(0, kIdleCheckOnly), uint32_t{kIdleNeedsDrawing});
+  EXPECT_EQ(Row(movie, 0), "....");
+  EXPECT_EQ(idle(150, kIdleLoadOnly), 0u);
+  EXPECT_EQ(Row(movie, 0), "....");
+  EXPECT_EQ(idle(150, kIdleDraw), uint32_t{kIdleChanged});
+  EXPECT_EQ(Row(movie, 0), "..r.");
+  EXPECT_EQ(idle(150, kIdleCheckOnly), 0u);  // Nothing has changed since.
+}
+
 TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing) {
   // A zlib stream of stored blocks: the bytes as they are.
   const auto pack = [](const Bytes& container) {
