@@ -155,6 +155,32 @@ TEST_F(SpritePlayback, AnIdleThatOnlyChecksOrLoadsDrawsNothing) {
   EXPECT_EQ(idle(150, kIdleCheckOnly), 0u);  // Nothing has changed since.
 }
 
+TEST_F(SpritePlayback, InterestingTimesAreTheSamplesInTheDirectionAsked) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(Scene(1, 3), kStep);
+  movie.AddOverride(Changes({}), kStep);
+  movie.AddKeyFrame(Scene(2, 3), kStep);
+  movie.PlaceSamples();
+  const struct {
+    int16_t flags;
+    TimeValue time;
+    Fixed16 rate;
+    TimeValue next;
+  } kCases[] = {{kNotableSample, 0, kFixedOne, 100},
+                {kNotableSample, 100, kFixedOne, 200},
+                {kNotableSample | kNotableTimeItself, 100, kFixedOne, 100},
+                {kNotableSample, 150, -kFixedOne, 100},
+                {kNotableSample, 100, -kFixedOne, 0},
+                {kNotableSyncSample, 50, kFixedOne, 200},
+                {kNotableSample, 250, kFixedOne, kNoTime}};
+  for (const auto& [flags, time, rate, expected] : kCases) {
+    TimeValue next = 12345;
+    ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kNextInterestingTime, flags, time, &next, rate),
+              ResultOK);
+    EXPECT_EQ(next, expected) << time << " at rate " << rate << " with flags " << flags;
+  }
+}
+
 TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing) {
   // A zlib stream of stored blocks: the bytes as they are.
   const auto pack = [](const Bytes& container) {
