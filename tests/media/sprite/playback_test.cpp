@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 
 #include "host/data/references.h"
+#include "host/imaging/compositor.h"
+#include "host/imaging/descriptions.h"
 #include "host/memory/memory.h"
 #include "host/movies/playback.h"
 #include "host/tweens/builder.h"
@@ -179,6 +181,42 @@ TEST_F(SpritePlayback, InterestingTimesAreTheSamplesInTheDirectionAsked) {
               ResultOK);
     EXPECT_EQ(next, expected) << time << " at rate " << rate << " with flags " << flags;
   }
+}
+
+TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                             {SolidImage(1, 1, kRed)}),
+                    kStep);
+  movie.PlaceSamples();
+  const Bytes map = host::StoredContainer({Parent(
+      kInputAtom, 1, {Leaf(kInputTypeAtom, 1, BigEndian32({"vide"_tag})), Leaf(100, 1, BigEndian32({1}))})});
+  ASSERT_EQ(host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), map), ResultOK);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".r..");
+
+  // Frames of two blue or green pixels, uncompressed.
+  const host::UniqueWorld frame = host::World::Make(kFormatBGRA, 2, 1);
+  const auto send = [&](host::Argb color, uint32_t seed) {
+    host::Fill(frame->View(), frame->Bounds(), color);
+    const host::UniqueDescription description = host::DescribePixels(frame->View());
+    const auto size = static_cast<uint32_t>(frame->Bytes().size());
+    return host::Call(movie.Handler(), MediaHandlerCalls::kSetInputValue, 1u, seed, description.get(),
+                      static_cast<const void*>(frame->Bytes().data()), size,
+                      static_cast<const CompletionProcRecord*>(nullptr), Slot{0}, Slot{0});
+  };
+  ASSERT_EQ(send(kBlue, 1), ResultOK);
+  ASSERT_EQ(movie.ShowAt(1), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".bb.");
+  ASSERT_EQ(send(kGreen, 1), ResultOK);
+  ASSERT_EQ(movie.ShowAt(2), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".gg.");
+  ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kSetInputValue, 1u, 1u, ImageDescHandle{nullptr},
+                       static_cast<const void*>(nullptr), 0u,
+                       static_cast<const CompletionProcRecord*>(nullptr), Slot{0}, Slot{0}),
+            ResultOK);
+  ASSERT_EQ(movie.ShowAt(3), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".r..");
 }
 
 TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing) {
