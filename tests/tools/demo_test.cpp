@@ -20,9 +20,9 @@ TEST(DemoCommand, WritesAFolderOfPicturesForEachScene) {
   EXPECT_EQ(test::Bytes(sun, sun + 3), (test::Bytes{0xFF, 0xF4, 0xD0}));
   stbi_image_free(rgb);
 
-  // The effects end where they began in reverse: the middle of a push shows the day on the left, the night
-  // on the right.
-  for (const char* scene : {"crossfade", "push", "slide"}) {
+  // Every other scene has its five pictures. The middle of a push shows the day on the left, the night on
+  // the right.
+  for (const char* scene : {"sprites", "crossfade", "push", "slide"}) {
     for (const char* picture : {"00001.png", "00005.png"}) {
       EXPECT_TRUE(std::filesystem::is_regular_file(folder / "demo" / scene / picture)) << scene << picture;
     }

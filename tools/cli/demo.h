@@ -30,6 +30,7 @@ class Reel {
 };
 
 void PlayCurves(Reel& reel);
+void PlaySprites(Reel& reel);
 void PlayCrossFade(Reel& reel);
 void PlayPush(Reel& reel);
 void PlaySlide(Reel& reel);

@@ -1,0 +1,149 @@
+// Sprite events: the actions that a track answers with, button behaviours, and the events it queues.
+#include <gmock/gmock.h>
+
+#include "host/memory/memory.h"
+#include "tests/support/host.h"
+#include "tests/support/sprites.h"
+
+namespace ferrolink::test {
+namespace {
+
+using host::BigEndian16, host::BigEndian32, host::Leaf, host::Parent;
+using namespace MediaHandlerCalls;
+using testing::ElementsAre, testing::Pair;
+
+constexpr TimeValue kStep = 100;
+constexpr uint32_t kSetImage = 3073;
+
+// The image indexes of the image actions in an answer, and the codes of all its actions.
+struct Answer {
+  ResultCode result = ResultOK;
+  bool has_container = false;
+  std::vector<uint32_t> codes;
+  std::vector<uint16_t> images;
+  std::vector<FourCharTag> other;  // Children of the answer's atom that are not actions.
+};
+
+class SpriteEvents : public testing::Test {
+ protected:
+  void SetUp() override {
+    StartHost();
+    const StoredAtom click_actions =
+        Parent("evnt"_tag, "clik"_tag,
+               {Parent("indx"_tag, 2, {Leaf("two "_tag, 1)}), Parent("othr"_tag, 1, {Leaf("any "_tag, 1)})});
+    const std::vector<StoredAtom> images = {SolidImage(1, 1, 0), SolidImage(1, 1, 0), SolidImage(1, 1, 0),
+                                            SolidImage(1, 1, 0), SolidImage(1, 1, 0)};
+    movie_.AddKeyFrame(
+        KeyFrame({SpriteAtom(3, {.visible = true, .image = 1}),
+                  SpriteAtom(
+                      4, {.visible = true,
+                          .image = 1,
+                          .more = {Parent("beha"_tag, 1, {Leaf("imag"_tag, 1, BigEndian32({1, 2, 3, 4}))})}}),
+                  SpriteAtom(7, {.image = 5, .more = {click_actions}}),
+                  SpriteAtom(8, {.image = 2, .more = {Leaf(8, 1, BigEndian32({7}))}}),
+                  SpriteAtom(9, {.image = 5, .more = {Leaf(8, 1, BigEndian32({7}))}})},
+                 images),
+        kStep);
+    movie_.PlaceSamples();
+    ASSERT_EQ(movie_.ShowAt(0), ResultOK);
+  }
+
+  Answer Event(FourCharTag type, uint32_t sprite) {
+    SpriteEventRecord event = {};
+    event.type = type;
+    AtomContainer container = nullptr;
+    AtomRef atom = kNoAtom;
+    Answer answer;
+    answer.result = host::Call(movie_.Handler(), kGetActionsForEvent, &event, sprite, &container, &atom);
+    const host::UniqueAtomContainer owned(container);
+    answer.has_container = container != nullptr;
+    const AtomRef parent = atom == kNoAtom ? kRootAtom : atom;
+    for (AtomRef child = kNoAtom; container;) {
+      host::NextChildAtomAnyType(container, parent, child, &child);
+      if (child == kNoAtom) break;
+      FourCharTag child_type = 0;
+      host::AtomTypeAndId(container, child, &child_type, nullptr);
+      if (child_type != "actn"_tag) {
+        answer.other.push_back(child_type);
+        continue;
+      }
+      const AtomRef which = host::LocateChildAtomByIndex(container, child, "whic"_tag, 1, nullptr);
+      const Bytes code = AtomData(container, which);
+      answer.codes.push_back(LoadBig32(code.data()));
+      if (answer.codes.back() != kSetImage) continue;
+      const Bytes image =
+          AtomData(container, host::LocateChildAtomByIndex(container, child, "parm"_tag, 1, nullptr));
+      answer.images.push_back(LoadBig16(image.data()));
+    }
+    // Answers without behaviours are the sample's atoms themselves.
+    if (atom != kNoAtom && answer.codes.empty()) {
+      FourCharTag type_of_atom = 0;
+      host::AtomTypeAndId(container, atom, &type_of_atom, nullptr);
+      answer.other.insert(answer.other.begin(), type_of_atom);
+    }
+    return answer;
+  }
+
+  const host::StrictMemory strict_;
+  SpriteMovie movie_{4, 4};
+};
+
+TEST_F(SpriteEvents, AButtonGoesThroughItsFourStates) {
+  EXPECT_THAT(Event("entr"_tag, 4).images, ElementsAre(2));
+  EXPECT_THAT(Event("clik"_tag, 4).images, ElementsAre(3));
+  EXPECT_THAT(Event("exit"_tag, 4).images, ElementsAre(4));
+  EXPECT_THAT(Event("cend"_tag, 4).images, ElementsAre(1));
+  // Released inside, a pressed button does nothing.
+  Event("entr"_tag, 4);
+  Event("clik"_tag, 4);
+  const Answer released = Event("cend"_tag, 4);
+  EXPECT_TRUE(released.has_container);
+  EXPECT_THAT(released.codes, ElementsAre());
+  // Keys are not for buttons.
+  EXPECT_FALSE(Event("key "_tag, 4).has_container);
+}
+
+TEST_F(SpriteEvents, WhileAnotherSpriteIsPressedAButtonGetsNoActions) {
+  Event("clik"_tag, 3);
+  EXPECT_FALSE(Event("entr"_tag, 4).has_container);
+  Event("cend"_tag, 3);
+  EXPECT_THAT(Event("entr"_tag, 4).images, ElementsAre(2));
+}
+
+TEST_F(SpriteEvents, AHandlingSpriteAnswersWithActionsChosenByTheImageOfTheSpriteHit) {
+  EXPECT_THAT(Event("clik"_tag, 8).other, ElementsAre("indx"_tag, "two "_tag));
+  EXPECT_THAT(Event("clik"_tag, 9).other, ElementsAre("othr"_tag, "any "_tag));
+  EXPECT_FALSE(Event("clik"_tag, 3).has_container);  // It has no actions of its own.
+  EXPECT_FALSE(Event("clik"_tag, 99).has_container);
+  SpriteEventRecord event = {};
+  AtomContainer container = nullptr;
+  EXPECT_EQ(host::Call(movie_.Handler(), kGetActionsForEvent, &event, 3u, &container, nullptr),
+            ErrBadParameter);
+}
+
+TEST_F(SpriteEvents, IdleEventsReachTheCallbackOncePerSprite) {
+  static std::vector<std::pair<uint32_t, FourCharTag>> heard;
+  heard.clear();
+  const ActionsCallbackProc callback = [](Slot, Track, uint32_t target, SpriteEventRecord* event) {
+    heard.emplace_back(target, event->type);
+  };
+  ASSERT_EQ(host::Call(movie_.Handler(), kAssignActionsCallback, callback, Slot{0}), ResultOK);
+  const uint32_t every_tick = 0;
+  ASSERT_EQ(host::Call(movie_.Handler(), kWritePublicInfo, "idfq"_tag, &every_tick, 4u), ResultOK);
+  ASSERT_EQ(movie_.ShowAt(1), ResultOK);  // The movie runs the queued events.
+  EXPECT_THAT(heard, ElementsAre(Pair(3, "idle"_tag), Pair(4, "idle"_tag), Pair(7, "idle"_tag),
+                                 Pair(8, "idle"_tag), Pair(9, "idle"_tag)));
+  heard.clear();
+  const uint32_t none = 0xFFFFFFFF;
+  ASSERT_EQ(host::Call(movie_.Handler(), kWritePublicInfo, "idfq"_tag, &none, 4u), ResultOK);
+  ASSERT_EQ(movie_.ShowAt(2), ResultOK);
+  EXPECT_THAT(heard, ElementsAre());
+  uint32_t size = 4, frequency = 0;
+  EXPECT_EQ(host::Call(movie_.Handler(), kReadPublicInfo, "idfq"_tag, &frequency, &size), ResultOK);
+  EXPECT_EQ(frequency, none);
+  EXPECT_EQ(host::Call(movie_.Handler(), kReadPublicInfo, "what"_tag, &frequency, &size),
+            ErrUnsupportedInfoSelector);
+}
+
+}  // namespace
+}  // namespace ferrolink::test

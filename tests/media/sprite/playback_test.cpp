@@ -1,0 +1,352 @@
+// Sprite tracks played through real movies: what the world shows after each idle.
+#include <gmock/gmock.h>
+
+#include "host/data/references.h"
+#include "host/imaging/compositor.h"
+#include "host/imaging/descriptions.h"
+#include "host/memory/memory.h"
+#include "host/movies/playback.h"
+#include "host/tweens/builder.h"
+#include "tests/support/bmp_files.h"
+#include "tests/support/host.h"
+#include "tests/support/sprites.h"
+
+namespace ferrolink::test {
+namespace {
+
+using host::BigEndian, host::BigEndian16, host::BigEndian32, host::Leaf, host::Parent;
+
+constexpr host::Argb kBlack = host::MakeArgb(0, 0, 0);
+constexpr host::Argb kRed = host::MakeArgb(255, 0, 0);
+constexpr host::Argb kGreen = host::MakeArgb(0, 255, 0);
+constexpr host::Argb kBlue = host::MakeArgb(0, 0, 255);
+constexpr TimeValue kStep = 100;
+
+// The colour of each pixel of a row, as letters: r, g, b, or . for black.
+std::string Row(const SpriteMovie& movie, int y) {
+  std::string row;
+  for (int x = 0; x < movie.World().Bounds().right; ++x) {
+    const host::Argb pixel = movie.At(x, y) | host::kOpaque;
+    row += pixel == kRed ? 'r' : pixel == kGreen ? 'g' : pixel == kBlue ? 'b' : pixel == kBlack ? '.' : '?';
+  }
+  return row;
+}
+
+class SpritePlayback : public testing::Test {
+ protected:
+  void SetUp() override { StartHost(); }
+  const host::StrictMemory strict_;
+};
+
+TEST_F(SpritePlayback, AKeyFrameDrawsItsSpritesInLayersAtTheirRegistrationPoints) {
+  SpriteMovie movie(8, 3);
+  const StoredAtom red = SolidImage(3, 2, kRed);
+  // Green's registration point (1, 1) lies at the sprite's origin.
+  const StoredAtom green =
+      SolidImage(2, 2, kGreen, {Leaf("imrg"_tag, 1, BigEndian32({kFixedOne, kFixedOne}))});
+  movie.AddKeyFrame(
+      KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .layer = 2, .image = 1}),
+                SpriteAtom(2, {.matrix = Translation(3, 1), .visible = true, .layer = 1, .image = 2}),
+                SpriteAtom(3, {.matrix = Translation(6, 0), .visible = false, .image = 1})},
+               {red, green}),
+      kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".rgg....");
+  EXPECT_EQ(Row(movie, 1), ".rgg....");
+  EXPECT_EQ(Row(movie, 2), "........");
+}
+
+// Sprite 1 moves and sprite 2 hides; a second key frame starts over with the same IDs elsewhere.
+struct Script {
+  uint32_t format;
+  std::vector<std::pair<bool, Bytes>> samples;  // Key frame or not, and the sample.
+};
+
+Bytes Scene(int x1, int x2) {
+  return KeyFrame({SpriteAtom(1, {.matrix = Translation(x1, 0), .visible = true, .image = 1}),
+                   SpriteAtom(2, {.matrix = Translation(x2, 1), .visible = true, .image = 2})},
+                  {SolidImage(1, 1, kRed), SolidImage(1, 1, kGreen)});
+}
+
+Bytes Changes(std::vector<StoredAtom> sprites) { return host::StoredContainer(sprites); }
+
+Script Against(uint32_t format) {
+  const StoredAtom to4 = SpriteAtom(1, {.matrix = Translation(4, 0)});
+  const StoredAtom to6 = SpriteAtom(1, {.matrix = Translation(6, 0)});
+  const StoredAtom hide2 = SpriteAtom(2, {.visible = false});
+  if (format == kAgainstKeyFrame) {
+    return {format,
+            {{true, Scene(0, 0)},
+             {false, Changes({to4})},
+             {false, Changes({to6, hide2})},
+             {false, Changes({to6})},
+             {true, Scene(2, 7)},
+             {false, Changes({hide2})}}};
+  }
+  return {format,
+          {{true, Scene(0, 0)},
+           {false, Changes({to4})},
+           {false, Changes({to6, hide2})},
+           {false, Changes({SpriteAtom(2, {.visible = true})})},
+           {true, Scene(2, 7)},
+           {false, Changes({hide2})}}};
+}
+
+// What every sample shows, in both formats.
+const std::vector<std::array<std::string, 2>> kShown = {{"r.......", "g......."}, {"....r...", "g......."},
+                                                        {"......r.", "........"}, {"......r.", "g......."},
+                                                        {"..r.....", ".......g"}, {"..r.....", "........"}};
+
+void Load(SpriteMovie& movie, const Script& script) {
+  for (const auto& [key, sample] : script.samples) {
+    if (key) {
+      movie.AddKeyFrame(sample, kStep);
+    } else {
+      movie.AddOverride(sample, kStep);
+    }
+  }
+  movie.PlaceSamples();
+}
+
+class SpriteFormats : public SpritePlayback, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(SpriteFormats, SeekingShowsWhatPlayingUpToTheTimeShows) {
+  const Script script = Against(GetParam());
+  SpriteMovie played(8, 2, script.format);
+  Load(played, script);
+  for (size_t i = 0; i < kShown.size(); ++i) {
+    ASSERT_EQ(played.ShowAt(static_cast<TimeValue>(i) * kStep + 50), ResultOK);
+    EXPECT_EQ(Row(played, 0), kShown[i][0]) << "sample " << i + 1;
+    EXPECT_EQ(Row(played, 1), kShown[i][1]) << "sample " << i + 1;
+  }
+  // Forward across a key frame, backward within one and across one, and back to the start.
+  for (const size_t target : {5, 2, 3, 1, 5, 0, 2}) {
+    SpriteMovie sought(8, 2, script.format);
+    Load(sought, script);
+    ASSERT_EQ(sought.ShowAt(50), ResultOK);
+    ASSERT_EQ(played.ShowAt(static_cast<TimeValue>(target) * kStep + 10), ResultOK);
+    ASSERT_EQ(sought.ShowAt(static_cast<TimeValue>(target) * kStep + 10), ResultOK);
+    EXPECT_EQ(Row(played, 0), kShown[target][0]) << "sample " << target + 1;
+    EXPECT_EQ(Row(played, 1), kShown[target][1]) << "sample " << target + 1;
+    EXPECT_EQ(sought.Picture(), played.Picture()) << "sample " << target + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, SpriteFormats, testing::Values(kAgainstKeyFrame, kAgainstPrevious));
+
+TEST_F(SpritePlayback, AnIdleThatOnlyChecksOrLoadsDrawsNothing) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(Scene(1, 3), kStep);
+  movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})}), kStep);
+  movie.PlaceSamples();
+  const auto idle = [&](TimeValue time, uint32_t flags) {
+    uint32_t results = 0;
+    const host::WorldScope scope(movie.World());
+    EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kIdle, time, flags, &results,
+                         static_cast<const TimeStampRecord*>(nullptr)),
+              ResultOK);
+    return results;
+  };
+  EXPECT_EQ(idle(0, kIdleCheckOnly), uint32_t{kIdleNeedsDrawing});
+  EXPECT_EQ(Row(movie, 0), "....");
+  EXPECT_EQ(idle(150, kIdleLoadOnly), 0u);
+  EXPECT_EQ(Row(movie, 0), "....");
+  EXPECT_EQ(idle(150, kIdleDraw), uint32_t{kIdleChanged});
+  EXPECT_EQ(Row(movie, 0), "..r.");
+  EXPECT_EQ(idle(150, kIdleCheckOnly), 0u);  // Nothing has changed since.
+}
+
+TEST_F(SpritePlayback, InterestingTimesAreTheSamplesInTheDirectionAsked) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(Scene(1, 3), kStep);
+  movie.AddOverride(Changes({}), kStep);
+  movie.AddKeyFrame(Scene(2, 3), kStep);
+  movie.PlaceSamples();
+  const struct {
+    int16_t flags;
+    TimeValue time;
+    Fixed16 rate;
+    TimeValue next;
+  } kCases[] = {{kNotableSample, 0, kFixedOne, 100},
+                {kNotableSample, 100, kFixedOne, 200},
+                {kNotableSample | kNotableTimeItself, 100, kFixedOne, 100},
+                {kNotableSample, 150, -kFixedOne, 100},
+                {kNotableSample, 100, -kFixedOne, 0},
+                {kNotableSyncSample, 50, kFixedOne, 200},
+                {kNotableSample, 250, kFixedOne, kNoTime}};
+  for (const auto& [flags, time, rate, expected] : kCases) {
+    TimeValue next = 12345;
+    ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kNextInterestingTime, flags, time, &next, rate),
+              ResultOK);
+    EXPECT_EQ(next, expected) << time << " at rate " << rate << " with flags " << flags;
+  }
+}
+
+TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                             {SolidImage(1, 1, kRed)}),
+                    kStep);
+  movie.PlaceSamples();
+  const Bytes map = host::StoredContainer({Parent(
+      kInputAtom, 1, {Leaf(kInputTypeAtom, 1, BigEndian32({"vide"_tag})), Leaf(100, 1, BigEndian32({1}))})});
+  ASSERT_EQ(host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), map), ResultOK);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".r..");
+
+  // Frames of two blue or green pixels, uncompressed.
+  const host::UniqueWorld frame = host::World::Make(kFormatBGRA, 2, 1);
+  const auto send = [&](host::Argb color, uint32_t seed) {
+    host::Fill(frame->View(), frame->Bounds(), color);
+    const host::UniqueDescription description = host::DescribePixels(frame->View());
+    const auto size = static_cast<uint32_t>(frame->Bytes().size());
+    return host::Call(movie.Handler(), MediaHandlerCalls::kSetInputValue, 1u, seed, description.get(),
+                      static_cast<const void*>(frame->Bytes().data()), size,
+                      static_cast<const CompletionProcRecord*>(nullptr), Slot{0}, Slot{0});
+  };
+  ASSERT_EQ(send(kBlue, 1), ResultOK);
+  ASSERT_EQ(movie.ShowAt(1), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".bb.");
+  ASSERT_EQ(send(kGreen, 1), ResultOK);
+  ASSERT_EQ(movie.ShowAt(2), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".gg.");
+  ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kSetInputValue, 1u, 1u, ImageDescHandle{nullptr},
+                       static_cast<const void*>(nullptr), 0u,
+                       static_cast<const CompletionProcRecord*>(nullptr), Slot{0}, Slot{0}),
+            ResultOK);
+  ASSERT_EQ(movie.ShowAt(3), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".r..");
+}
+
+TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing) {
+  // A zlib stream of stored blocks: the bytes as they are.
+  const auto pack = [](const Bytes& container) {
+    ByteWriter out;
+    out.Big32(static_cast<uint32_t>(container.size())).Byte(0x78).Byte(0x01);
+    out.Byte(1).Byte(container.size() & 0xFF).Byte(container.size() >> 8);
+    out.Byte(~container.size() & 0xFF).Byte((~container.size() >> 8) & 0xFF).Add(container);
+    uint32_t a = 1, b = 0;
+    for (const uint8_t byte : container) {
+      a = (a + byte) % 65521;
+      b = (b + a) % 65521;
+    }
+    return Bytes(out.Big32(b << 16 | a));
+  };
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(pack(Scene(1, 3)), kStep, "zlib"_tag);
+  movie.AddOverride(pack(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})})), kStep, "zlib"_tag);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".r..");
+  ASSERT_EQ(movie.ShowAt(150), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "..r.");
+
+  SpriteMovie unknown(4, 1);
+  unknown.AddKeyFrame(pack(Scene(1, 3)), kStep, "none"_tag);
+  unknown.PlaceSamples();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(unknown.ShowAt(0), ResultOK);
+    EXPECT_EQ(Row(unknown, 0), "....");
+  }
+}
+
+TEST_F(SpritePlayback, AFailedSampleIsReportedAndTheNextGoodOnePlays) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(Scene(1, 3), kStep);
+  movie.AddOverride(Bytes{0, 0, 0, 9, 1, 2}, kStep);  // Not a container.
+  movie.AddKeyFrame(Scene(2, 3), kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(movie.ShowAt(150), ErrMalformedAtom);
+  int32_t status = 0;
+  EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kReportStatus, &status), ResultOK);
+  EXPECT_EQ(status, ErrMalformedAtom);
+  ASSERT_EQ(movie.ShowAt(250), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "..r.");
+  EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kReportStatus, &status), ResultOK);
+  EXPECT_EQ(status, ResultOK);
+}
+
+TEST_F(SpritePlayback, ATweenHoldsAMatrixAgainstTheSamplesAndGivesItBack) {
+  SpriteMovie movie(8, 2);
+  movie.AddKeyFrame(Scene(0, 7), kStep);
+  for (const int x : {1, 2, 3})
+    movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(x, 0)})}), kStep);
+  movie.PlaceSamples();
+  const StoredAtom held =
+      host::TweenBetween(1, kTweenMatrix, BigEndian(Translation(5, 1)), BigEndian(Translation(5, 1)));
+  const Track tweens = host::NewTweenTrack(movie.Get(), {{host::StoredContainer({held}), 2 * kStep}}, kStep);
+  ASSERT_NE(tweens, nullptr);
+  ASSERT_EQ(host::DriveTrack(movie.SpriteTrack(), tweens, {{.type = 6, .object = 1, .tween = 1}}), ResultOK);
+
+  ASSERT_EQ(movie.ShowAt(50), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "r.......");
+  for (const TimeValue time : {150, 250}) {
+    ASSERT_EQ(movie.ShowAt(time), ResultOK);
+    EXPECT_EQ(Row(movie, 0), "........") << time;
+    EXPECT_EQ(Row(movie, 1), ".....r.g") << time;
+  }
+  ASSERT_EQ(movie.ShowAt(350), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "...r....");
+  EXPECT_EQ(Row(movie, 1), ".......g");
+}
+
+// A picture of two blue pixels that a data handler reads from a block, completing each request at a
+// later idle.
+class LateImage {
+ public:
+  LateImage() {
+    BMPFile bmp = {.width = 2, .height = 1, .bits = 24};
+    bmp.data = {255, 0, 0, 255, 0, 0, 0, 0};  // In rows of whole words.
+    bytes_ = host::BlockOf(bmp.Build());
+    reference_ = host::BlockReference(bytes_.get(), "late.bmp");
+  }
+
+  // It shows image 2 until it has arrived.
+  StoredAtom Atom() const {
+    const std::span<const uint8_t> reference = host::BytesOf(reference_.get());
+    return Parent("imag"_tag, 1,
+                  {Leaf("imre"_tag, 1, {reference.begin(), reference.end()}),
+                   Leaf("imrt"_tag, 1, BigEndian32({"hndl"_tag})), Leaf("defi"_tag, 1, BigEndian16({2}))});
+  }
+
+ private:
+  host::UniqueBlock<> bytes_;
+  host::UniqueBlock<> reference_;
+};
+
+TEST_F(SpritePlayback, LoadsOfImagesEndSafelyWithTheirKeyFrameOrTheTrack) {
+  const LateImage late;
+  const Bytes key =
+      KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {late.Atom(), SolidImage(1, 1, kRed)});
+  for (const int idles : {1, 2, 3}) {
+    SpriteMovie movie(3, 1);
+    movie.AddKeyFrame(key, kStep);
+    movie.AddKeyFrame(Scene(2, 0), kStep);
+    movie.PlaceSamples();
+    for (int idle = 0; idle < idles; ++idle) ASSERT_EQ(movie.ShowAt(idle), ResultOK);
+    ASSERT_EQ(movie.ShowAt(150), ResultOK);  // A new key frame while the image may still be on its way.
+    EXPECT_EQ(Row(movie, 0), "..r") << idles;
+    ASSERT_EQ(movie.ShowAt(0), ResultOK);  // Its load starts again, and the track closes during it.
+  }
+}
+
+TEST_F(SpritePlayback, AnImageThatArrivesLateReplacesItsFallback) {
+  const LateImage late;
+  SpriteMovie movie(3, 1);
+  movie.AddKeyFrame(
+      KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {late.Atom(), SolidImage(1, 1, kRed)}), kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "r..");
+  std::string shown;
+  for (int idle = 0; idle < 4 && shown != "bb."; ++idle) {
+    ASSERT_EQ(movie.ShowAt(1 + idle), ResultOK);
+    shown = Row(movie, 0);
+  }
+  EXPECT_EQ(shown, "bb.");
+}
+
+}  // namespace
+}  // namespace ferrolink::test

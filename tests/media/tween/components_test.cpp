@@ -1,0 +1,162 @@
+// The tween components through the host's runner, and the tween media handler's own answers.
+#include <gmock/gmock.h>
+
+#include "host/movies/movies.h"
+#include "host/movies/playback.h"
+#include "tests/support/host.h"
+#include "tests/support/tweens.h"
+#include "tools/drawing/vector_stream.h"
+
+namespace ferrolink::host {
+namespace {
+
+using test::Bytes, test::Native, test::RunningTween;
+
+Matrix3x3 Translation(int x, int y) {
+  Matrix3x3 matrix = kIdentityMatrix;
+  matrix.tx = x * kFixedOne;
+  matrix.ty = y * kFixedOne;
+  return matrix;
+}
+
+class TweenComponents : public testing::Test {
+ protected:
+  void SetUp() override { test::StartHost(); }
+};
+
+TEST_F(TweenComponents, AListTakesItsValuesInEqualShares) {
+  const StoredAtom list =
+      ListTween(1, kTweenInt16, {BigEndian16({10}), BigEndian16({20}), BigEndian16({30}), BigEndian16({40})});
+  RunningTween tween(list);
+  for (const auto& [time, value] : std::vector<std::pair<TimeValue, int16_t>>{
+           {0, 10}, {25, 10}, {26, 20}, {50, 20}, {51, 30}, {99, 40}, {100, 40}}) {
+    EXPECT_EQ(tween.At<int16_t>(time), value) << time;
+  }
+  EXPECT_EQ(RunningTween(ListTween(1, kTweenFloat, {BigEndian32({3})})).At(0), Native(3.0F));
+  EXPECT_EQ(RunningTween(ListTween(1, kTweenMatrix, {BigEndian(Translation(2, 5))})).At<Matrix3x3>(70),
+            Translation(2, 5));
+}
+
+TEST_F(TweenComponents, ASpinTurnsAboutTheOrigin) {
+  // A quarter turn and two more, half way: a quarter of a turn.
+  const Matrix3x3 turned = RunningTween(SpinTween(1, kFixedOne / 4, 2 * kFixedOne)).At<Matrix3x3>(50);
+  EXPECT_EQ(turned.a, 0);
+  EXPECT_EQ(turned.d, 0);
+  EXPECT_EQ(std::abs(turned.b), kFixedOne);
+  EXPECT_EQ(turned.c, -turned.b);
+  EXPECT_EQ(turned.tx, 0);
+  EXPECT_EQ(turned.ty, 0);
+}
+
+TEST_F(TweenComponents, AMultiMatrixTweenChainsMatricesAndLeavesOutOtherValues) {
+  const StoredAtom chain = MultiMatrixTween(
+      1, {TweenBetween(1, kTweenMatrix, BigEndian(Translation(2, 0)), BigEndian(Translation(4, 0))),
+          TweenBetween(2, kTweenInt16, BigEndian16({1}), BigEndian16({5})),
+          TweenBetween(3, kTweenMatrix, BigEndian(Translation(0, 3)), BigEndian(Translation(0, 3)))});
+  EXPECT_EQ(RunningTween(chain).At<Matrix3x3>(50), Translation(3, 3));
+}
+
+TEST_F(TweenComponents, APolygonThatShrinksToAPointMapsOntoTheTinyUnitSquare) {
+  const TweenFigure square = {{{0, 0}, {kFixedOne, 0}, {kFixedOne, kFixedOne}, {0, kFixedOne}}};
+  const TweenFigure point = {{{7, 7}, {7, 7}, {7, 7}, {7, 7}}};
+  const Matrix3x3 tiny = RunningTween(PolygonTween(1, square, point, point)).At<Matrix3x3>(40);
+  EXPECT_EQ(tiny.a, 1);
+  EXPECT_EQ(tiny.d, 1);
+  EXPECT_EQ(tiny.b, 0);
+  EXPECT_EQ(tiny.c, 0);
+  EXPECT_EQ(tiny.tx, 0);
+  EXPECT_EQ(tiny.ty, 0);
+  // Half way from the square to one twice its size.
+  const TweenFigure doubled = {
+      {{0, 0}, {2 * kFixedOne, 0}, {2 * kFixedOne, 2 * kFixedOne}, {0, 2 * kFixedOne}}};
+  const Matrix3x3 grown = RunningTween(PolygonTween(1, square, square, doubled)).At<Matrix3x3>(50);
+  EXPECT_EQ(grown.a, kFixedOne + kFixedOne / 2);
+  EXPECT_EQ(grown.d, kFixedOne + kFixedOne / 2);
+}
+
+// A contour from (0, 0) to (100, 50), and back, since contours close.
+Bytes Slope() { return drawing::VectorStream().Draw(drawing::Path().To({0, 0}).To({100, 50})).Bytes(); }
+
+constexpr FixedXY At(int x, int y) { return {x * kFixedOne, y * kFixedOne}; }
+
+// Lengths along a path are rounded, so a point may miss by a unit or two.
+MATCHER_P(Near, point, "") { return std::abs(arg.x - point.x) <= 2 && std::abs(arg.y - point.y) <= 2; }
+
+TEST_F(TweenComponents, PathTweensFollowThePath) {
+  RunningTween point(Tween(1, kPathToPointTween, Slope()));
+  EXPECT_THAT(point.At<FixedXY>(0), Near(At(0, 0)));
+  EXPECT_THAT(point.At<FixedXY>(25), Near(At(50, 25)));
+  EXPECT_THAT(point.At<FixedXY>(50), Near(At(100, 50)));
+  EXPECT_THAT(point.At<FixedXY>(100), Near(At(0, 0)));
+
+  RunningTween steps(Tween(1, kPathToPointTween, Slope(), {TweenOption(kTweenFlagsAtom, kTweenIsRelative)}));
+  EXPECT_THAT(steps.At<FixedXY>(0), Near(At(0, 0)));
+  EXPECT_THAT(steps.At<FixedXY>(25), Near(At(50, 25)));
+  EXPECT_THAT(steps.At<FixedXY>(50), Near(At(50, 25)));
+  EXPECT_THAT(steps.At<FixedXY>(100), Near(At(-100, -50)));
+
+  // Along a level line to the right, nothing turns.
+  const Bytes level = drawing::VectorStream().Draw(drawing::Path().To({10, 5}).To({30, 5})).Bytes();
+  Matrix3x3 along = kIdentityMatrix;
+  along.tx = 20 * kFixedOne;
+  along.ty = 5 * kFixedOne;
+  EXPECT_EQ(RunningTween(Tween(1, kPathToTranslationAndRotationTween, level)).At<Matrix3x3>(25), along);
+
+  EXPECT_EQ(RunningTween(Tween(1, kPathXToYTween, Slope())).At<Fixed16>(50), 25 * kFixedOne);
+  EXPECT_EQ(RunningTween(Tween(1, kPathYToXTween, Slope())).At<Fixed16>(50), 50 * kFixedOne);
+}
+
+TEST_F(TweenComponents, APathTweenWithoutAPathIsRefused) {
+  const Bytes zero_first = test::ByteWriter().Big32(8).Tag("zero"_tag).Add(Slope());
+  EXPECT_EQ(RunningTween(Tween(1, kPathToPointTween, zero_first)).Status(), ErrBadTweenData);
+  const Bytes no_path = drawing::VectorStream().Color(0xFF000000).Bytes();
+  EXPECT_EQ(RunningTween(Tween(1, kPathToTranslationTween, no_path)).Status(), ErrBadTweenData);
+}
+
+// A tween track at 600 to the second, of one sample of 600.
+class TweenHandler : public TweenComponents {
+ protected:
+  void SetUp() override {
+    TweenComponents::SetUp();
+    track_ = NewTweenTrack(
+        movie_.get(),
+        {{StoredContainer({TweenBetween(1, kTweenInt16, BigEndian16({0}), BigEndian16({9}))}), 600}});
+    ASSERT_NE(track_, nullptr);
+  }
+  ComponentInstance Handler() const { return MediaHandlerInstance(TrackMedia(track_)); }
+
+  UniqueMovie movie_ = NewMovie();
+  Track track_ = nullptr;
+};
+
+TEST_F(TweenHandler, InterestingTimesAlwaysLieInTheDirectionAsked) {
+  using MediaHandlerCalls::kNextInterestingTime;
+  constexpr int16_t kItself = kNotableTimeItself;
+  const struct {
+    int16_t flags;
+    TimeValue time;
+    Fixed16 rate;
+    TimeValue next;
+  } kCases[] = {
+      {0, 0, kFixedOne, 20},        {0, 19, kFixedOne, 20},       {0, 20, kFixedOne, 40},
+      {kItself, 20, kFixedOne, 20}, {kItself, 21, kFixedOne, 40}, {0, 590, kFixedOne, 600},
+      {0, 600, kFixedOne, kNoTime}, {0, 40, -kFixedOne, 20},      {0, 41, -kFixedOne, 40},
+      {0, 1, -kFixedOne, 0},        {0, 0, -kFixedOne, kNoTime},
+  };
+  for (const auto& [flags, time, rate, expected] : kCases) {
+    TimeValue next = 12345;
+    ASSERT_EQ(Call(Handler(), kNextInterestingTime, flags, time, &next, rate), ResultOK);
+    EXPECT_EQ(next, expected) << time << " at rate " << rate << " with flags " << flags;
+  }
+}
+
+TEST_F(TweenHandler, ItCanStepWhateverItsDelegateSays) {
+  bool has = false;
+  ASSERT_EQ(Call(Handler(), MediaHandlerCalls::kReportsCharacteristic, "step"_tag, &has), ResultOK);
+  EXPECT_TRUE(has);
+  ASSERT_EQ(Call(Handler(), MediaHandlerCalls::kReportsCharacteristic, "what"_tag, &has), ResultOK);
+  EXPECT_FALSE(has);
+}
+
+}  // namespace
+}  // namespace ferrolink::host
