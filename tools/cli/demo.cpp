@@ -9,6 +9,8 @@ struct Scene {
   void (*play)(Reel& reel);
 };
 
+// In the order in which they play. The three effects each go from a day to a night.
+// clang-format off
 constexpr Scene kScenes[] = {
     {"curves", 2, PlayCurves},
     {"sprites", 5, PlaySprites},
@@ -16,6 +18,7 @@ constexpr Scene kScenes[] = {
     {"push", 5, PlayPush},
     {"slide", 5, PlaySlide},
 };
+// clang-format on
 
 }  // namespace
 
