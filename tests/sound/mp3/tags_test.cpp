@@ -172,6 +172,10 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
        Tag(3, test::Join(
                   {Frame23("TIT2"_tag, Latin1("Kept")), ByteWriter().Tag("TALB"_tag).Big32(500).Zeros(2)})),
        {{types::kName, "Kept"}}},
+      {"larger than the importer's own buffer",
+       Tag(3, test::Join({Frame23("TENC"_tag, Latin1(std::string(20000, 'x'))),
+                          Frame23("TIT2"_tag, Latin1("End"))})),
+       {{types::kEncodedBy, std::string(20000, 'x')}, {types::kName, "End"}}},
       {"unknown header flags", Tag(3, Frame23("TIT2"_tag, Latin1("No")), 0x20), {}},
   };
   for (const auto& [what, tag, expected] : kCases) EXPECT_EQ(TextsOf(tag), expected) << what;
