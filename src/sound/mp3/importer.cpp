@@ -277,7 +277,13 @@ ResultCode OpenStream(mp3ImportGlobals& globals, Handle reference, FourCharTag t
   if (extent.tag_size) ReadID3v2(globals, extent, globals.movie);
 
   const uint32_t stream_start = globals.input_offset + extent.tag_size;
-  const uint32_t count = std::min<uint32_t>(extent.stream_bytes, kBuiltInBufferBytes);
+  uint32_t count = std::min<uint32_t>(extent.stream_bytes, kBuiltInBufferBytes);
+  // Data that stream may not have brought that much yet; their first frames are enough.
+  uint32_t available = 0;
+  if (!globals.data_local && !DataHandlerAvailableSize(globals.data_handler, &available) &&
+      available > stream_start) {
+    count = std::min(count, available - stream_start);
+  }
   if (const ResultCode failure = ReadAt(globals.data_handler, globals.built_in_buffer, stream_start, count)) {
     return failure;
   }

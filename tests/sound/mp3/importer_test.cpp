@@ -348,6 +348,25 @@ TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
   EXPECT_EQ(DecodeMedia(pieces.SoundMedia()), DecodeMedia(whole.SoundMedia()));
 }
 
+TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
+  const test::TemporaryFolder folder;
+  const Bytes file = VariableStream(100);
+  test::WriteFile(folder / "early.mp3", file);
+  host::DataArrival arrival(folder / "early.mp3");
+  arrival.available = 3000;  // Five frames or so.
+  Imported early = ImportFile(folder / "early.mp3", kImportWithIdle);
+  ASSERT_EQ(early.status, ResultOK);
+  EXPECT_EQ(early.results, kImportMadeTrack | kImportNeedsIdles);
+  uint32_t results = 0;
+  EXPECT_EQ(host::Call(early.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange);
+  arrival.available = file.size();
+  for (int pass = 0; pass < 10 && !(results & kImportComplete); ++pass) {
+    EXPECT_EQ(host::Call(early.importer.get(), kIdle, 0U, &results), ResultOK);
+  }
+  EXPECT_EQ(results, kImportComplete);
+  EXPECT_EQ(MediaSampleCount(early.SoundMedia()), 100);
+}
+
 TEST(Mp3Importer, KeepsMemoryDiscipline) {
   const test::TemporaryFolder folder;
   test::WriteFile(folder / "variable.mp3", VariableStream(45));
