@@ -377,6 +377,14 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
       if (imported.status) return imported.status;
       EXPECT_GT(MediaDuration(imported.SoundMedia()), 0) << name;
     }
+    // Arriving, so that the import ends in idle calls, and the importer closes while a read is pending.
+    host::DataArrival arrival(folder / "variable.mp3");
+    arrival.available = 10000;
+    const Imported arriving = ImportFile(folder / "variable.mp3", kImportWithIdle);
+    if (arriving.status) return arriving.status;
+    uint32_t results = 0;
+    for (int pass = 0; pass < 3; ++pass) host::Call(arriving.importer.get(), kIdle, 0U, &results);
+    EXPECT_GT(MediaDuration(arriving.SoundMedia()), 0);
     return ResultOK;
   };
   EXPECT_EQ(test::CheckMemoryDiscipline(job), "");
