@@ -12,14 +12,15 @@ constexpr double kMpeg1BytesPerBit = 144;
 constexpr double kMpeg2BytesPerBit = 72;
 constexpr uint32_t kHighestMpeg2Rate = 24000;
 
-// The information header of a variable-rate encoder sits where the side information ends.
-constexpr FourCharTag kXingTag = "Xing"_tag;
-constexpr uint32_t kXingHasFrameCount = 0x1;
-constexpr FourCharTag kVbriTag = "VBRI"_tag;
-constexpr size_t kVbriOffset = 36;
-constexpr size_t kVbriFrameCountOffset = 50;
+// The frame count of a variable-rate stream stands in one of two information headers in its first frame: a
+// summary where the side information ends, or a table header at a fixed place.
+constexpr FourCharTag kSummaryHeaderTag = "Xing"_tag;
+constexpr uint32_t kSummaryHasFrameCount = 0x1;
+constexpr FourCharTag kTableHeaderTag = "VBRI"_tag;
+constexpr size_t kTableHeaderOffset = 36;
+constexpr size_t kTableHeaderFrameCountOffset = 50;
 
-size_t XingOffset(uint32_t header_word) {
+size_t SummaryHeaderOffset(uint32_t header_word) {
   using namespace header_word;
   const bool mono = kChannelMode.Of(header_word) == kSingleChannel;
   const size_t side_information = kVersion.Of(header_word) == kMpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
@@ -127,14 +128,15 @@ uint32_t AnnouncedFrameCount(ByteSpan first_frame) {
   const uint32_t word = LoadBig32(first_frame.data());
   if (!ParseFrameHeader(word)) return 0;
 
-  ByteReader xing(first_frame);
-  if (xing.Skip(XingOffset(word)) && xing.Has(3 * sizeof(uint32_t)) && xing.Big32() == kXingTag) {
-    const uint32_t flags = xing.Big32();
-    if (flags & kXingHasFrameCount) return xing.Big32();
+  ByteReader summary(first_frame);
+  if (summary.Skip(SummaryHeaderOffset(word)) && summary.Has(3 * sizeof(uint32_t)) &&
+      summary.Big32() == kSummaryHeaderTag) {
+    const uint32_t flags = summary.Big32();
+    if (flags & kSummaryHasFrameCount) return summary.Big32();
   }
-  if (first_frame.size() >= kVbriFrameCountOffset + sizeof(uint32_t) &&
-      LoadBig32(&first_frame[kVbriOffset]) == kVbriTag) {
-    return LoadBig32(&first_frame[kVbriFrameCountOffset]);
+  if (first_frame.size() >= kTableHeaderFrameCountOffset + sizeof(uint32_t) &&
+      LoadBig32(&first_frame[kTableHeaderOffset]) == kTableHeaderTag) {
+    return LoadBig32(&first_frame[kTableHeaderFrameCountOffset]);
   }
   return 0;
 }
