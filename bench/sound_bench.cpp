@@ -2,6 +2,9 @@
 #include <mpg123.h>
 
 #include "bench/harness.h"
+#include "host/movies/movies.h"
+#include "tests/support/files.h"
+#include "tests/support/host.h"
 #include "tests/support/layer3.h"
 #include "tests/support/qdmc_packets.h"
 #include "tests/support/sound.h"
@@ -30,6 +33,21 @@ const std::vector<Bytes>& QdmcPieces() {
     return test::CutIntoPieces(test::Join(packets), kPieceBytes);
   }();
   return pieces;
+}
+
+// As long as the others, at bit rates that average 128 kbit/s in a pattern too long to count as constant.
+const std::filesystem::path& VariableRateFile() {
+  static const test::TemporaryFolder folder;
+  static const std::filesystem::path path = [] {
+    constexpr int kBitRates[] = {96000, 160000, 112000, 160000, 112000};
+    std::vector<Bytes> frames;
+    for (size_t frame = 0; frame < kSamples / 1152 + 3; ++frame) {
+      frames.push_back(test::MakeLayer3Frames({.bit_rate = kBitRates[frame % 5]}, 1, frame)[0]);
+    }
+    test::WriteFile(folder / "variable.mp3", test::Join(frames));
+    return folder / "variable.mp3";
+  }();
+  return path;
 }
 
 void RequireAllSamples(benchmark::State& state, size_t bytes) {
@@ -74,8 +92,22 @@ void DecodeQdmc(benchmark::State& state) {
   DecodeThroughHost(state, kQdmcStream.Description(), QdmcPieces());
 }
 
+void ImportVariableRate(benchmark::State& state) {
+  const std::filesystem::path& path = VariableRateFile();
+  for (auto _ : state) {
+    host::UniqueMovie movie;
+    if (host::OpenMovieFile(path, movie)) state.SkipWithError("the import failed");
+    const std::vector<Track> tracks = host::MovieTracks(movie.get());
+    if (tracks.empty() ||
+        host::MediaSampleCount(host::TrackMedia(tracks[0])) < static_cast<int32_t>(kSamples / 1152)) {
+      state.SkipWithError("frames are missing");
+    }
+  }
+}
+
 const Case kLayer3("mp3/decode", 1.1, DecodeLayer3, DecodeDirectly);
 const Case kQdmc("qdmc/decode", 2, DecodeQdmc, DecodeDirectly);
+const Case kImportVariable("mp3/import-vbr", 0.02, ImportVariableRate, DecodeDirectly);
 
 }  // namespace
 }  // namespace ferrolink::bench

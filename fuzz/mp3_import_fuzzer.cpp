@@ -1,0 +1,103 @@
+// The input is a byte of choices and then an MP3 file, which the importer reads whole or as it arrives.
+#include <optional>
+
+#include "frame/byte_reader.h"
+#include "fuzz/harness.h"
+#include "host/data/arrival.h"
+#include "host/data/references.h"
+#include "host/movies/movies.h"
+#include "tests/support/host.h"
+#include "tests/support/layer3.h"
+#include "tests/support/sound.h"
+
+namespace {
+
+using namespace ferrolink;
+using namespace MovieImportCalls;
+using test::Bytes;
+using test::ByteWriter;
+
+constexpr uint8_t kWithIdles = 0x1;
+constexpr uint8_t kArriving = 0x2;
+constexpr int kPieceSizeShift = 2;
+constexpr int kMostIdles = 64;
+constexpr int kMostReads = 8;
+
+Bytes Seed(uint8_t choices, const Bytes& file) { return ByteWriter().Byte(choices).Add(file); }
+
+// A version 2.3 tag of text frames, the second of them compressed as one stored zlib block.
+Bytes Version23Tag() {
+  const Bytes title = ByteWriter().Tag("TIT2"_tag).Big32(6).Big16(0).Byte(0).Text("Title");
+  const Bytes packed =
+      ByteWriter().Byte(0x78).Byte(0x01).Byte(1).Little16(3).Little16(0xFFFC).Byte(0).Text("Al").Big32(
+          0x00F100AE);
+  const Bytes album =
+      ByteWriter().Tag("TALB"_tag).Big32(4 + packed.size()).Byte(0).Byte(0x80).Big32(3).Add(packed);
+  const Bytes comment =
+      ByteWriter().Tag("COMM"_tag).Big32(9).Big16(0).Byte(0).Text("eng").Byte(0).Text("Hey");
+  const Bytes frames = test::Join({title, album, comment});
+  return ByteWriter()
+      .Text("ID3")
+      .Byte(3)
+      .Byte(0)
+      .Byte(0)
+      .Big32(static_cast<uint32_t>(frames.size()))
+      .Add(frames);
+}
+
+Bytes Version1Tag() {
+  Bytes tag = ByteWriter().Text("TAG").Text("Name").Zeros(124 - 4);
+  tag[126] = 3;
+  return tag;
+}
+
+}  // namespace
+
+void FuzzOne(std::span<const uint8_t> input) {
+  ByteReader in(input);
+  const uint8_t choices = in.Byte();
+  const size_t piece_size = 1 + 64 * static_cast<size_t>(choices >> kPieceSizeShift);
+  const host::UniqueBlock<> data = host::BlockOf(in.Rest());
+  std::optional<host::DataArrival> arrival;
+  if (choices & kArriving) {
+    arrival.emplace(data.get());
+    arrival->available = piece_size * 16;
+  }
+  const host::UniqueBlock<> reference = host::BlockReference(data.get());
+  const host::UniqueMovie movie = host::NewMovie();
+  const host::UniqueInstance importer = test::Open(kMovieImporterType, "Mp3 "_tag);
+
+  Track track = nullptr;
+  uint32_t results = 0;
+  const uint32_t flags = choices & kWithIdles ? uint32_t{kImportWithIdle} : 0;
+  if (host::Call(importer.get(), kImportFromReference, reference.get(), kBlockReferenceType, movie.get(),
+                 nullptr, &track, 0, nullptr, flags, &results)) {
+    return;
+  }
+  for (int pass = 0; pass < kMostIdles && (results & kImportNeedsIdles) && !(results & kImportComplete);
+       ++pass) {
+    if (arrival) arrival->available += piece_size;
+    uint32_t idle_results = 0;
+    host::Call(importer.get(), kIdle, 0U, &idle_results);
+    if (idle_results & kImportComplete) break;
+  }
+  host::SoundStream stream;
+  if (!track || stream.Open(host::TrackMedia(track))) return;
+  ByteSpan samples;
+  for (int read = 0; read < kMostReads && !stream.Read(samples) && !samples.empty(); ++read) {
+  }
+}
+
+std::vector<std::vector<uint8_t>> FuzzSeeds() {
+  const Bytes constant = test::Join(test::MakeLayer3Frames({}, 12));
+  Bytes variable;
+  for (const int bit_rate : {96000, 128000, 160000, 192000, 112000, 96000, 320000}) {
+    variable = test::Join({variable, test::MakeLayer3Frames({.bit_rate = bit_rate}, 1)[0]});
+  }
+  Bytes announced = test::MakeLayer3Frames({}, 1)[0];
+  const Bytes xing = ByteWriter().Tag("Xing"_tag).Big32(1).Big32(8);
+  std::ranges::copy(xing, announced.begin() + 36);
+  return {Seed(0, test::Join({Version23Tag(), constant, Version1Tag()})),
+          Seed(kWithIdles | kArriving | 4 << kPieceSizeShift, test::Join({announced, variable})),
+          Seed(kWithIdles, test::Join({Version23Tag(), variable, Version1Tag()}))};
+}

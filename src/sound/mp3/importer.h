@@ -1,0 +1,74 @@
+// The MP3 importer: makes a movie's sound track from an MPEG Audio Layer III file without copying its data.
+// The track's samples are references into the file, described by the Layer III wave format.
+#pragma once
+
+#include "frame/component_calls.h"
+#include "sound/mp3/wave_format.h"
+
+namespace ferrolink::mp3 {
+
+inline constexpr size_t kBuiltInBufferBytes = 8192;
+inline constexpr size_t kLargeBufferBytes = 65536;
+
+struct mp3ImportGlobals {
+  ComponentInstance self;
+  bool variable_rates_allowed;  // The host's sound system plays them.
+  uint32_t input_offset;
+  uint32_t input_limit;   // 0 for none.
+  uint32_t file_size;     // Clipped to the limit.
+  uint32_t stream_bytes;  // From the offset to the end, less the version 2 tag.
+
+  Movie movie;
+  ComponentInstance data_handler;
+  SoundDescHandle description;
+  StreamParameters stream;  // As the description tells it.
+
+  // In the sound media's time scale.
+  TimeValue recorded;  // Of every frame that was cut.
+  TimeValue unplaced;  // Added to the media, but not yet to the track.
+  TimeValue placed;
+
+  Track track;
+  uint32_t read_offset;
+  uint32_t bytes_scanned;
+  uint32_t bytes_left;
+
+  uint32_t start_tick;
+  TimeValue placed_at_start;
+  Track placeholder;
+  TimeValue placeholder_duration;
+  uint32_t total_frames;  // Of a variable-rate stream; 0 while it is not known.
+
+  SampleRefRecord* batch;
+  uint32_t batch_capacity;
+  uint32_t batch_count;
+
+  uint8_t* buffer;
+  uint32_t buffer_size;
+  uint8_t built_in_buffer[kBuiltInBufferBytes];
+  Handle large_buffer;
+
+  TimeValue import_time;  // Where the track starts.
+
+  DataHandlerCalls::DataCompletionProc read_done;
+  ResultCode read_status;
+  bool read_pending;
+  bool data_local;      // The whole file is at hand.
+  bool called_locally;  // From ImportFromFile or ImportFromBlock.
+  uint32_t idle_passes;
+};
+
+// The 128-byte version 1 sound description of the stream, with its wave format inline.
+ResultCode MakeImportDescription(const Mp3WaveFormat& format, SoundDescHandle& description);
+
+// Cuts the frames of a buffer, read at `read_offset`, into sample references of the media. Answers the bytes
+// consumed: less than the buffer holds where a frame is cut short, 0 where the stream ends.
+int32_t mp3ImportScanFrames(mp3ImportGlobals& globals, Media media, ByteSpan buffer);
+
+// Adds the references that wait in the batch to the media.
+ResultCode FlushBatch(mp3ImportGlobals& globals, Media media);
+
+// How many frames a variable-rate stream holds, from its first buffer of frames; 0 when that cannot be told.
+uint32_t CountFrames(const mp3ImportGlobals& globals, Media media, ByteSpan buffer);
+
+}  // namespace ferrolink::mp3

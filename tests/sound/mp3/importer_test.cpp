@@ -1,0 +1,394 @@
+#include "sound/mp3/importer.h"
+
+#include <gmock/gmock.h>
+
+#include "host/data/arrival.h"
+#include "host/movies/movies.h"
+#include "host/movies/playback.h"
+#include "host/system/attributes.h"
+#include "sound/mp3/stream_summary.h"
+#include "tests/support/files.h"
+#include "tests/support/host.h"
+#include "tests/support/layer3.h"
+#include "tests/support/sound.h"
+
+namespace ferrolink::mp3 {
+namespace {
+
+using namespace MovieImportCalls;
+using test::Bytes;
+using test::Layer3Stream;
+using test::Samples;
+using testing::ElementsAre;
+using testing::FieldsAre;
+
+constexpr FourCharTag kImporterSubtype = "Mp3 "_tag;
+constexpr size_t kFrameSamples = 1152;
+
+// A Layer III frame of the header word's length, its body all zeros.
+Bytes Frame(uint32_t header_word) {
+  Bytes frame(static_cast<size_t>(ParseFrameHeader(header_word)->bytes));
+  StoreBig32(frame.data(), header_word);
+  return frame;
+}
+
+// MPEG-1, no CRC, stereo, with the bit rate index, the sample rate index and the padding bit.
+constexpr uint32_t Mpeg1Header(uint32_t kilobits_index, uint32_t rate_index = 0, bool padded = false,
+                               bool mono = false) {
+  return 0xFFFB0000 | kilobits_index << 12 | rate_index << 10 | uint32_t{padded} << 9 | (mono ? 0xC0U : 0);
+}
+
+Bytes Frames(std::initializer_list<uint32_t> words, int repeats = 1) {
+  Bytes frames;
+  for (int repeat = 0; repeat < repeats; ++repeat) {
+    for (const uint32_t word : words) frames = test::Join({frames, Frame(word)});
+  }
+  return frames;
+}
+
+// A stream whose bit rate changes with each frame, in no period.
+Bytes VariableStream(int frames, uint64_t seed = 1) {
+  std::vector<Bytes> all;
+  test::Random random(seed);
+  const int rates[] = {96000, 128000, 160000, 192000, 112000};
+  for (int frame = 0; frame < frames; ++frame) {
+    const Layer3Stream stream = {.bit_rate = rates[(frame * 7 + frame / 5) % 5]};
+    all.push_back(test::MakeLayer3Frames(stream, 1, random.Next())[0]);
+  }
+  return test::Join(all);
+}
+
+struct Summary {
+  int32_t first_frame;
+  Mp3WaveFormat format;
+};
+
+Summary Summarise(const Bytes& data, bool variable_allowed = true) {
+  Summary summary = {};
+  summary.first_frame = mp3ImportScanStream(data, summary.format, variable_allowed, true);
+  return summary;
+}
+
+TEST(Mp3StreamSummary, DescribesTheFramesInTheWaveFormat) {
+  constexpr uint32_t kNeverPaddedNoCrc = Mp3WaveFormat::kNeverPadded | Mp3WaveFormat::kNeverCrc;
+  const struct {
+    const char* what;
+    Bytes data;
+    uint32_t channels, rate, bytes_per_second, flags;
+    uint16_t block_size, frames_per_block;
+  } kCases[] = {
+      {"48000 Hz, unpadded", Frames({Mpeg1Header(9, 1)}, 20), 2, 48000, 16000, kNeverPaddedNoCrc, 384, 1},
+      // Padding that varies leaves the block size to the bit rate: trunc(128000 / 44100 * 144).
+      {"44100 Hz, padded now and then", test::Join(test::MakeLayer3Frames({}, 20)), 2, 44100, 16000,
+       Mp3WaveFormat::kNeverCrc, 417, 1},
+      {"mono, always padded, with CRC", Frames({(Mpeg1Header(5, 2, true, true) & ~0x10000U)}, 6), 1, 32000,
+       8000, Mp3WaveFormat::kAlwaysPadded | Mp3WaveFormat::kAlwaysCrc, 289, 1},
+      // A repeating pattern of bit rates still counts as constant, with its block the whole pattern.
+      {"a period of four", Frames({Mpeg1Header(9), Mpeg1Header(10), Mpeg1Header(9), Mpeg1Header(11)}, 3), 2,
+       44100, (128 + 160 + 128 + 192) * 1000 / 4 / 8, kNeverPaddedNoCrc, 417 + 522 + 417 + 626, 4},
+  };
+  for (const auto& [what, data, channels, rate, bytes_per_second, flags, block_size, frames_per_block] :
+       kCases) {
+    const Summary summary = Summarise(data);
+    EXPECT_EQ(summary.first_frame, 0) << what;
+    EXPECT_THAT(summary.format.wave, FieldsAre(0x55, channels, rate, bytes_per_second, 1, 0, 12)) << what;
+    EXPECT_THAT(summary.format, FieldsAre(testing::_, 1, flags, block_size, frames_per_block, 0)) << what;
+  }
+}
+
+TEST(Mp3StreamSummary, TellsAVariableRateAndRefusesItWhenAsked) {
+  const Bytes five =
+      Frames({Mpeg1Header(9), Mpeg1Header(10), Mpeg1Header(9), Mpeg1Header(11), Mpeg1Header(10)});
+  const Summary variable = Summarise(five);
+  EXPECT_EQ(variable.first_frame, 0);
+  EXPECT_EQ(variable.format.flags & Mp3WaveFormat::kVariableBitRate, Mp3WaveFormat::kVariableBitRate);
+  EXPECT_EQ(variable.format.wave.average_bytes_per_second, (128 + 160 + 128 + 192 + 160) * 1000 / 5 / 8);
+  EXPECT_EQ(variable.format.block_size, 501);  // trunc(153600 / 44100 * 144)
+  EXPECT_EQ(Summarise(five, /*variable_allowed=*/false).first_frame, -1);
+}
+
+TEST(Mp3StreamSummary, FindsTheFirstFrameOrNone) {
+  EXPECT_EQ(Summarise(test::Join({{1, 2, 3}, Frames({Mpeg1Header(9)}, 3)})).first_frame, 3);
+  EXPECT_EQ(Summarise(Bytes(5000, 0xFF)).first_frame, -1);
+  EXPECT_EQ(Summarise({}).first_frame, -1);
+}
+
+TEST(Mp3StreamSummary, ReadsTheFrameCountThatTheFirstFrameAnnounces) {
+  Bytes xing = Frame(Mpeg1Header(9));
+  test::ByteWriter info;
+  info.Tag("Xing"_tag).Big32(0xF).Big32(0x1234);
+  std::ranges::copy(info.Get(), xing.begin() + 36);
+  EXPECT_EQ(AnnouncedFrameCount(xing), 4660U);
+  xing[36 + 7] = 0xE;  // No count among what follows.
+  EXPECT_EQ(AnnouncedFrameCount(xing), 0U);
+
+  Bytes mono_mpeg2 = Frame(0xFFF3C4C0);
+  std::ranges::copy(info.Get(), mono_mpeg2.begin() + 13);
+  EXPECT_EQ(AnnouncedFrameCount(mono_mpeg2), 4660U);
+
+  Bytes vbri = Frame(Mpeg1Header(9));
+  StoreBig32(&vbri[36], "VBRI"_tag);
+  StoreBig32(&vbri[50], 777);
+  EXPECT_EQ(AnnouncedFrameCount(vbri), 777U);
+  EXPECT_EQ(AnnouncedFrameCount(Bytes(60)), 0U);
+}
+
+// ---- The importer, through the host
+
+struct Imported {
+  ResultCode status = ResultOK;
+  host::UniqueMovie movie;
+  Track track = nullptr;
+  TimeValue added = 0;
+  uint32_t results = 0;
+  host::UniqueInstance importer;
+
+  Media SoundMedia() const { return TrackMedia(track); }
+};
+
+Imported Import(Handle reference, FourCharTag type, uint32_t flags = 0, TimeValue time = 0) {
+  Imported imported;
+  imported.movie = host::NewMovie();
+  imported.importer = test::Open(kMovieImporterType, kImporterSubtype);
+  imported.status =
+      host::Call(imported.importer.get(), kImportFromReference, reference, type, imported.movie.get(),
+                 nullptr, &imported.track, time, &imported.added, flags, &imported.results);
+  return imported;
+}
+
+Imported ImportFile(const std::filesystem::path& path, uint32_t flags = 0, TimeValue time = 0) {
+  return Import(host::FileReference(path).get(), kFileReferenceType, flags, time);
+}
+
+Samples DecodeMedia(Media media) {
+  host::SoundStream stream;
+  Bytes bytes;
+  EXPECT_EQ(stream.Open(media), ResultOK);
+  EXPECT_EQ(test::ReadToEnd(stream, bytes), ResultOK);
+  return test::SamplesOf(bytes);
+}
+
+std::vector<std::tuple<uint64_t, uint32_t, int32_t, TimeValue>> RunsOf(Media media) {
+  std::vector<std::tuple<uint64_t, uint32_t, int32_t, TimeValue>> runs;
+  for (const host::SampleRun& run : host::MediaSamples(media).Runs()) {
+    runs.emplace_back(run.offset, run.bytes, run.count, run.sample_duration);
+  }
+  return runs;
+}
+
+TEST(Mp3Importer, DecodesEveryConformanceStreamAsItsReference) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "mp3/conformance");
+  int streams = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".mp3") continue;
+    ++streams;
+    const std::string name = entry.path().filename().string();
+    host::UniqueMovie movie;
+    ASSERT_EQ(host::OpenMovieFile(entry.path(), movie), ResultOK) << name;
+    const std::vector<Track> tracks = host::MovieTracks(movie.get());
+    ASSERT_EQ(tracks.size(), 1U) << name;
+    const Samples samples = DecodeMedia(TrackMedia(tracks[0]));
+    Bytes reference_bytes = test::ReadFile(std::filesystem::path(entry.path()).replace_extension(".pcm"));
+    const Samples reference = test::SamplesOf(reference_bytes);
+    const auto channels =
+        static_cast<size_t>(host::FirstDescription<SoundDescRecord>(TrackMedia(tracks[0])).channels);
+    EXPECT_GE(samples.size() + 3 * kFrameSamples * channels, reference.size()) << name;
+    EXPECT_LE(test::LargestDifference(samples, reference), 1) << name;
+  }
+  EXPECT_EQ(streams, 5);
+}
+
+TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
+  const test::TemporaryFolder folder;
+  // 65 frames of 417 or 418 bytes: one run of 30 stereo packets, then 2 packets and a rest that is too short.
+  const Bytes file = test::Join(test::MakeLayer3Frames({}, 65));
+  ASSERT_EQ(file.size(), 27167U);
+  test::WriteFile(folder / "constant.mp3", file);
+  const Imported imported = ImportFile(folder / "constant.mp3", 0, 600);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(imported.results, kImportMadeTrack);
+
+  const Media media = imported.SoundMedia();
+  const auto description = host::FirstDescription<SoundDescRecord>(media);
+  EXPECT_THAT(description, FieldsAre(128, kSoundLayer3, testing::_, 1, 1, 0, 0, 2, 16, -1, 0, 44100U << 16,
+                                     2304U, 417U, 834U, 2U));
+  EXPECT_THAT(RunsOf(media),
+              ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1), FieldsAre(25020, 2147, 2 * 2304, 1)));
+  EXPECT_EQ(MediaTimeScale(media), 44100);
+  // The track's time, and the import's, are the movie's.
+  EXPECT_NEAR(imported.added, 32 * 2304 * 600 / 44100.0, 1);
+  EXPECT_EQ(TrackDuration(imported.track), 600 + imported.added);
+
+  int32_t state = 0;
+  EXPECT_EQ(host::Call(imported.importer.get(), kReportLoadState, &state), ResultOK);
+  EXPECT_EQ(state, kLoadStateComplete);
+}
+
+TEST(Mp3Importer, GivesEachFrameOfAVariableRateItsReference) {
+  const test::TemporaryFolder folder;
+  const Bytes file = VariableStream(45);  // Two full batches of 19 at 44100 Hz, and a part.
+  test::WriteFile(folder / "variable.mp3", file);
+  const Imported imported = ImportFile(folder / "variable.mp3", 0, 600);
+  ASSERT_EQ(imported.status, ResultOK);
+
+  const Media media = imported.SoundMedia();
+  const auto description = host::FirstDescription<SoundDescRecord>(media);
+  EXPECT_EQ(description.format, kSoundLayer3Variable);
+  EXPECT_EQ(description.compression, kVariablePackets);
+  EXPECT_EQ(description.samples_per_packet, kFrameSamples);
+  EXPECT_EQ(MediaSampleCount(media), 45);
+  EXPECT_EQ(MediaDuration(media), static_cast<TimeValue>(45 * kFrameSamples));
+  uint64_t next = 0;
+  for (const auto& [offset, bytes, count, duration] : RunsOf(media)) {
+    EXPECT_EQ(offset, next);
+    EXPECT_EQ(bytes, ParseFrameHeader(LoadBig32(&file[offset]))->bytes * count);
+    EXPECT_EQ(duration, static_cast<TimeValue>(kFrameSamples));
+    next = offset + bytes;
+  }
+  EXPECT_EQ(next, file.size());
+  EXPECT_NEAR(imported.added, 45 * kFrameSamples * 600 / 44100.0, 1);
+  EXPECT_EQ(TrackDuration(imported.track), 600 + imported.added);
+  EXPECT_EQ(DecodeMedia(media).size(), 2 * 45 * kFrameSamples);
+}
+
+TEST(Mp3Importer, EndsAStreamAtItsFirstBrokenHeader) {
+  const test::TemporaryFolder folder;
+  const Bytes stream = VariableStream(10);
+  const Bytes junk(3000, 0x55);
+  test::WriteFile(folder / "broken.mp3", test::Join({stream, junk, stream}));
+  const Imported imported = ImportFile(folder / "broken.mp3");
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), 10);
+}
+
+TEST(Mp3Importer, RefusesWhatItCannotImport) {
+  const test::TemporaryFolder folder;
+  test::WriteFile(folder / "junk.mp3", Bytes(20000, 0x55));
+  test::WriteFile(folder / "variable.mp3", VariableStream(20));
+  EXPECT_EQ(ImportFile(folder / "junk.mp3").status, ErrCannotImport);
+  EXPECT_EQ(ImportFile(folder / "junk.mp3", kImportIntoTrack).status, ErrBadParameter);
+
+  // A sound system before 3.6 plays no variable rate.
+  uint32_t& version = host::TheSystemProfile().sound_version;
+  const uint32_t saved = std::exchange(version, 0x03500000);
+  const Imported old = ImportFile(folder / "variable.mp3");
+  version = saved;
+  EXPECT_EQ(old.status, ErrCannotImport);
+  EXPECT_THAT(host::MovieTracks(old.movie.get()), testing::IsEmpty());
+}
+
+TEST(Mp3Importer, ChecksTheStartOfTheStream) {
+  const test::TemporaryFolder folder;
+  const Bytes frames = test::Join(test::MakeLayer3Frames({}, 20));
+  test::WriteFile(folder / "late.mp3", test::Join({Bytes(4096, 0), frames}));
+  test::WriteFile(folder / "early.mp3", test::Join({Bytes(3000, 0), frames}));
+  const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporterSubtype);
+  for (const auto& [name, expected] : {std::pair{"late.mp3", 0}, std::pair{"early.mp3", 0x80}}) {
+    uint8_t valid = 0xFF;
+    EXPECT_EQ(host::Call(importer.get(), kCheckReference, host::FileReference(folder / name).get(),
+                         kFileReferenceType, &valid),
+              ResultOK);
+    EXPECT_EQ(valid, expected) << name;
+  }
+}
+
+TEST(Mp3Importer, KeepsToTheInputRange) {
+  const test::TemporaryFolder folder;
+  const Bytes frames = test::Join(test::MakeLayer3Frames({}, 65));
+  test::WriteFile(folder / "inside.mp3", test::Join({Bytes(1000, 0x55), frames, Bytes(1000, 0x55)}));
+  const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporterSubtype);
+  ASSERT_EQ(host::Call(importer.get(), kLimitInputRange, 1000U, 1000U + 25020U), ResultOK);
+  const host::UniqueMovie movie = host::NewMovie();
+  Track track = nullptr;
+  ASSERT_EQ(host::Call(importer.get(), kImportFromReference, host::FileReference(folder / "inside.mp3").get(),
+                       kFileReferenceType, movie.get(), nullptr, &track, 0, nullptr, 0U, nullptr),
+            ResultOK);
+  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(1000, 25020, 30 * 2304, 1)));
+}
+
+TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
+  const test::TemporaryFolder folder;
+  Bytes file = VariableStream(300);
+  // The first frame announces the count.
+  const Bytes first = test::Join({Frame(Mpeg1Header(9))});
+  Bytes announced = first;
+  test::ByteWriter info;
+  info.Tag("Xing"_tag).Big32(1).Big32(301);
+  std::ranges::copy(info.Get(), announced.begin() + 36);
+  file = test::Join({announced, file});
+  test::WriteFile(folder / "whole.mp3", file);
+  test::WriteFile(folder / "pieces.mp3", file);
+  const Imported whole = ImportFile(folder / "whole.mp3", kImportWithIdle);
+  ASSERT_EQ(whole.status, ResultOK);
+  EXPECT_EQ(whole.results, kImportMadeTrack);
+
+  host::DataArrival arrival(folder / "pieces.mp3");
+  arrival.available = 10000;
+  Imported pieces = ImportFile(folder / "pieces.mp3", kImportWithIdle);
+  ASSERT_EQ(pieces.status, ResultOK);
+  EXPECT_EQ(pieces.results, kImportMadeTrack | kImportNeedsIdles);
+  const std::vector<Track> tracks = host::MovieTracks(pieces.movie.get());
+  ASSERT_EQ(tracks.size(), 2U);
+  EXPECT_NEAR(TrackDuration(tracks[1]), 301 * kFrameSamples * 600 / 44100.0, 1);
+  EXPECT_EQ(pieces.added, TrackDuration(tracks[1]));
+
+  int32_t state = 0;
+  uint32_t results = 0;
+  for (int pass = 0; pass < 1000 && !(results & kImportComplete); ++pass) {
+    arrival.available = std::min<uint64_t>(arrival.available + 3000, file.size());
+    const ResultCode error = host::Call(pieces.importer.get(), kIdle, 0U, &results);
+    ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << error;
+    EXPECT_EQ(host::Call(pieces.importer.get(), kReportLoadState, &state), ResultOK);
+    EXPECT_EQ(state, results & kImportComplete ? kLoadStateComplete : kLoadStatePlayable);
+  }
+  ASSERT_TRUE(results & kImportComplete);
+  EXPECT_EQ(host::MovieTracks(pieces.movie.get()), std::vector<Track>{pieces.track});
+  EXPECT_EQ(RunsOf(pieces.SoundMedia()), RunsOf(whole.SoundMedia()));
+  EXPECT_EQ(TrackDuration(pieces.track), TrackDuration(whole.track));
+  EXPECT_EQ(DecodeMedia(pieces.SoundMedia()), DecodeMedia(whole.SoundMedia()));
+}
+
+TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
+  const test::TemporaryFolder folder;
+  const Bytes file = VariableStream(100);
+  test::WriteFile(folder / "early.mp3", file);
+  host::DataArrival arrival(folder / "early.mp3");
+  arrival.available = 3000;  // Five frames or so.
+  Imported early = ImportFile(folder / "early.mp3", kImportWithIdle);
+  ASSERT_EQ(early.status, ResultOK);
+  EXPECT_EQ(early.results, kImportMadeTrack | kImportNeedsIdles);
+  uint32_t results = 0;
+  EXPECT_EQ(host::Call(early.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange);
+  arrival.available = file.size();
+  for (int pass = 0; pass < 10 && !(results & kImportComplete); ++pass) {
+    EXPECT_EQ(host::Call(early.importer.get(), kIdle, 0U, &results), ResultOK);
+  }
+  EXPECT_EQ(results, kImportComplete);
+  EXPECT_EQ(MediaSampleCount(early.SoundMedia()), 100);
+}
+
+TEST(Mp3Importer, KeepsMemoryDiscipline) {
+  const test::TemporaryFolder folder;
+  test::WriteFile(folder / "variable.mp3", VariableStream(45));
+  test::WriteFile(folder / "constant.mp3", test::Join(test::MakeLayer3Frames({}, 65)));
+  const auto job = [&] {
+    for (const char* name : {"variable.mp3", "constant.mp3"}) {
+      const Imported imported = ImportFile(folder / name);
+      if (imported.status) return imported.status;
+      EXPECT_GT(MediaDuration(imported.SoundMedia()), 0) << name;
+    }
+    // Arriving, so that the import ends in idle calls, and the importer closes while a read is pending.
+    host::DataArrival arrival(folder / "variable.mp3");
+    arrival.available = 10000;
+    const Imported arriving = ImportFile(folder / "variable.mp3", kImportWithIdle);
+    if (arriving.status) return arriving.status;
+    uint32_t results = 0;
+    for (int pass = 0; pass < 3; ++pass) host::Call(arriving.importer.get(), kIdle, 0U, &results);
+    EXPECT_GT(MediaDuration(arriving.SoundMedia()), 0);
+    return ResultOK;
+  };
+  EXPECT_EQ(test::CheckMemoryDiscipline(job), "");
+}
+
+}  // namespace
+}  // namespace ferrolink::mp3

@@ -1,0 +1,44 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/files.h"
+#include "tests/support/layer3.h"
+#include "tests/support/sound.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/tools/run_command.h"
+
+namespace ferrolink::cli {
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+
+constexpr size_t kFrames = 20;
+
+// Found through the registrations by its name, described, and decoded.
+TEST(Mp3Commands, DescribeAndExportAnMp3File) {
+  const TemporaryFolder folder;
+  Bytes tag = ByteWriter().Text("TAG").Text("Quiet").Zeros(125 - 5);
+  WriteFile(folder / "song.mp3", Join({Join(MakeLayer3Frames({}, kFrames)), tag}));
+
+  const Outcome info = RunCommand({"info", (folder / "song.mp3").string(), "--json"});
+  ASSERT_EQ(info.status, kExitSuccess) << info.errors;
+  EXPECT_THAT(info.out, HasSubstr(R"("©nam": "Quiet")"));
+  EXPECT_THAT(info.out, HasSubstr(R"("codec": "ms\\x00U")"));
+  EXPECT_THAT(info.out, HasSubstr(R"("rate": 44100)"));
+
+  const Outcome exported =
+      RunCommand({"export", (folder / "song.mp3").string(), "-o", (folder / "out").string()});
+  ASSERT_EQ(exported.status, kExitSuccess) << exported.errors;
+  const Bytes wav = ReadFile(folder / "out" / "sound.wav");
+  ASSERT_GE(wav.size(), 44U);
+  EXPECT_EQ(LoadLittle16(&wav[22]), 2);
+  EXPECT_EQ(LoadLittle32(&wav[24]), 44100U);
+  // A decoder may hold back the last frames.
+  const size_t frames = (wav.size() - 44) / (1152 * 4);
+  EXPECT_EQ(wav.size(), 44 + frames * 1152 * 4);
+  EXPECT_GE(frames, kFrames - 3);
+  EXPECT_LE(frames, kFrames);
+}
+
+}  // namespace
+}  // namespace ferrolink::cli
