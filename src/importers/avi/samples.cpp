@@ -294,6 +294,8 @@ ResultCode ScanList(EatAVIGlobals& storage, Wide64 list, int depth) {
   if (const ResultCode error = AVIReadMoviHeader(storage, list, size)) return error;
   int64_t remaining = size;
   while (remaining > kChunkHeaderBytes) {
+    // A list that the end of the file cuts short ends there, with the chunks that it holds whole.
+    if (!AVIFileHolds(storage, kChunkHeaderBytes)) break;
     AVIChunkRecord chunk;
     if (const ResultCode error = AVIReadChunkHeader(storage, chunk)) return error;
     if (chunk.id == kListId) {

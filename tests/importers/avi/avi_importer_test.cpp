@@ -603,6 +603,34 @@ TEST(AVIImporter, RefusesWhatIsNoAVIFileAndMendsCutFiles) {
   }
 }
 
+// Cut after any chunk of a movie list without an index, a file keeps the frames and sound that are whole.
+TEST(AVIImporter, KeepsWhatIsWholeOfAFileCutBetweenChunks) {
+  struct Case {
+    size_t chunks;                     // Whole chunks left in the movie list.
+    std::vector<TimeValue> durations;  // Of the video samples, 24 units a frame.
+    int32_t sound_samples;
+  };
+  const std::vector<Case> cases = {
+      {1, {24}, 0},       {2, {24}, 800},      {3, {48}, 800},      {4, {48, 24}, 800},
+      {5, {48, 48}, 800}, {6, {48, 48}, 1600}, {7, {48, 72}, 1600},
+  };
+  const AVIFile file = Interleaved(AVIFile::kNoIndex);
+  const Bytes whole = file.Build();
+  const std::string_view text(reinterpret_cast<const char*>(whole.data()), whole.size());
+  const size_t first_chunk = text.find("movi") + 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunks);
+    size_t end = first_chunk;
+    for (size_t chunk = 0; chunk < c.chunks; ++chunk) end += 8 + file.chunks[chunk].data.size();
+    const Imported cut(Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(end)));
+    ASSERT_EQ(cut.status, ResultOK);
+    std::vector<TimeValue> durations;
+    for (const Sample& sample : SamplesOf(cut.Video())) durations.push_back(sample.duration);
+    EXPECT_EQ(durations, c.durations);
+    EXPECT_EQ(cut.Sound() ? host::MediaSampleCount(cut.Sound()) : 0, c.sound_samples);
+  }
+}
+
 TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
   const Imported imported(Interleaved(AVIFile::kIdx1).Build(), 0, 5000);
   ASSERT_EQ(imported.status, ResultOK);
