@@ -508,6 +508,20 @@ TEST(AVIImporter, DescribesEachKindOfSound) {
     EXPECT_EQ(record.bytes_per_frame, sound.bytes_per_frame);
     EXPECT_EQ(record.bytes_per_packet, sound.bytes_per_packet);
     EXPECT_EQ(record.bytes_per_sample, 2u);
+    if (record.format != kSoundLayer3) continue;
+    // The decompressor's atoms: the format, then the whole `strf` chunk as it stands, then the terminator.
+    ASSERT_EQ(sound.format.size(), 30u);
+    const Bytes atoms = ByteWriter()
+                            .Big32(12)
+                            .Tag("frma"_tag)
+                            .Tag(0x6D730055)
+                            .Big32(8 + 30)
+                            .Tag(0x6D730055)
+                            .Add(sound.format)
+                            .Big32(8)
+                            .Big32(0);
+    const std::span<const uint8_t> wave = host::SoundDescriptionExtension(stored, "wave"_tag);
+    EXPECT_EQ(Bytes(wave.begin(), wave.end()), atoms);
   }
 }
 
