@@ -618,7 +618,7 @@ TEST(AVIImporter, RefusesWhatIsNoAVIFileAndMendsCutFiles) {
 }
 
 // Cut after any chunk of a movie list without an index, a file keeps the frames and sound that are whole.
-TEST(AVIImporter, KeepsWhatIsWholeOfAFileCutBetweenChunks) {
+TEST(AVIImporter, KeepsWhatIsWholeOfACutFile) {
   struct Case {
     size_t chunks;                     // Whole chunks left in the movie list.
     std::vector<TimeValue> durations;  // Of the video samples, 24 units a frame.
@@ -643,6 +643,17 @@ TEST(AVIImporter, KeepsWhatIsWholeOfAFileCutBetweenChunks) {
     EXPECT_EQ(durations, c.durations);
     EXPECT_EQ(cut.Sound() ? host::MediaSampleCount(cut.Sound()) : 0, c.sound_samples);
   }
+
+  // Cut inside its index, after five entries and part of the sixth, a file keeps the entries that are whole.
+  const Bytes indexed = Interleaved(AVIFile::kIdx1).Build();
+  const size_t entries =
+      std::string_view(reinterpret_cast<const char*>(indexed.data()), indexed.size()).find("idx1") + 8;
+  const Imported cut(Bytes(indexed.begin(), indexed.begin() + static_cast<ptrdiff_t>(entries + 5 * 16 + 7)));
+  ASSERT_EQ(cut.status, ResultOK);
+  std::vector<TimeValue> durations;
+  for (const Sample& sample : SamplesOf(cut.Video())) durations.push_back(sample.duration);
+  EXPECT_EQ(durations, (std::vector<TimeValue>{48, 48}));
+  EXPECT_EQ(host::MediaSampleCount(cut.Sound()), 800);
 }
 
 TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
