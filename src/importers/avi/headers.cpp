@@ -139,13 +139,17 @@ constexpr std::array kStreamListHandlers = {
 // An interleaved DV stream list is walked twice: once for its video, once for its sound.
 ResultCode AVIReadStreamList(EatAVIGlobals& storage, uint32_t, FourCharTag, Movie movie, Track) {
   const Wide64 list = storage.read_position;
+  // Only stream lists count towards the stream numbers; other lists of the header make no stream.
+  FourCharTag type = 0;
+  const bool is_stream_list = AVIReadFourCC(storage, type) == ResultOK && type == kStreamList;
+  AVISetPosition(storage, list);
   ResultCode result =
       AVIWalkList(storage, movie, CreateMovieTrack(movie, 0, 0, 0), kStreamList, kStreamListHandlers);
   if (!result && storage.interleaved_dv && storage.streams_taken == 1) {
     AVISetPosition(storage, list);
     result = AVIWalkList(storage, movie, CreateMovieTrack(movie, 0, 0, 0), kStreamList, kStreamListHandlers);
   }
-  ++storage.stream_lists;
+  if (is_stream_list) ++storage.stream_lists;
   return result;
 }
 

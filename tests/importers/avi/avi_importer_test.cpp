@@ -422,6 +422,9 @@ TEST(AVIImporter, AddsTheExtensionsThatMotionJPEGAndBitmapFramesNeed) {
 
 TEST(AVIImporter, NumbersStreamsByTheirPlaceAmongTheStreamLists) {
   AVIFile file;
+  // A list of another kind in the header is no stream list, and takes no number.
+  file.header_lists =
+      ByteWriter().Tag("LIST"_tag).Little32(16).Tag("odml"_tag).Tag("dmlh"_tag).Little32(4).Little32(3);
   file.streams = {
       AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(8, 8, 24, "zzzz"_tag)},
       AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(8, 8, 24, "zzzz"_tag)},
