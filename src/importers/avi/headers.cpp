@@ -143,11 +143,18 @@ ResultCode AVIReadStreamList(EatAVIGlobals& storage, uint32_t, FourCharTag, Movi
   FourCharTag type = 0;
   const bool is_stream_list = AVIReadFourCC(storage, type) == ResultOK && type == kStreamList;
   AVISetPosition(storage, list);
-  ResultCode result =
-      AVIWalkList(storage, movie, CreateMovieTrack(movie, 0, 0, 0), kStreamList, kStreamListHandlers);
+  // A list that makes no stream leaves no track, so that lists without streams cannot use up the tracks
+  // that a movie may have before the streams after them come.
+  const auto walk_with_new_track = [&] {
+    const Track track = CreateMovieTrack(movie, 0, 0, 0);
+    const ResultCode walked = AVIWalkList(storage, movie, track, kStreamList, kStreamListHandlers);
+    if (track && !TrackMedia(track)) DestroyMovieTrack(track);
+    return walked;
+  };
+  ResultCode result = walk_with_new_track();
   if (!result && storage.interleaved_dv && storage.streams_taken == 1) {
     AVISetPosition(storage, list);
-    result = AVIWalkList(storage, movie, CreateMovieTrack(movie, 0, 0, 0), kStreamList, kStreamListHandlers);
+    result = walk_with_new_track();
   }
   if (is_stream_list) ++storage.stream_lists;
   return result;

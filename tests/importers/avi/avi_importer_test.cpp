@@ -422,9 +422,13 @@ TEST(AVIImporter, AddsTheExtensionsThatMotionJPEGAndBitmapFramesNeed) {
 
 TEST(AVIImporter, NumbersStreamsByTheirPlaceAmongTheStreamLists) {
   AVIFile file;
-  // A list of another kind in the header is no stream list, and takes no number.
-  file.header_lists =
-      ByteWriter().Tag("LIST"_tag).Little32(16).Tag("odml"_tag).Tag("dmlh"_tag).Little32(4).Little32(3);
+  // Lists of another kind in the header are no stream lists, and take no number nor any of the 1024 tracks
+  // that a movie may have.
+  ByteWriter lists;
+  for (int list = 0; list < 1100; ++list) {
+    lists.Tag("LIST"_tag).Little32(16).Tag("odml"_tag).Tag("dmlh"_tag).Little32(4).Little32(3);
+  }
+  file.header_lists = lists;
   file.streams = {
       AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(8, 8, 24, "zzzz"_tag)},
       AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(8, 8, 24, "zzzz"_tag)},
