@@ -48,6 +48,7 @@ Bytes AVIFile::Build() const {
         .Little32(0)
         .Little32(static_cast<uint32_t>(streams.size()));
     header.Little32(0).Little32(width).Little32(height).Zeros(16);
+    header.Add(header_lists);
     for (size_t number = 0; number < streams.size(); ++number) {
       const AVIStream& stream = streams[number];
       ByteWriter body;

@@ -30,6 +30,7 @@ struct AVIFile {
   uint32_t main_flags = 0x10;
   uint32_t width = 0;
   uint32_t height = 0;
+  Bytes header_lists;  // Chunks of the header list that come before the stream lists.
   std::vector<AVIStream> streams;
   std::vector<AVIChunk> chunks;
   uint8_t index = kIdx1;          // `Index` flags.

@@ -139,13 +139,24 @@ constexpr std::array kStreamListHandlers = {
 // An interleaved DV stream list is walked twice: once for its video, once for its sound.
 ResultCode AVIReadStreamList(EatAVIGlobals& storage, uint32_t, FourCharTag, Movie movie, Track) {
   const Wide64 list = storage.read_position;
-  ResultCode result =
-      AVIWalkList(storage, movie, CreateMovieTrack(movie, 0, 0, 0), kStreamList, kStreamListHandlers);
+  // Only stream lists count towards the stream numbers; other lists of the header make no stream.
+  FourCharTag type = 0;
+  const bool is_stream_list = AVIReadFourCC(storage, type) == ResultOK && type == kStreamList;
+  AVISetPosition(storage, list);
+  // A list that makes no stream leaves no track, so that lists without streams cannot use up the tracks
+  // that a movie may have before the streams after them come.
+  const auto walk_with_new_track = [&] {
+    const Track track = CreateMovieTrack(movie, 0, 0, 0);
+    const ResultCode walked = AVIWalkList(storage, movie, track, kStreamList, kStreamListHandlers);
+    if (track && !TrackMedia(track)) DestroyMovieTrack(track);
+    return walked;
+  };
+  ResultCode result = walk_with_new_track();
   if (!result && storage.interleaved_dv && storage.streams_taken == 1) {
     AVISetPosition(storage, list);
-    result = AVIWalkList(storage, movie, CreateMovieTrack(movie, 0, 0, 0), kStreamList, kStreamListHandlers);
+    result = walk_with_new_track();
   }
-  ++storage.stream_lists;
+  if (is_stream_list) ++storage.stream_lists;
   return result;
 }
 

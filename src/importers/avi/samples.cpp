@@ -199,6 +199,8 @@ ResultCode AVIReadIdx1(EatAVIGlobals& storage) {
   const auto signed_size = static_cast<int32_t>(size);
   bool first = true;
   for (int64_t remaining = signed_size; remaining > 0; remaining -= sizeof(IndexEntry)) {
+    // An index that the end of the file cuts short ends there, with the entries that it holds whole.
+    if (!AVIFileHolds(storage, sizeof(IndexEntry))) break;
     IndexEntry entry = {};
     if (const ResultCode error = AVIReadRecord(storage, entry)) return error;
     AVIChunkRecord chunk = {Swap32(entry.id), entry.flags, Wide64{entry.offset}, entry.size};
@@ -294,6 +296,8 @@ ResultCode ScanList(EatAVIGlobals& storage, Wide64 list, int depth) {
   if (const ResultCode error = AVIReadMoviHeader(storage, list, size)) return error;
   int64_t remaining = size;
   while (remaining > kChunkHeaderBytes) {
+    // A list that the end of the file cuts short ends there, with the chunks that it holds whole.
+    if (!AVIFileHolds(storage, kChunkHeaderBytes)) break;
     AVIChunkRecord chunk;
     if (const ResultCode error = AVIReadChunkHeader(storage, chunk)) return error;
     if (chunk.id == kListId) {

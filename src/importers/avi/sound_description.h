@@ -8,7 +8,9 @@ namespace ferrolink::avi {
 
 // `format` is the whole `strf` chunk; for the sound of interleaved DV it is empty and `dv` is given, and the
 // sound is read from the first DV frame after the read position. Sets the media's time scale to the rate.
-// A format whose sound has no rate or no packet size is refused, and the stream gets no description.
+// A format whose sound has no rate is refused, and the stream gets no description. A compressed format whose
+// decompressor is missing or states no packet size keeps a description without packets, so that the track
+// stays and can be named as one that nothing plays, and answers `ErrNoSoundDecompressor`.
 ResultCode AVIDescribeSound(EatAVIGlobals& storage, Media media, ByteSpan format, const DVInformation* dv);
 
 }  // namespace ferrolink::avi

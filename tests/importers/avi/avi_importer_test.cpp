@@ -422,6 +422,13 @@ TEST(AVIImporter, AddsTheExtensionsThatMotionJPEGAndBitmapFramesNeed) {
 
 TEST(AVIImporter, NumbersStreamsByTheirPlaceAmongTheStreamLists) {
   AVIFile file;
+  // Lists of another kind in the header are no stream lists, and take no number nor any of the 1024 tracks
+  // that a movie may have.
+  ByteWriter lists;
+  for (int list = 0; list < 1100; ++list) {
+    lists.Tag("LIST"_tag).Little32(16).Tag("odml"_tag).Tag("dmlh"_tag).Little32(4).Little32(3);
+  }
+  file.header_lists = lists;
   file.streams = {
       AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(8, 8, 24, "zzzz"_tag)},
       AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(8, 8, 24, "zzzz"_tag)},
@@ -508,6 +515,20 @@ TEST(AVIImporter, DescribesEachKindOfSound) {
     EXPECT_EQ(record.bytes_per_frame, sound.bytes_per_frame);
     EXPECT_EQ(record.bytes_per_packet, sound.bytes_per_packet);
     EXPECT_EQ(record.bytes_per_sample, 2u);
+    if (record.format != kSoundLayer3) continue;
+    // The decompressor's atoms: the format, then the whole `strf` chunk as it stands, then the terminator.
+    ASSERT_EQ(sound.format.size(), 30u);
+    const Bytes atoms = ByteWriter()
+                            .Big32(12)
+                            .Tag("frma"_tag)
+                            .Tag(0x6D730055)
+                            .Big32(8 + 30)
+                            .Tag(0x6D730055)
+                            .Add(sound.format)
+                            .Big32(8)
+                            .Big32(0);
+    const std::span<const uint8_t> wave = host::SoundDescriptionExtension(stored, "wave"_tag);
+    EXPECT_EQ(Bytes(wave.begin(), wave.end()), atoms);
   }
 }
 
@@ -601,6 +622,45 @@ TEST(AVIImporter, RefusesWhatIsNoAVIFileAndMendsCutFiles) {
       for (const Sample& sample : SamplesOf(media)) EXPECT_LE(sample.offset + sample.bytes, size);
     }
   }
+}
+
+// Cut after any chunk of a movie list without an index, a file keeps the frames and sound that are whole.
+TEST(AVIImporter, KeepsWhatIsWholeOfACutFile) {
+  struct Case {
+    size_t chunks;                     // Whole chunks left in the movie list.
+    std::vector<TimeValue> durations;  // Of the video samples, 24 units a frame.
+    int32_t sound_samples;
+  };
+  const std::vector<Case> cases = {
+      {1, {24}, 0},       {2, {24}, 800},      {3, {48}, 800},      {4, {48, 24}, 800},
+      {5, {48, 48}, 800}, {6, {48, 48}, 1600}, {7, {48, 72}, 1600},
+  };
+  const AVIFile file = Interleaved(AVIFile::kNoIndex);
+  const Bytes whole = file.Build();
+  const std::string_view text(reinterpret_cast<const char*>(whole.data()), whole.size());
+  const size_t first_chunk = text.find("movi") + 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunks);
+    size_t end = first_chunk;
+    for (size_t chunk = 0; chunk < c.chunks; ++chunk) end += 8 + file.chunks[chunk].data.size();
+    const Imported cut(Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(end)));
+    ASSERT_EQ(cut.status, ResultOK);
+    std::vector<TimeValue> durations;
+    for (const Sample& sample : SamplesOf(cut.Video())) durations.push_back(sample.duration);
+    EXPECT_EQ(durations, c.durations);
+    EXPECT_EQ(cut.Sound() ? host::MediaSampleCount(cut.Sound()) : 0, c.sound_samples);
+  }
+
+  // Cut inside its index, after five entries and part of the sixth, a file keeps the entries that are whole.
+  const Bytes indexed = Interleaved(AVIFile::kIdx1).Build();
+  const size_t entries =
+      std::string_view(reinterpret_cast<const char*>(indexed.data()), indexed.size()).find("idx1") + 8;
+  const Imported cut(Bytes(indexed.begin(), indexed.begin() + static_cast<ptrdiff_t>(entries + 5 * 16 + 7)));
+  ASSERT_EQ(cut.status, ResultOK);
+  std::vector<TimeValue> durations;
+  for (const Sample& sample : SamplesOf(cut.Video())) durations.push_back(sample.duration);
+  EXPECT_EQ(durations, (std::vector<TimeValue>{48, 48}));
+  EXPECT_EQ(host::MediaSampleCount(cut.Sound()), 800);
 }
 
 TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
