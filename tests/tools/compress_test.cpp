@@ -139,5 +139,38 @@ TEST_F(CompressCommand, RefusesPicturesThatDoNotFit) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "out" / "00002.frame"));
 }
 
+TEST_F(CompressCommand, LetsGreysThatAreCloseShareARunBelowFullQuality) {
+  // Neighbours a few steps of grey apart, which only full quality keeps apart.
+  const std::string a = Picture("a.bmp", 3, 8, /*greys=*/true);
+  ASSERT_EQ(Compress({"--codec", "rle", "--depth", "24", a}).status, kExitSuccess);
+  const Bytes exact = Frame(1);
+  ASSERT_EQ(Compress({"--codec", "rle", "--depth", "24", "--quality", "512", a}).status, kExitSuccess);
+  EXPECT_LT(Frame(1).size(), exact.size());
+}
+
+TEST_F(CompressCommand, SaysWhatIsWrongWithItsFiles) {
+  const std::string a = Picture("a.bmp", 1), out = (folder_ / "out").string();
+  test::WriteFile(folder_ / "empty.bmp", {});
+  const std::string empty = (folder_ / "empty.bmp").string(), missing = (folder_ / "missing.bmp").string();
+  ASSERT_EQ(Compress({"--codec", "rle", "--depth", "8", a}).status, kExitSuccess);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } kCases[] = {
+      {{missing, "-o", out, "--force"}, missing + ": no such file (ErrFileNotFound, -43)"},
+      {{empty, "-o", out, "--force"}, empty + ": not a file that can be imported (ErrCannotImport, -2048)"},
+      {{a, "-o", out},
+       (std::filesystem::path(out) / "00001.frame").string() + ": the file exists (--force replaces it)"},
+      {{a, "-o", a + "/out"}, a + "/out: cannot make the folder: "},
+  };
+  for (const auto& [arguments, error] : kCases) {
+    std::vector<std::string> command = {"compress", "--codec", "rle", "--depth", "8"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const Outcome outcome = RunCommand(command);
+    EXPECT_EQ(outcome.status, kExitFailure) << error;
+    EXPECT_TRUE(outcome.errors.starts_with("ferrolink: " + error)) << outcome.errors;
+  }
+}
+
 }  // namespace
 }  // namespace ferrolink::cli

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <nlohmann/json.hpp>
+
+#include "tests/support/avi_files.h"
 #include "tests/support/bmp_files.h"
 #include "tests/support/files.h"
+#include "tests/support/png.h"
 #include "tests/tools/run_command.h"
 
 namespace ferrolink::cli {
@@ -41,6 +45,43 @@ TEST_F(PictureAndLinkCommands, DescribeAndExportABitmap) {
   stbi_image_free(rgb);
   EXPECT_EQ(width, 3);
   EXPECT_EQ(pixels, (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
+}
+
+// A link names an AVI movie of two run-length frames of 8 x 1 pixels: all red, then four green and four blue.
+TEST_F(PictureAndLinkCommands, DescribeAndExportTheMovieOfALinkWithItsSettings) {
+  test::AVIFile clip = {.width = 8, .height = 1};
+  clip.streams = {
+      {.length = 2,
+       .format = test::VideoFormat(8, 1, 8, 0x01000000, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF})}};
+  clip.chunks = {{"00dc"_tag, {8, 1, 0, 1}}, {"00dc"_tag, {4, 2, 4, 3, 0, 1}}};  // Runs of {count, index}.
+  clip.info = {{"INAM"_tag, "Clip"}};
+  Write("clip.avi", clip.Build());
+  const std::string link =
+      "<embed src='clip.avi' autoplay='true' controller='false' loop='palindrome' "
+      "volume='50' moviename='Two' type='video/x-msvideo'/>";
+  const std::string file = Write("clip.xml", Bytes(link.begin(), link.end()));
+
+  const Outcome info = RunCommand({"info", "--json", file});
+  ASSERT_EQ(info.status, kExitSuccess) << info.errors;
+  const nlohmann::json expected = nlohmann::json::parse(R"({
+    "kind": "movie", "time_scale": 600, "duration": 48,
+    "user_data": {"©nam": "Clip", "play": "\\x01", "ctyp": "none", "LOOP": "\\x00\\x00\\x00\\x01",
+                  "volu": "\\x80\\x00", "plug": "moviename=Two"},
+    "tracks": [{"type": "vide", "codec": "WRLE", "time_scale": 600, "duration": 48, "samples": 2,
+                "width": 8, "height": 1, "depth": 8, "key_samples": 2}]})");
+  EXPECT_EQ(nlohmann::json::parse(info.out), expected);
+
+  const Outcome exported = RunCommand({"export", file, "-o", (folder_ / "out").string()});
+  ASSERT_EQ(exported.status, kExitSuccess) << exported.errors;
+  const auto pixels = [](std::initializer_list<std::pair<int, Bytes>> runs) {
+    Bytes rgb;
+    for (const auto& [count, colour] : runs) {
+      for (int pixel = 0; pixel < count; ++pixel) rgb.insert(rgb.end(), colour.begin(), colour.end());
+    }
+    return rgb;
+  };
+  EXPECT_EQ(test::ReadPNG(folder_ / "out/00001.png"), pixels({{8, {255, 0, 0}}}));
+  EXPECT_EQ(test::ReadPNG(folder_ / "out/00002.png"), pixels({{4, {0, 255, 0}}, {4, {0, 0, 255}}}));
 }
 
 TEST_F(PictureAndLinkCommands, SayWhatIsWrongWithAFile) {

@@ -7,6 +7,16 @@ namespace {
 
 constexpr uint8_t kCopyrightSign = 0xA9;
 
+// Printable ASCII stands as it is; any other byte is written as \xNN.
+void AppendShownByte(uint8_t byte, std::string& text) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  if (byte >= ' ' && byte <= '~') {
+    text += static_cast<char>(byte);
+  } else {
+    text += {'\\', 'x', kDigits[byte / 16], kDigits[byte % 16]};
+  }
+}
+
 constexpr struct {
   ResultCode code;
   const char* name;
@@ -30,18 +40,21 @@ void Check(ResultCode status, const std::string& where) {
 }
 
 std::string FormatTag(FourCharTag tag) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
   for (int shift = 24; shift >= 0; shift -= 8) {
     const auto byte = static_cast<uint8_t>(tag >> shift);
     if (byte == kCopyrightSign) {
       text += "©";
-    } else if (byte >= ' ' && byte <= '~') {
-      text += static_cast<char>(byte);
     } else {
-      text += {'\\', 'x', kDigits[byte / 16], kDigits[byte % 16]};
+      AppendShownByte(byte, text);
     }
   }
+  return text;
+}
+
+std::string FormatBytes(std::span<const uint8_t> bytes) {
+  std::string text;
+  for (const uint8_t byte : bytes) AppendShownByte(byte, text);
   return text;
 }
 

@@ -1,7 +1,9 @@
 // How commands talk to the person who runs them.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +36,8 @@ void Check(ResultCode status, const std::string& where);
 // A code as it is shown, and as it is typed: one to four characters, padded with spaces.
 std::string FormatTag(FourCharTag tag);
 FourCharTag ParseTag(const std::string& text);
+// Bytes of data shown the way the bytes of a code are, for items that hold no text.
+std::string FormatBytes(std::span<const uint8_t> bytes);
 
 // A line that counts work on a terminal, and is wiped when the work ends.
 class Progress {

@@ -38,12 +38,18 @@ Facts DescribeSound(Media media) {
   return facts;
 }
 
-Facts DescribeTexts(UserData list) {
-  Facts texts = Facts::object();
+// The first item of each type: a text as it reads, any other item (the settings that a media link gives
+// its movie, for one) as its bytes.
+Facts DescribeUserData(UserData list) {
+  Facts items = Facts::object();
   for (FourCharTag type = 0; (type = host::NextUserDataType(list, type)) != 0;) {
-    if (const auto text = host::UserDataText(list, type)) texts[FormatTag(type)] = *text;
+    if (const auto text = host::UserDataText(list, type)) {
+      items[FormatTag(type)] = *text;
+    } else if (const auto bytes = host::UserDataBytes(list, type)) {
+      items[FormatTag(type)] = FormatBytes(*bytes);
+    }
   }
-  return texts;
+  return items;
 }
 
 Facts DescribeMovie(Movie movie) {
@@ -56,7 +62,7 @@ Facts DescribeMovie(Movie movie) {
   return {{"kind", "movie"},
           {"time_scale", host::MovieTimeScale(movie)},
           {"duration", host::MovieDuration(movie)},
-          {"user_data", DescribeTexts(host::MovieUserData(movie))},
+          {"user_data", DescribeUserData(host::MovieUserData(movie))},
           {"tracks", tracks}};
 }
 

@@ -74,6 +74,17 @@ TEST(XMLParser, EndsWithTheProcedureOrAtDamage) {
     EXPECT_EQ(Parse(text, report), expected) << text;
     EXPECT_EQ(report.elements.size(), elements) << text;
   }
+
+  // Entities of ten others each, nine deep: a file of a few hundred bytes that would grow to gigabytes.
+  std::string entities = "<!DOCTYPE a [<!ENTITY e0 'xxxxxxxxxx'>";
+  for (int level = 1; level < 10; ++level) {
+    entities += "<!ENTITY e" + std::to_string(level) + " '";
+    for (int copy = 0; copy < 10; ++copy) entities += "&e" + std::to_string(level - 1) + ";";
+    entities += "'>";
+  }
+  Report report;
+  EXPECT_EQ(Parse(entities + "]><a x='&e9;'/>", report), ErrBadCompressedData);
+  EXPECT_TRUE(report.elements.empty());
 }
 
 }  // namespace

@@ -178,6 +178,8 @@ TEST_F(MediaLinkImporter, ReplacesTheMovieItemsOfEachTypeItSets) {
   EXPECT_EQ(Items(kLoop), std::vector<std::string>{std::string("\0\0\0\1", 4)});
   Settings("loop='false'");
   EXPECT_EQ(Items(kLoop).size(), 2u);
+  Settings("loop='true'");  // An earlier import's "false" does not hold for this one.
+  EXPECT_EQ(Items(kLoop), std::vector<std::string>{std::string(4, '\0')});
 
   Settings("moviename='first' movieid='7'");
   EXPECT_EQ(Items(kPlugIn), (std::vector<std::string>{"other=1", "moviename=first", "movieid=7"}));
