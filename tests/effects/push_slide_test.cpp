@@ -201,6 +201,28 @@ TEST_F(PushSlide, NeverReadsPastASmallOrMissingSource) {
   EXPECT_EQ(canvas_->Pixels(), Composed(*canvas_, &*old_picture_, nullptr, PushOffsets(kFromTop, 0.5)));
 }
 
+TEST_F(PushSlide, ForgetsASourceThatTheNextDescriptionLeavesOut) {
+  // One sequence: the new picture fills the destination, then a frame names only the old one. Its push
+  // from the top at 0.5 shows the old picture's top half below and leaves the top rows as they were.
+  Canvas canvas(kFormatBGRA, kWidth, kHeight);
+  Picture old_picture(kFormatBGRA, kWidth, kHeight, 7), new_picture(kFormatBGRA, kWidth, kHeight, 8);
+  ASSERT_EQ(old_source_.SetStill(old_picture.description.get(), old_picture.pixels), ResultOK);
+  ASSERT_EQ(new_source_.SetStill(new_picture.description.get(), new_picture.pixels), ResultOK);
+  const auto frame = host::NewDescription(kPushSubtype, kWidth, kHeight, 32);
+  auto sequence = canvas.Begin(frame.get());
+  sequence.SetTimeBase(&clock_.clock);
+  sequence.SetSources(old_source_.Entry(new_source_.Entry()));
+  ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(600)), ResultOK);
+  ASSERT_EQ(sequence.Draw(EffectDescription({}, {test::kOldSource}), clock_.At(300)), ResultOK);
+  PixelValues expected;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      expected.push_back(y < kHeight / 2 ? new_picture.At(x, y) : old_picture.At(x, y - kHeight / 2));
+    }
+  }
+  EXPECT_EQ(canvas.Pixels(), expected);
+}
+
 TEST_F(PushSlide, ConvertsSourcesToTheDestination) {
   // A picture of another format and size is decoded to the destination's, scaled to fill it.
   Picture wide(kFormatARGB, kWidth * 2, kHeight, 6);
