@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -199,6 +200,49 @@ TEST_F(PushSlide, NeverReadsPastASmallOrMissingSource) {
   // With only one source the old picture moves away and leaves the destination as it was.
   ASSERT_EQ(Draw(kPushSubtype, EffectDescription({}, {test::kOldSource}), 300), ResultOK);
   EXPECT_EQ(canvas_->Pixels(), Composed(*canvas_, &*old_picture_, nullptr, PushOffsets(kFromTop, 0.5)));
+}
+
+TEST_F(PushSlide, OffersOnlyTheFormatsItMoves) {
+  const auto push = test::Open(kImageDecompressorType, kPushSubtype);
+  const auto offered = [&](PixelFormat format, int16_t pixel_size) {
+    CodecCapsRecord capabilities = {};
+    DecompressParamBlock params = {};
+    params.capabilities = &capabilities;
+    params.destination.pixel_format = format;
+    params.destination.pixel_size = pixel_size;
+    params.destination_rect = {0, 0, kHeight, kWidth};
+    EXPECT_EQ(host::Call(push.get(), EffectCalls::kSetup, &params), ResultOK);
+    std::vector<PixelFormat> list;
+    for (const PixelFormat* at = *params.wanted_formats; *at; ++at) list.push_back(*at);
+    return list;
+  };
+  EXPECT_EQ(offered(kFormatL565, 16), std::vector<PixelFormat>{kFormatL565});
+  EXPECT_EQ(offered(0, 32), std::vector<PixelFormat>{32});
+  const std::vector<PixelFormat> all = {kFormatL555, kFormatL565, kFormatBGRA, kFormatRGBA,
+                                        kFormatABGR, 16,          32};
+  EXPECT_EQ(offered(kFormatBGR, 24), all);
+
+  // Should the host keep a 24-bit destination all the same, the frame is refused and nothing is moved.
+  uint8_t pixels[kWidth * kHeight * 3] = {};
+  CodecCapsRecord capabilities = {};
+  DecompressParamBlock params = {};
+  params.capabilities = &capabilities;
+  params.destination = {.base = pixels,
+                        .row_bytes_and_flags = kWidth * 3,
+                        .bounds = {0, 0, kHeight, kWidth},
+                        .pixel_size = 24,
+                        .pixel_format = kFormatBGR};
+  params.destination_rect = {0, 0, kHeight, kWidth};
+  params.conditions = kConditionNewDestination;
+  ASSERT_EQ(host::Call(push.get(), EffectCalls::kSetup, &params), ResultOK);
+  params.source_seed = 1;
+  SourceDataEntry entry = {.type = test::kOldSource};
+  EffectSourceRecord source = {};
+  source.entry = &entry;
+  EffectFrameParams frame = {.first_source = &source};
+  EXPECT_EQ(host::Call(push.get(), EffectCalls::kBegin, &params, &frame), ResultNoFrame);
+  EXPECT_EQ(host::Call(push.get(), EffectCalls::kDrawEffectFrame, &frame), ResultOK);
+  EXPECT_TRUE(std::ranges::all_of(pixels, [](uint8_t byte) { return byte == 0; }));
 }
 
 TEST_F(PushSlide, ForgetsASourceThatTheNextDescriptionLeavesOut) {
