@@ -142,7 +142,11 @@ ResultCode TakeSources(PushSlideGlobals& globals, const DecompressParamBlock& pa
                        const EffectFrameParams& frame, ResultCode so_far) {
   EffectSourceRecord* record = frame.first_source;
   for (PushSlideSource& source : globals.sources) {
-    if (!record) break;
+    // A description with fewer sources leaves none in the place of an earlier list's, which may be gone.
+    if (!record) {
+      source.entry = nullptr;
+      continue;
+    }
     if (so_far) return so_far;
     if (const ResultCode error = PushSlideConvertEffectSource(globals, record)) return error;
     source.entry = record->effect_type ? nullptr : record->entry;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -199,6 +200,71 @@ TEST_F(PushSlide, NeverReadsPastASmallOrMissingSource) {
   // With only one source the old picture moves away and leaves the destination as it was.
   ASSERT_EQ(Draw(kPushSubtype, EffectDescription({}, {test::kOldSource}), 300), ResultOK);
   EXPECT_EQ(canvas_->Pixels(), Composed(*canvas_, &*old_picture_, nullptr, PushOffsets(kFromTop, 0.5)));
+}
+
+TEST_F(PushSlide, OffersOnlyTheFormatsItMoves) {
+  const auto push = test::Open(kImageDecompressorType, kPushSubtype);
+  const auto offered = [&](PixelFormat format, int16_t pixel_size) {
+    CodecCapsRecord capabilities = {};
+    DecompressParamBlock params = {};
+    params.capabilities = &capabilities;
+    params.destination.pixel_format = format;
+    params.destination.pixel_size = pixel_size;
+    params.destination_rect = {0, 0, kHeight, kWidth};
+    EXPECT_EQ(host::Call(push.get(), EffectCalls::kSetup, &params), ResultOK);
+    std::vector<PixelFormat> list;
+    for (const PixelFormat* at = *params.wanted_formats; *at; ++at) list.push_back(*at);
+    return list;
+  };
+  EXPECT_EQ(offered(kFormatL565, 16), std::vector<PixelFormat>{kFormatL565});
+  EXPECT_EQ(offered(0, 32), std::vector<PixelFormat>{32});
+  const std::vector<PixelFormat> all = {kFormatL555, kFormatL565, kFormatBGRA, kFormatRGBA,
+                                        kFormatABGR, 16,          32};
+  EXPECT_EQ(offered(kFormatBGR, 24), all);
+
+  // Should the host keep a 24-bit destination all the same, the frame is refused and nothing is moved.
+  uint8_t pixels[kWidth * kHeight * 3] = {};
+  CodecCapsRecord capabilities = {};
+  DecompressParamBlock params = {};
+  params.capabilities = &capabilities;
+  params.destination = {.base = pixels,
+                        .row_bytes_and_flags = kWidth * 3,
+                        .bounds = {0, 0, kHeight, kWidth},
+                        .pixel_size = 24,
+                        .pixel_format = kFormatBGR};
+  params.destination_rect = {0, 0, kHeight, kWidth};
+  params.conditions = kConditionNewDestination;
+  ASSERT_EQ(host::Call(push.get(), EffectCalls::kSetup, &params), ResultOK);
+  params.source_seed = 1;
+  SourceDataEntry entry = {.type = test::kOldSource};
+  EffectSourceRecord source = {};
+  source.entry = &entry;
+  EffectFrameParams frame = {.first_source = &source};
+  EXPECT_EQ(host::Call(push.get(), EffectCalls::kBegin, &params, &frame), ResultNoFrame);
+  EXPECT_EQ(host::Call(push.get(), EffectCalls::kDrawEffectFrame, &frame), ResultOK);
+  EXPECT_TRUE(std::ranges::all_of(pixels, [](uint8_t byte) { return byte == 0; }));
+}
+
+TEST_F(PushSlide, ForgetsASourceThatTheNextDescriptionLeavesOut) {
+  // One sequence: the new picture fills the destination, then a frame names only the old one. Its push
+  // from the top at 0.5 shows the old picture's top half below and leaves the top rows as they were.
+  Canvas canvas(kFormatBGRA, kWidth, kHeight);
+  Picture old_picture(kFormatBGRA, kWidth, kHeight, 7), new_picture(kFormatBGRA, kWidth, kHeight, 8);
+  ASSERT_EQ(old_source_.SetStill(old_picture.description.get(), old_picture.pixels), ResultOK);
+  ASSERT_EQ(new_source_.SetStill(new_picture.description.get(), new_picture.pixels), ResultOK);
+  const auto frame = host::NewDescription(kPushSubtype, kWidth, kHeight, 32);
+  auto sequence = canvas.Begin(frame.get());
+  sequence.SetTimeBase(&clock_.clock);
+  sequence.SetSources(old_source_.Entry(new_source_.Entry()));
+  ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(600)), ResultOK);
+  ASSERT_EQ(sequence.Draw(EffectDescription({}, {test::kOldSource}), clock_.At(300)), ResultOK);
+  PixelValues expected;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      expected.push_back(y < kHeight / 2 ? new_picture.At(x, y) : old_picture.At(x, y - kHeight / 2));
+    }
+  }
+  EXPECT_EQ(canvas.Pixels(), expected);
 }
 
 TEST_F(PushSlide, ConvertsSourcesToTheDestination) {
