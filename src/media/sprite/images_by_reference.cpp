@@ -108,10 +108,12 @@ ResultCode ImportLoadedImage(SpriteGlobals& globals, int32_t image) {
     return error;
   }
   const AtScopeEnd close_importer([&] { ReleaseComponentInstance(importer); });
+  // An importer may hand back a description along with its failure; the image owns it either way.
   ImageDescHandle description = nullptr;
-  if (const ResultCode error = BusyOrDescriptionCall(importer, &description)) return error;
+  const ResultCode described = BusyOrDescriptionCall(importer, &description);
   FreeBlock(entry.description);
   entry.description = description;
+  if (described) return described;
   uint32_t offset = 0, size = 0;
   if (const ResultCode error = ImporterDataOffsetAndSizeCall(importer, &offset, &size)) return error;
   const size_t loaded = MovableBlockSize(entry.loaded);

@@ -334,18 +334,23 @@ TEST_F(SpritePlayback, LoadsOfImagesEndSafelyWithTheirKeyFrameOrTheTrack) {
 
 TEST_F(SpritePlayback, AnImageThatArrivesLateReplacesItsFallback) {
   const LateImage late;
-  SpriteMovie movie(3, 1);
-  movie.AddKeyFrame(
-      KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {late.Atom(), SolidImage(1, 1, kRed)}), kStep);
-  movie.PlaceSamples();
-  ASSERT_EQ(movie.ShowAt(0), ResultOK);
-  EXPECT_EQ(Row(movie, 0), "r..");
-  std::string shown;
-  for (int idle = 0; idle < 4 && shown != "bb."; ++idle) {
-    ASSERT_EQ(movie.ShowAt(1 + idle), ResultOK);
-    shown = Row(movie, 0);
-  }
-  EXPECT_EQ(shown, "bb.");
+  const Bytes key =
+      KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {late.Atom(), SolidImage(1, 1, kRed)});
+  // Whichever allocation of the load fails, the image keeps its fallback and nothing of the load stays.
+  EXPECT_EQ(CheckMemoryDiscipline([&] {
+              SpriteMovie movie(3, 1);
+              movie.AddKeyFrame(key, kStep);
+              movie.PlaceSamples();
+              if (const ResultCode error = movie.ShowAt(0)) return error;
+              if (Row(movie, 0) != "r..") return ErrBadParameter;  // The fallback, until the image is in.
+              std::string shown;
+              for (int idle = 0; idle < 4 && shown != "bb."; ++idle) {
+                if (const ResultCode error = movie.ShowAt(1 + idle)) return error;
+                shown = Row(movie, 0);
+              }
+              return shown == "bb." ? ResultOK : ErrBadCompressedData;
+            }),
+            "");
 }
 
 }  // namespace
