@@ -122,7 +122,7 @@ ResultCode ImportLoadedImage(SpriteGlobals& globals, int32_t image) {
   entry.data_size = static_cast<int32_t>(size);
   entry.ready = true;
   entry.load_pending = false;
-  return SpriteSwitchImageEverywhere(globals, image);
+  return ResultOK;
 }
 
 void ImageDataReady(void*, Slot reference, ResultCode result) {
@@ -138,6 +138,8 @@ void ImageDataReady(void*, Slot reference, ResultCode result) {
     return;
   }
   CloseLoad(globals.images[image]);
+  // The data stay even when a switch fails: the sprites switched before it already show them.
+  SpriteSwitchImageEverywhere(globals, image);
 }
 
 // The time that the image is wanted in, for the data handler to plan its reads by.

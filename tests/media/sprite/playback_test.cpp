@@ -334,21 +334,22 @@ TEST_F(SpritePlayback, LoadsOfImagesEndSafelyWithTheirKeyFrameOrTheTrack) {
 
 TEST_F(SpritePlayback, AnImageThatArrivesLateReplacesItsFallback) {
   const LateImage late;
-  const Bytes key =
-      KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {late.Atom(), SolidImage(1, 1, kRed)});
-  // Whichever allocation of the load fails, the image keeps its fallback and nothing of the load stays.
+  const Bytes key = KeyFrame({SpriteAtom(1, {.visible = true, .image = 1}),
+                              SpriteAtom(2, {.matrix = Translation(3, 0), .visible = true, .image = 1})},
+                             {late.Atom(), SolidImage(1, 1, kRed)});
+  // Whichever allocation of the load fails, nothing of it stays and no sprite shows data that are gone.
   EXPECT_EQ(CheckMemoryDiscipline([&] {
-              SpriteMovie movie(3, 1);
+              SpriteMovie movie(5, 1);
               movie.AddKeyFrame(key, kStep);
               movie.PlaceSamples();
               if (const ResultCode error = movie.ShowAt(0)) return error;
-              if (Row(movie, 0) != "r..") return ErrBadParameter;  // The fallback, until the image is in.
+              if (Row(movie, 0) != "r..r.") return ErrBadParameter;  // The fallback, until the image is in.
               std::string shown;
-              for (int idle = 0; idle < 4 && shown != "bb."; ++idle) {
+              for (int idle = 0; idle < 4 && shown != "bb.bb"; ++idle) {
                 if (const ResultCode error = movie.ShowAt(1 + idle)) return error;
                 shown = Row(movie, 0);
               }
-              return shown == "bb." ? ResultOK : ErrBadCompressedData;
+              return shown == "bb.bb" ? ResultOK : ErrBadCompressedData;
             }),
             "");
 }
