@@ -10,11 +10,8 @@ struct Scene {
 };
 
 constexpr Scene kScenes[] = {
-    {"curves", 2, PlayCurves},
-    {"sprites", 5, PlaySprites},
-    {"crossfade", 5, PlayCrossFade},
-    {"push", 5, PlayPush},
-    {"slide", 5, PlaySlide},
+    {"curves", 2, PlayCurves}, {"sprites", 5, PlaySprites}, {"crossfade", 5, PlayCrossFade},
+    {"push", 5, PlayPush},     {"slide", 5, PlaySlide},
 };
 
 }  // namespace
