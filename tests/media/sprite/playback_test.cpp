@@ -4,6 +4,7 @@
 #include "host/data/references.h"
 #include "host/imaging/compositor.h"
 #include "host/imaging/descriptions.h"
+#include "host/imaging/region.h"
 #include "host/memory/memory.h"
 #include "host/movies/playback.h"
 #include "host/tweens/builder.h"
@@ -290,6 +291,26 @@ TEST_F(SpritePlayback, ATweenHoldsAMatrixAgainstTheSamplesAndGivesItBack) {
   ASSERT_EQ(movie.ShowAt(350), ResultOK);
   EXPECT_EQ(Row(movie, 0), "...r....");
   EXPECT_EQ(Row(movie, 1), ".......g");
+}
+
+TEST_F(SpritePlayback, TheClipLimitsWhatReachesThePortAndANewClipReplacesIt) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(4, 1, kRed)}),
+                    kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  using MediaHandlerCalls::kAssignClip;
+  // The handler takes each region over.
+  ASSERT_EQ(host::Call(movie.Handler(), kAssignClip, host::Region({0, 1, 1, 3}).ToBlock().release()),
+            ResultOK);
+  host::Fill(movie.World().View(), movie.World().Bounds(), kBlack);
+  ASSERT_EQ(movie.ShowAt(1), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".rr.");
+  ASSERT_EQ(host::Call(movie.Handler(), kAssignClip, host::Region({0, 3, 1, 4}).ToBlock().release()),
+            ResultOK);
+  host::Fill(movie.World().View(), movie.World().Bounds(), kBlack);
+  ASSERT_EQ(movie.ShowAt(2), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "...r");
 }
 
 // A picture of two blue pixels that a data handler reads from a block, completing each request at a
