@@ -313,6 +313,31 @@ TEST_F(SpritePlayback, TheClipLimitsWhatReachesThePortAndANewClipReplacesIt) {
   EXPECT_EQ(Row(movie, 0), "...r");
 }
 
+TEST_F(SpritePlayback, AStaleRegionAsksForDrawingOnlyWhenItCoversSomething) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(4, 1, kRed)}),
+                    kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  using MediaHandlerCalls::kIdle, MediaHandlerCalls::kMarkRegionStale;
+  constexpr uint32_t kCheckOnly = 0x20, kNeedsDrawing = 0x4;
+  const auto needs_drawing = [&] {
+    uint32_t out = 0;
+    EXPECT_EQ(host::Call(movie.Handler(), kIdle, TimeValue{0}, kCheckOnly, &out, nullptr), ResultOK);
+    return (out & kNeedsDrawing) != 0;
+  };
+  EXPECT_FALSE(needs_drawing());
+  const auto empty = host::Region(Rect16{}).ToBlock();
+  ASSERT_EQ(host::Call(movie.Handler(), kMarkRegionStale, empty.get()), ResultOK);
+  EXPECT_FALSE(needs_drawing());
+  const auto part = host::Region({0, 2, 1, 3}).ToBlock();
+  ASSERT_EQ(host::Call(movie.Handler(), kMarkRegionStale, part.get()), ResultOK);
+  EXPECT_TRUE(needs_drawing());
+  ASSERT_EQ(movie.ShowAt(1), ResultOK);
+  EXPECT_FALSE(needs_drawing());
+  EXPECT_EQ(Row(movie, 0), "rrrr");
+}
+
 // A picture of two blue pixels that a data handler reads from a block, completing each request at a
 // later idle.
 class LateImage {
