@@ -108,10 +108,12 @@ ResultCode ImportLoadedImage(SpriteGlobals& globals, int32_t image) {
     return error;
   }
   const AtScopeEnd close_importer([&] { ReleaseComponentInstance(importer); });
+  // An importer may hand back a description along with its failure; the image owns it either way.
   ImageDescHandle description = nullptr;
-  if (const ResultCode error = BusyOrDescriptionCall(importer, &description)) return error;
+  const ResultCode described = BusyOrDescriptionCall(importer, &description);
   FreeBlock(entry.description);
   entry.description = description;
+  if (described) return described;
   uint32_t offset = 0, size = 0;
   if (const ResultCode error = ImporterDataOffsetAndSizeCall(importer, &offset, &size)) return error;
   const size_t loaded = MovableBlockSize(entry.loaded);
@@ -120,7 +122,7 @@ ResultCode ImportLoadedImage(SpriteGlobals& globals, int32_t image) {
   entry.data_size = static_cast<int32_t>(size);
   entry.ready = true;
   entry.load_pending = false;
-  return SpriteSwitchImageEverywhere(globals, image);
+  return ResultOK;
 }
 
 void ImageDataReady(void*, Slot reference, ResultCode result) {
@@ -136,6 +138,8 @@ void ImageDataReady(void*, Slot reference, ResultCode result) {
     return;
   }
   CloseLoad(globals.images[image]);
+  // The data stay even when a switch fails: the sprites switched before it already show them.
+  SpriteSwitchImageEverywhere(globals, image);
 }
 
 // The time that the image is wanted in, for the data handler to plan its reads by.

@@ -145,5 +145,43 @@ TEST_F(SpriteEvents, IdleEventsReachTheCallbackOncePerSprite) {
             ErrUnsupportedInfoSelector);
 }
 
+// Samples 1 and 2 have frame actions, sample 3 none.
+TEST(SpriteFrameEvents, DeferredFrameEventsComeWhenTheHintClearsOnlyIfTheirSampleIsStillCurrent) {
+  StartHost();
+  const host::StrictMemory strict;
+  SpriteMovie movie(1, 1);
+  const StoredAtom frame_actions = Parent("fram"_tag, 1, {Leaf("actn"_tag, 1)});
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true})}, {}, {frame_actions}), kStep);
+  movie.AddOverride(host::StoredContainer({frame_actions}), kStep);
+  movie.AddOverride(host::StoredContainer({SpriteAtom(1, {.visible = false})}), kStep);
+  movie.PlaceSamples();
+  static std::vector<FourCharTag> heard;
+  heard.clear();
+  const ActionsCallbackProc callback = [](Slot, Track, uint32_t, SpriteEventRecord* event) {
+    if (event->type == "fram"_tag) heard.push_back(event->type);
+  };
+  const ComponentInstance handler = movie.Handler();
+  ASSERT_EQ(host::Call(handler, kAssignActionsCallback, callback, Slot{0}), ResultOK);
+  const auto hints = [&](uint32_t value) { ASSERT_EQ(host::Call(handler, kAssignHints, value), ResultOK); };
+
+  hints(0x1);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  hints(0x1);  // No change of the bit: still deferred.
+  ASSERT_EQ(movie.ShowAt(1), ResultOK);
+  EXPECT_TRUE(heard.empty());
+  hints(0);  // The key frame is still current.
+  ASSERT_EQ(movie.ShowAt(2), ResultOK);
+  EXPECT_EQ(heard.size(), 1u);
+
+  ASSERT_EQ(movie.ShowAt(kStep), ResultOK);  // Not deferred now.
+  EXPECT_EQ(heard.size(), 2u);
+  hints(0x1);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);  // Deferred again, then left for a sample without frame actions.
+  ASSERT_EQ(movie.ShowAt(2 * kStep), ResultOK);
+  hints(0);
+  ASSERT_EQ(movie.ShowAt(2 * kStep + 1), ResultOK);
+  EXPECT_EQ(heard.size(), 2u);
+}
+
 }  // namespace
 }  // namespace ferrolink::test

@@ -4,6 +4,7 @@
 #include "host/data/references.h"
 #include "host/imaging/compositor.h"
 #include "host/imaging/descriptions.h"
+#include "host/imaging/region.h"
 #include "host/memory/memory.h"
 #include "host/movies/playback.h"
 #include "host/tweens/builder.h"
@@ -292,6 +293,51 @@ TEST_F(SpritePlayback, ATweenHoldsAMatrixAgainstTheSamplesAndGivesItBack) {
   EXPECT_EQ(Row(movie, 1), ".......g");
 }
 
+TEST_F(SpritePlayback, TheClipLimitsWhatReachesThePortAndANewClipReplacesIt) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(4, 1, kRed)}),
+                    kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  using MediaHandlerCalls::kAssignClip;
+  // The handler takes each region over.
+  ASSERT_EQ(host::Call(movie.Handler(), kAssignClip, host::Region({0, 1, 1, 3}).ToBlock().release()),
+            ResultOK);
+  host::Fill(movie.World().View(), movie.World().Bounds(), kBlack);
+  ASSERT_EQ(movie.ShowAt(1), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".rr.");
+  ASSERT_EQ(host::Call(movie.Handler(), kAssignClip, host::Region({0, 3, 1, 4}).ToBlock().release()),
+            ResultOK);
+  host::Fill(movie.World().View(), movie.World().Bounds(), kBlack);
+  ASSERT_EQ(movie.ShowAt(2), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "...r");
+}
+
+TEST_F(SpritePlayback, AStaleRegionAsksForDrawingOnlyWhenItCoversSomething) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(4, 1, kRed)}),
+                    kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  using MediaHandlerCalls::kIdle, MediaHandlerCalls::kMarkRegionStale;
+  constexpr uint32_t kCheckOnly = 0x20, kNeedsDrawing = 0x4;
+  const auto needs_drawing = [&] {
+    uint32_t out = 0;
+    EXPECT_EQ(host::Call(movie.Handler(), kIdle, TimeValue{0}, kCheckOnly, &out, nullptr), ResultOK);
+    return (out & kNeedsDrawing) != 0;
+  };
+  EXPECT_FALSE(needs_drawing());
+  const auto empty = host::Region(Rect16{}).ToBlock();
+  ASSERT_EQ(host::Call(movie.Handler(), kMarkRegionStale, empty.get()), ResultOK);
+  EXPECT_FALSE(needs_drawing());
+  const auto part = host::Region({0, 2, 1, 3}).ToBlock();
+  ASSERT_EQ(host::Call(movie.Handler(), kMarkRegionStale, part.get()), ResultOK);
+  EXPECT_TRUE(needs_drawing());
+  ASSERT_EQ(movie.ShowAt(1), ResultOK);
+  EXPECT_FALSE(needs_drawing());
+  EXPECT_EQ(Row(movie, 0), "rrrr");
+}
+
 // A picture of two blue pixels that a data handler reads from a block, completing each request at a
 // later idle.
 class LateImage {
@@ -334,18 +380,24 @@ TEST_F(SpritePlayback, LoadsOfImagesEndSafelyWithTheirKeyFrameOrTheTrack) {
 
 TEST_F(SpritePlayback, AnImageThatArrivesLateReplacesItsFallback) {
   const LateImage late;
-  SpriteMovie movie(3, 1);
-  movie.AddKeyFrame(
-      KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {late.Atom(), SolidImage(1, 1, kRed)}), kStep);
-  movie.PlaceSamples();
-  ASSERT_EQ(movie.ShowAt(0), ResultOK);
-  EXPECT_EQ(Row(movie, 0), "r..");
-  std::string shown;
-  for (int idle = 0; idle < 4 && shown != "bb."; ++idle) {
-    ASSERT_EQ(movie.ShowAt(1 + idle), ResultOK);
-    shown = Row(movie, 0);
-  }
-  EXPECT_EQ(shown, "bb.");
+  const Bytes key = KeyFrame({SpriteAtom(1, {.visible = true, .image = 1}),
+                              SpriteAtom(2, {.matrix = Translation(3, 0), .visible = true, .image = 1})},
+                             {late.Atom(), SolidImage(1, 1, kRed)});
+  // Whichever allocation of the load fails, nothing of it stays and no sprite shows data that are gone.
+  EXPECT_EQ(CheckMemoryDiscipline([&] {
+              SpriteMovie movie(5, 1);
+              movie.AddKeyFrame(key, kStep);
+              movie.PlaceSamples();
+              if (const ResultCode error = movie.ShowAt(0)) return error;
+              if (Row(movie, 0) != "r..r.") return ErrBadParameter;  // The fallback, until the image is in.
+              std::string shown;
+              for (int idle = 0; idle < 4 && shown != "bb.bb"; ++idle) {
+                if (const ResultCode error = movie.ShowAt(1 + idle)) return error;
+                shown = Row(movie, 0);
+              }
+              return shown == "bb.bb" ? ResultOK : ErrBadCompressedData;
+            }),
+            "");
 }
 
 }  // namespace
