@@ -12,8 +12,11 @@ struct Scene {
 // In the order in which they play. The three effects each go from a day to a night.
 // clang-format off
 constexpr Scene kScenes[] = {
-    {"curves", 2, PlayCurves}, {"sprites", 5, PlaySprites}, {"crossfade", 5, PlayCrossFade},
-    {"push", 5, PlayPush},     {"slide", 5, PlaySlide},
+    {"curves", 2, PlayCurves},
+    {"sprites", 5, PlaySprites},
+    {"crossfade", 5, PlayCrossFade},
+    {"push", 5, PlayPush},
+    {"slide", 5, PlaySlide},
 };
 // clang-format on
 
