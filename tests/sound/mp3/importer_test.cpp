@@ -214,6 +214,21 @@ TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   const auto description = host::FirstDescription<SoundDescRecord>(media);
   EXPECT_THAT(description, FieldsAre(128, kSoundLayer3, testing::_, 1, 1, 0, 0, 2, 16, -1, 0, 44100U << 16,
                                      2304U, 417U, 834U, 2U));
+  // The extension: `wave` holding `frma`, the wave format under the format's own type, `enda` and the end.
+  // clang-format off
+  const Bytes extension = test::ByteWriter()
+      .Big32(76).Tag("wave"_tag)
+      .Big32(12).Tag("frma"_tag).Tag(kSoundLayer3)
+      .Big32(38).Tag(kSoundLayer3)
+      .Little16(0x55).Little16(2).Little32(44100).Little32(16000).Little16(1).Little16(0).Little16(12)
+      .Little16(1).Little32(0x20).Little16(417).Little16(1).Little16(0)
+      .Big32(10).Tag("enda"_tag).Big16(0)
+      .Big32(8).Big32(0)
+      .Get();
+  // clang-format on
+  const std::span<const uint8_t> stored = host::MediaSamples(media).Description(1);
+  ASSERT_EQ(stored.size(), 128U);
+  EXPECT_EQ(Bytes(stored.begin() + 52, stored.end()), extension);
   EXPECT_THAT(RunsOf(media),
               ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1), FieldsAre(25020, 2147, 2 * 2304, 1)));
   EXPECT_EQ(MediaTimeScale(media), 44100);
