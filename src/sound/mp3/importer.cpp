@@ -433,7 +433,14 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     if (done) FlushBatch(globals, media);
     if (done) globals.unplaced = globals.recorded - globals.placed;
     PlaceUnplaced(globals);
-    if (done) EndImport(globals);
+    if (done) {
+      EndImport(globals);
+    } else if (globals.total_frames == 0) {
+      // The first pieces may not have told the count; once one does, the movie takes its final length.
+      globals.total_frames = CountFrames(globals, media, {globals.buffer, count});
+      if (globals.total_frames && MakePlaceholderTrack(globals, media))
+        RemovePlaceholderTrack(globals.movie, globals.placeholder);
+    }
   }
 
   if (done) {

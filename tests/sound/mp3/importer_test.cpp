@@ -46,8 +46,8 @@ Bytes Frames(std::initializer_list<uint32_t> words, int repeats = 1) {
   return frames;
 }
 
-// A stream whose bit rate changes with each frame, in no period.
-Bytes VariableStream(int frames, uint64_t seed = 1) {
+// The frames of a stream whose bit rate changes with each frame, in no period.
+std::vector<Bytes> VariableFrames(int frames, uint64_t seed = 1) {
   std::vector<Bytes> all;
   test::Random random(seed);
   const int rates[] = {96000, 128000, 160000, 192000, 112000};
@@ -55,8 +55,10 @@ Bytes VariableStream(int frames, uint64_t seed = 1) {
     const Layer3Stream stream = {.bit_rate = rates[(frame * 7 + frame / 5) % 5]};
     all.push_back(test::MakeLayer3Frames(stream, 1, random.Next())[0]);
   }
-  return test::Join(all);
+  return all;
 }
+
+Bytes VariableStream(int frames, uint64_t seed = 1) { return test::Join(VariableFrames(frames, seed)); }
 
 struct Summary {
   int32_t first_frame;
@@ -212,6 +214,21 @@ TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   const auto description = host::FirstDescription<SoundDescRecord>(media);
   EXPECT_THAT(description, FieldsAre(128, kSoundLayer3, testing::_, 1, 1, 0, 0, 2, 16, -1, 0, 44100U << 16,
                                      2304U, 417U, 834U, 2U));
+  // The extension: `wave` holding `frma`, the wave format under the format's own type, `enda` and the end.
+  // clang-format off
+  const Bytes extension = test::ByteWriter()
+      .Big32(76).Tag("wave"_tag)
+      .Big32(12).Tag("frma"_tag).Tag(kSoundLayer3)
+      .Big32(38).Tag(kSoundLayer3)
+      .Little16(0x55).Little16(2).Little32(44100).Little32(16000).Little16(1).Little16(0).Little16(12)
+      .Little16(1).Little32(0x20).Little16(417).Little16(1).Little16(0)
+      .Big32(10).Tag("enda"_tag).Big16(0)
+      .Big32(8).Big32(0)
+      .Get();
+  // clang-format on
+  const std::span<const uint8_t> stored = host::MediaSamples(media).Description(1);
+  ASSERT_EQ(stored.size(), 128U);
+  EXPECT_EQ(Bytes(stored.begin() + 52, stored.end()), extension);
   EXPECT_THAT(RunsOf(media),
               ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1), FieldsAre(25020, 2147, 2 * 2304, 1)));
   EXPECT_EQ(MediaTimeScale(media), 44100);
@@ -350,7 +367,8 @@ TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
 
 TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   const test::TemporaryFolder folder;
-  const Bytes file = VariableStream(100);
+  const std::vector<Bytes> frames = VariableFrames(100);
+  const Bytes file = test::Join(frames);
   test::WriteFile(folder / "early.mp3", file);
   host::DataArrival arrival(folder / "early.mp3");
   arrival.available = 3000;  // Five frames or so.
@@ -359,12 +377,28 @@ TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   EXPECT_EQ(early.results, kImportMadeTrack | kImportNeedsIdles);
   uint32_t results = 0;
   EXPECT_EQ(host::Call(early.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange);
+  EXPECT_EQ(host::MovieTracks(early.movie.get()).size(), 1U);
+
+  // Nothing announces the count, so the first piece read gives it in proportion: the whole frames of its 8192
+  // bytes, scaled by the stream's bytes over 1/1.1 of theirs.
   arrival.available = file.size();
+  EXPECT_EQ(host::Call(early.importer.get(), kIdle, 0U, &results), ResultOK);
+  int64_t whole_frames = 0;
+  int64_t frame_bytes = 0;
+  for (; frame_bytes + static_cast<int64_t>(frames[whole_frames].size()) <= 8192; ++whole_frames)
+    frame_bytes += static_cast<int64_t>(frames[whole_frames].size());
+  const int64_t estimate =
+      whole_frames * static_cast<int64_t>(file.size()) / static_cast<int64_t>(frame_bytes / 1.1);
+  const std::vector<Track> tracks = host::MovieTracks(early.movie.get());
+  ASSERT_EQ(tracks.size(), 2U);
+  EXPECT_NEAR(TrackDuration(tracks[1]), static_cast<double>(estimate * kFrameSamples) * 600 / 44100, 1);
+
   for (int pass = 0; pass < 10 && !(results & kImportComplete); ++pass) {
     EXPECT_EQ(host::Call(early.importer.get(), kIdle, 0U, &results), ResultOK);
   }
   EXPECT_EQ(results, kImportComplete);
   EXPECT_EQ(MediaSampleCount(early.SoundMedia()), 100);
+  EXPECT_EQ(host::MovieTracks(early.movie.get()), std::vector<Track>{early.track});
 }
 
 TEST(Mp3Importer, KeepsMemoryDiscipline) {
