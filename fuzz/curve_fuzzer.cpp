@@ -88,9 +88,13 @@ std::vector<VectorStream> SeedStreams() {
     streams.push_back(rule % 2 ? stream.LinearGradient(50 * rule, stops).Draw(shape)
                                : stream.CircularGradient({12, 12}, 9, stops).Draw(shape));
   }
+  // Every space that a colour converts to and from, so that each mode works in one of them.
+  constexpr uint32_t kSpaces[] = {kSpaceRGB, kSpaceCMYK, kSpaceHSV, kSpaceHLS, kSpaceYxy,
+                                  kSpaceXYZ, kSpaceLuv,  kSpaceLab, kSpaceYIQ, kSpaceGray};
   for (int mode = kCombineKeep; mode <= kCombineFade; ++mode) {
-    TransferRecord record =
-        UniformTransfer(static_cast<ComponentMode>(mode), mode % 12 | (mode > 12 ? 0x80 : 0), 999);
+    const uint32_t space =
+        kSpaces[mode % std::size(kSpaces)] | (mode > kCombineExclusion ? kSpaceHasAlpha : 0);
+    TransferRecord record = UniformTransfer(static_cast<ComponentMode>(mode), space, 999);
     if (mode % 3 == 2) record.source_matrix.at[1][0] = record.result_matrix.at[4][2] = kFixedOne / 3;
     VectorStream stream = VectorStream().Color(0x80C08040).Draw(Path().Rectangle(0, 0, 16, 16));
     streams.push_back(
@@ -122,23 +126,23 @@ void FuzzOne(std::span<const uint8_t> input) {
 
 std::vector<std::vector<uint8_t>> FuzzSeeds() {
   using namespace ferrolink;
-  constexpr Matrix3x3 kMatrices[] = {kIdentityMatrix,
-                                     {0xE000, 0x6000, 0, -0x6000, 0xE000, 0, 0x80000, 0, kFractOne},
+  constexpr Matrix3x3 kMatrices[] = {{0xE000, 0x6000, 0, -0x6000, 0xE000, 0, 0x80000, 0, kFractOne},
                                      {0x10000, 0, 0x400000, 0, 0x10000, -0x800000, 0, 0, kFractOne},
                                      {0x9000000, 0, 0, 0, 0x9000000, 0, -0x70000000, -0x70000000, kFractOne}};
   std::vector<Bytes> seeds;
-  for (const VectorStream& stream : SeedStreams()) {
+  const auto add = [&](const VectorStream& stream, const Matrix3x3& matrix) {
     const auto number = static_cast<uint8_t>(seeds.size());
-    const SetUp set_up = {number,
-                          static_cast<uint8_t>(number % 3 * 20),
-                          0,
-                          1,
-                          {10, 10},
-                          {0x50000, 0x90000},
-                          kMatrices[number % 4]};
+    const SetUp set_up = {number, static_cast<uint8_t>(number % 3 * 20), 0, 1, {10, 10}, {0x50000, 0x90000},
+                          matrix};
     seeds.push_back(test::ByteWriter()
                         .Add(std::bit_cast<std::array<uint8_t, sizeof set_up>>(set_up))
                         .Add(stream.Bytes()));
+  };
+  // Under the other matrices a stream may draw little or nothing, so each is drawn plainly as well.
+  size_t turn = 0;
+  for (const VectorStream& stream : SeedStreams()) {
+    add(stream, kIdentityMatrix);
+    add(stream, kMatrices[turn++ % std::size(kMatrices)]);
   }
   return seeds;
 }
