@@ -76,5 +76,49 @@ TEST_F(AVICommands, ExportDrawsEachFrameAndWritesTheSoundAsItIs) {
   EXPECT_EQ(LoadLittle16(wav.data() + 34), 8u);  // Bits of a sample.
 }
 
+// Narrow run-length frames can be exactly as long as their rows would be uncompressed, and are still runs.
+TEST(AVIExport, DrawsNarrowRunLengthFramesWithTheirPalette) {
+  const std::vector<uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+  for (const int bits : {4, 8}) {
+    // A run's value holds one index, or at 4 bits two that alternate.
+    const auto value = [&](uint8_t index) { return uint8_t(bits == 4 ? index * 0x11 : index); };
+    for (int width = 1; width <= 8; ++width) {
+      // The bottom row is one run of index 1; the top row a run of one pixel for each index x % 5.
+      Bytes runs = {uint8_t(width), value(1), 0, 0};
+      std::vector<uint8_t> top;
+      for (int x = 0; x < width; ++x) {
+        top.push_back(static_cast<uint8_t>(x % 5));
+        runs.insert(runs.end(), {1, value(top.back())});
+      }
+      runs.insert(runs.end(), {0, 1});
+      for (const Bytes& frame : {Bytes{uint8_t(width), value(1), 0, 1}, runs}) {
+        const int height = frame.size() == 4 ? 1 : 2;
+        AVIFile file;
+        file.width = uint32_t(width);
+        file.height = uint32_t(height);
+        file.streams = {
+            AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(width, height, bits, 0x01000000, palette)}};
+        file.chunks = {{"00dc"_tag, frame}};
+        test::TemporaryFolder folder;
+        test::WriteFile(folder / "narrow.avi", file.Build());
+        const Outcome outcome =
+            RunCommand({"export", (folder / "narrow.avi").string(), "-o", (folder / "out").string()});
+        ASSERT_EQ(outcome.status, kExitSuccess) << outcome.errors;
+        Bytes expected;
+        const auto add = [&](uint8_t index) {
+          const uint32_t colour = palette[index];
+          expected.insert(expected.end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+        };
+        if (height == 2) {
+          for (const uint8_t index : top) add(index);
+        }
+        for (int x = 0; x < width; ++x) add(1);
+        EXPECT_EQ(test::ReadPNG(folder / "out/00001.png"), expected)
+            << bits << " bits, width " << width << ", height " << height;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ferrolink::cli

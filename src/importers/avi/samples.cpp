@@ -6,6 +6,7 @@
 #include "frame/guards.h"
 #include "importers/avi/descriptions.h"
 #include "importers/avi/reader.h"
+#include "importers/avi/run_lengths.h"
 
 namespace ferrolink::avi {
 namespace {
@@ -79,12 +80,24 @@ ResultCode CheckFields(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
   return AttachDescriptionExtension(storage.video_description, block.Get(), kFieldsExtension);
 }
 
-// Bitmap frames of exactly the size of their rows are uncompressed.
+// Whether the frame of `chunk` is whole in the file and reads as runs that end the picture.
+bool HoldsWholeRuns(EatAVIGlobals& storage, const AVIChunkRecord& chunk, int bits) {
+  const Wide64 data_position = chunk.position + kChunkHeaderBytes;
+  if (data_position + chunk.size > storage.file_size) return false;
+  const TemporaryBlock<> frame(chunk.size);
+  return frame && ReadAside(storage, data_position, chunk.size, frame.Get()) == ResultOK &&
+         IsWholeRunLengthFrame({frame.Get(), chunk.size}, bits);
+}
+
+// Bitmap frames of exactly the size of their rows are uncompressed, unless they are a whole picture of runs.
 ResultCode CheckUncompressed(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
   storage.uncompressed_check_pending = false;
   const ImageDescRecord& image = **storage.video_description;
-  const auto row_bytes = static_cast<int16_t>((image.depth * image.width + 31) / 32 * 4);
-  if (int64_t{row_bytes} * image.height != chunk.size) return ResultOK;
+  const int16_t depth = image.depth;
+  const auto row_bytes = static_cast<int16_t>((depth * image.width + 31) / 32 * 4);
+  if (int64_t{row_bytes} * image.height != chunk.size || HoldsWholeRuns(storage, chunk, depth)) {
+    return ResultOK;
+  }
   const uint32_t compression = Swap32(kUncompressedBitmap);
   OwnedBlock<> block;
   if (const ResultCode error = NewMovableBlockFromBytes(&compression, block.Out(), sizeof compression)) {

@@ -406,17 +406,19 @@ TEST(AVIImporter, AddsTheExtensionsThatMotionJPEGAndBitmapFramesNeed) {
               Bytes(kTypicalHuffmanSegment.begin(), kTypicalHuffmanSegment.end()));
     EXPECT_EQ(extension(imported, kStreamFormatExtension), test::VideoFormat(8, 8, 24, "dmb1"_tag));
   }
-  // Run-length bitmap frames of exactly the size of their rows are not compressed at all.
-  for (const size_t size : {4 * 2, 5}) {
+  // Run-length bitmap frames of exactly the size of their rows are not compressed at all, unless they read
+  // as runs that end the picture with their last code.
+  const Bytes whole_runs = {3, 1, 0, 0, 3, 0, 0, 1};
+  for (const Bytes& frame : {Filled(4 * 2, 0), Filled(5, 0), whole_runs, Bytes{3, 1, 0, 1, 0, 0, 0, 1}}) {
     AVIFile file;
     file.streams = {
         AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(3, 2, 8, 0x01000000, {0, 0xFFFFFF})}};
-    file.chunks = {{"00dc"_tag, Filled(size, 0)}};
+    file.chunks = {{"00dc"_tag, frame}};
     const Imported imported(file.Build());
     ASSERT_EQ(imported.status, ResultOK);
     EXPECT_EQ(host::FirstDescription<ImageDescRecord>(imported.Video()).codec_type, "WRLE"_tag);
     EXPECT_EQ(extension(imported, kBMPCompressionExtension),
-              size == 8 ? std::optional(Bytes{0, 0, 0, 0}) : std::nullopt);
+              frame.size() == 8 && frame != whole_runs ? std::optional(Bytes{0, 0, 0, 0}) : std::nullopt);
   }
 }
 
