@@ -52,6 +52,7 @@ TEST_F(SpriteShell, PropertiesCompareByValueWithAbsentAtomsAsTheirDefaults) {
     std::vector<StoredAtom> ours, theirs;
     bool equal;
   } cases[] = {
+      {"the same flags, set by a byte other than 1", flags_as_ff, flags_as_ff, true},
       {"no atoms against the defaults written out", {}, defaults, true},
       {"only the idle frequency differs", {}, {Leaf(107, 1, BigEndian32({30}))}, false},
       {"only the background's blue differs", {}, {Leaf(101, 1, BigEndian16({0, 0, 1}))}, false},
