@@ -65,6 +65,10 @@ TrackProperties ReadProperties(AtomContainer atoms) {
   root.Child(kHasActionsAtom).ReadBigEndian(properties.has_actions);
   root.Child(kVisibleAtom).ReadBigEndian(properties.visible);
   root.Child(kIdleFrequencyAtom).ReadBigEndian(properties.idle_frequency);
+  // Any byte but 0 sets a flag, and the track keeps only whether it is set: so flags compare as flags.
+  for (uint8_t* flag : {&properties.scale_to_world, &properties.has_actions, &properties.visible}) {
+    *flag = *flag != 0;
+  }
   return properties;
 }
 

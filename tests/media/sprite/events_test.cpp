@@ -35,10 +35,12 @@ class SpriteEvents : public testing::Test {
                                             SolidImage(1, 1, 0), SolidImage(1, 1, 0)};
     movie_.AddKeyFrame(
         KeyFrame({SpriteAtom(3, {.visible = true, .image = 1}),
-                  SpriteAtom(
-                      4, {.visible = true,
-                          .image = 1,
-                          .more = {Parent("beha"_tag, 1, {Leaf("imag"_tag, 1, BigEndian32({1, 2, 3, 4}))})}}),
+                  SpriteAtom(4, {.visible = true,
+                                 .image = 1,
+                                 .more = {Parent("beha"_tag, 1,
+                                                 {Leaf("imag"_tag, 1, BigEndian32({1, 2, 3, 4})),
+                                                  Leaf("crsr"_tag, 1, BigEndian32({10, 20, -1, 40})),
+                                                  Leaf("sstr"_tag, 1, BigEndian32({-1, 200, 300, -1}))})}}),
                   SpriteAtom(7, {.image = 5, .more = {click_actions}}),
                   SpriteAtom(8, {.image = 2, .more = {Leaf(8, 1, BigEndian32({7}))}}),
                   SpriteAtom(9, {.image = 5, .more = {Leaf(8, 1, BigEndian32({7}))}})},
@@ -101,6 +103,60 @@ TEST_F(SpriteEvents, AButtonGoesThroughItsFourStates) {
   EXPECT_THAT(released.codes, ElementsAre());
   // Keys are not for buttons.
   EXPECT_FALSE(Event("key "_tag, 4).has_container);
+}
+
+std::string Children(AtomContainer container, AtomRef atom);
+
+// An atom as its type, then its data in hex or its children in brackets.
+std::string Node(AtomContainer container, AtomRef atom) {
+  FourCharTag type = 0;
+  host::AtomTypeAndId(container, atom, &type, nullptr);
+  std::string node =
+      type == 3079 ? "3079" : std::string{char(type >> 24), char(type >> 16), char(type >> 8), char(type)};
+  const std::string below = Children(container, atom);
+  if (!below.empty()) return node + "(" + below + ")";
+  node += "=";
+  for (const uint8_t byte : AtomData(container, atom)) {
+    node += "0123456789abcdef"[byte >> 4];
+    node += "0123456789abcdef"[byte & 15];
+  }
+  return node;
+}
+
+std::vector<std::string> ChildNodes(AtomContainer container, AtomRef atom) {
+  std::vector<std::string> nodes;
+  for (AtomRef child = kNoAtom;;) {
+    host::NextChildAtomAnyType(container, atom, child, &child);
+    if (child == kNoAtom) return nodes;
+    nodes.push_back(Node(container, child));
+  }
+}
+
+std::string Children(AtomContainer container, AtomRef atom) {
+  std::string joined;
+  for (const std::string& node : ChildNodes(container, atom)) joined += (joined.empty() ? "" : " ") + node;
+  return joined;
+}
+
+TEST_F(SpriteEvents, ButtonActionsHoldTheirValuesInTheLayoutOfTheirKind) {
+  const std::string image_2 = "actn(whic=00000c01 parm=0002)", image_3 = "actn(whic=00000c01 parm=0003)";
+  const std::string cursor_20 = "actn(whic=00000806 parm=00000014)";
+  const std::string status_200 = "actn(whic=00001809 parm(3079(parm=000000c8)) parm=00000002)";
+  const std::string status_300 = "actn(whic=00001809 parm(3079(parm=0000012c)) parm=00000002)";
+  const struct {
+    FourCharTag type;
+    std::vector<std::string> actions;  // A value of -1 gives no action.
+  } cases[] = {{"entr"_tag, {image_2, cursor_20, status_200}}, {"clik"_tag, {image_3, status_300}}};
+  for (const auto& [type, expected] : cases) {
+    SpriteEventRecord event = {};
+    event.type = type;
+    AtomContainer container = nullptr;
+    AtomRef atom = kNoAtom;
+    ASSERT_EQ(host::Call(movie_.Handler(), kGetActionsForEvent, &event, 4u, &container, &atom), ResultOK);
+    const host::UniqueAtomContainer owned(container);
+    // The sprite has no actions of its own, so the behaviours' stand at the root.
+    EXPECT_THAT(ChildNodes(container, kRootAtom), testing::UnorderedElementsAreArray(expected));
+  }
 }
 
 TEST_F(SpriteEvents, WhileAnotherSpriteIsPressedAButtonGetsNoActions) {
