@@ -3,17 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "frame/records/numbers.h"
 
 namespace ferrolink::host {
-
-template <class Integer>
-constexpr Integer Saturate(int64_t value) {
-  using Limits = std::numeric_limits<Integer>;
-  return static_cast<Integer>(std::clamp<int64_t>(value, Limits::min(), Limits::max()));
-}
 
 // Not a number gives 0.
 inline int32_t RoundToInt32(double value) {

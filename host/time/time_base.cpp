@@ -1,7 +1,5 @@
 #include "host/time/time_base.h"
 
-#include <algorithm>
-
 namespace ferrolink::host {
 
 int64_t RescaleTime(int64_t time, int32_t from_scale, int32_t to_scale, Rounding rounding) {
@@ -33,7 +31,7 @@ TimeValue ReadTimeBaseTime(TimeBase time_base, int32_t scale, TimeStampRecord* t
     ConvertTimeRecordScale(&now, scale);
   }
   if (time) *time = now;
-  return static_cast<TimeValue>(std::clamp<int64_t>(int64_t{now.value}, INT32_MIN, INT32_MAX));
+  return Saturate<TimeValue>(now.value);
 }
 
 Fixed16 ReadTimeBaseRate(TimeBase time_base) { return time_base ? time_base->rate : 0; }

@@ -1,7 +1,5 @@
 #include "effects/push_slide_motion.h"
 
-#include <algorithm>
-
 namespace ferrolink::effects {
 namespace {
 
@@ -49,8 +47,7 @@ Fixed16 DiagonalTravel(int32_t width, int32_t height) {
 void PlaceSlide(Fixed16 angle, Fixed16 percent, Fixed16 travel, EffectPlacement& placement) {
   placement.old_picture = {0, 0};
   // Held within the range of a `Fixed16`, as the host's products are.
-  const auto remaining =
-      static_cast<Fixed16>(std::clamp<int64_t>(int64_t{kFixedOne} - percent, INT32_MIN, INT32_MAX));
+  const auto remaining = Saturate<Fixed16>(int64_t{kFixedOne} - percent);
   const Fixed16 left = FixedProduct(remaining, travel);
   Fract30 cosine = 0;
   const Fixed16 sine = FractionToFixed(SineAndCosineOfDegrees(angle, &cosine));

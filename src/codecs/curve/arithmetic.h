@@ -1,8 +1,6 @@
 // Fixed-point arithmetic that never traps: a quotient that does not fit saturates by its sign.
 #pragma once
 
-#include <algorithm>
-
 #include "frame/records/graphics.h"
 
 namespace ferrolink::curve {
@@ -10,10 +8,6 @@ namespace ferrolink::curve {
 inline constexpr int kFixedBits = 16;
 inline constexpr int kFractBits = 30;
 inline constexpr Fixed16 kFixedHalf = kFixedOne / 2;
-
-constexpr int32_t Saturate(Wide64 value) {
-  return static_cast<int32_t>(std::clamp<Wide64>(value, INT32_MIN, INT32_MAX));
-}
 
 constexpr Wide64 MulFixedToWide(int32_t a, int32_t b) { return Wide64{a} * b; }
 

@@ -1,8 +1,10 @@
 // The number formats and four-character tags of the platform.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace ferrolink {
 
@@ -47,6 +49,13 @@ inline constexpr size_t kPascalTextBytes = 256;
 template <class Integer>
 constexpr Integer DivideRoundingUp(Integer value, Integer divisor) {
   return (value + divisor - 1) / divisor;
+}
+
+// The nearest value that the type holds.
+template <class Integer = int32_t>
+constexpr Integer Saturate(int64_t value) {
+  using Limits = std::numeric_limits<Integer>;
+  return static_cast<Integer>(std::clamp<int64_t>(value, Limits::min(), Limits::max()));
 }
 
 template <class Integer>
