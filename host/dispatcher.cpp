@@ -1,26 +1,12 @@
 // The three entries through which component libraries reach the host.
-#include <algorithm>
-#include <string_view>
-
 #include "host/services.h"
 
 namespace ferrolink::host {
 namespace {
 
-constexpr bool IsPending(std::string_view name) {
-  constexpr std::string_view kPending[] = {
-#include "host/pending_services.inc"
-      ""};
-  return std::ranges::find(kPending, name) != std::end(kPending);
-}
-
-template <auto kService, bool kIsPending, class Result, class... Parameters>
-Slot Serve(Result (*)(Parameters...), [[maybe_unused]] const Slot* arguments) {
-  if constexpr (kIsPending) {
-    return std::is_same_v<Result, ResultCode> ? ErrNotImplemented : 0;
-  } else {
-    return InvokeWithSlots<Parameters...>(kService, arguments);
-  }
+template <auto kService, class Result, class... Parameters>
+Slot Serve(Result (*)(Parameters...), const Slot* arguments) {
+  return InvokeWithSlots<Parameters...>(kService, arguments);
 }
 
 }  // namespace
@@ -29,7 +15,7 @@ extern "C" Slot theCinevoxelDispatcher(uint32_t selector, const Slot* arguments)
   switch (selector) {
 #define FERROLINK_SERVICE(selector, Result, name, parameters) \
   case selector:                                              \
-    return Serve<name, IsPending(#name)>(static_cast<decltype(&name)>(nullptr), arguments);
+    return Serve<name>(static_cast<decltype(&name)>(nullptr), arguments);
 #include "frame/service_table.h"
     default: return ErrNotImplemented;
   }
