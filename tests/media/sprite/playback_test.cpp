@@ -269,6 +269,26 @@ TEST_F(SpritePlayback, AFailedSampleIsReportedAndTheNextGoodOnePlays) {
   EXPECT_EQ(status, ResultOK);
 }
 
+// A sprite that memory keeps from being drawn is answered, and the next idle draws it.
+TEST_F(SpritePlayback, DrawingThatRunsShortOfMemoryIsAnsweredAndDoneAgain) {
+  EXPECT_EQ(CheckMemoryDiscipline([&] {
+              SpriteMovie movie(4, 2);
+              movie.AddKeyFrame(Scene(1, 3), 2 * kStep);
+              movie.PlaceSamples();
+              ResultCode first_error = ResultOK;
+              for (const TimeValue time : {0, kStep}) {
+                const ResultCode error = movie.ShowAt(time);
+                if (!error) {
+                  EXPECT_EQ(Row(movie, 0), ".r..") << time;
+                  EXPECT_EQ(Row(movie, 1), "...g") << time;
+                }
+                if (!first_error) first_error = error;
+              }
+              return first_error;
+            }),
+            "");
+}
+
 TEST_F(SpritePlayback, ATweenHoldsAMatrixAgainstTheSamplesAndGivesItBack) {
   SpriteMovie movie(8, 2);
   movie.AddKeyFrame(Scene(0, 7), kStep);
