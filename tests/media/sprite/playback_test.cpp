@@ -222,23 +222,24 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
   EXPECT_EQ(Row(movie, 0), ".r..");
 }
 
+// A compressed sample: its size, then a zlib stream of one stored block, which holds the bytes as they are.
+Bytes Packed(const Bytes& container) {
+  ByteWriter out;
+  out.Big32(static_cast<uint32_t>(container.size())).Byte(0x78).Byte(0x01);
+  out.Byte(1).Byte(container.size() & 0xFF).Byte(container.size() >> 8);
+  out.Byte(~container.size() & 0xFF).Byte((~container.size() >> 8) & 0xFF).Add(container);
+  uint32_t a = 1, b = 0;
+  for (const uint8_t byte : container) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  return Bytes(out.Big32(b << 16 | a));
+}
+
 TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing) {
-  // A zlib stream of stored blocks: the bytes as they are.
-  const auto pack = [](const Bytes& container) {
-    ByteWriter out;
-    out.Big32(static_cast<uint32_t>(container.size())).Byte(0x78).Byte(0x01);
-    out.Byte(1).Byte(container.size() & 0xFF).Byte(container.size() >> 8);
-    out.Byte(~container.size() & 0xFF).Byte((~container.size() >> 8) & 0xFF).Add(container);
-    uint32_t a = 1, b = 0;
-    for (const uint8_t byte : container) {
-      a = (a + byte) % 65521;
-      b = (b + a) % 65521;
-    }
-    return Bytes(out.Big32(b << 16 | a));
-  };
   SpriteMovie movie(4, 1);
-  movie.AddKeyFrame(pack(Scene(1, 3)), kStep, "zlib"_tag);
-  movie.AddOverride(pack(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})})), kStep, "zlib"_tag);
+  movie.AddKeyFrame(Packed(Scene(1, 3)), kStep, "zlib"_tag);
+  movie.AddOverride(Packed(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})})), kStep, "zlib"_tag);
   movie.PlaceSamples();
   ASSERT_EQ(movie.ShowAt(0), ResultOK);
   EXPECT_EQ(Row(movie, 0), ".r..");
@@ -246,7 +247,7 @@ TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing)
   EXPECT_EQ(Row(movie, 0), "..r.");
 
   SpriteMovie unknown(4, 1);
-  unknown.AddKeyFrame(pack(Scene(1, 3)), kStep, "none"_tag);
+  unknown.AddKeyFrame(Packed(Scene(1, 3)), kStep, "none"_tag);
   unknown.PlaceSamples();
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(unknown.ShowAt(0), ResultOK);
@@ -320,24 +321,31 @@ TEST_F(SpritePlayback, TheSpriteLayerIsAsDeepAsTheScreenOrTheTrackAsks) {
   EXPECT_NE(Through(kFormatIndexed8, kColor), kColor);
 }
 
-// A sprite that memory keeps from being drawn is answered, and the next idle draws it.
-TEST_F(SpritePlayback, DrawingThatRunsShortOfMemoryIsAnsweredAndDoneAgain) {
-  EXPECT_EQ(CheckMemoryDiscipline([&] {
-              SpriteMovie movie(4, 2);
-              movie.AddKeyFrame(Scene(1, 3), 2 * kStep);
-              movie.PlaceSamples();
-              ResultCode first_error = ResultOK;
-              for (const TimeValue time : {0, kStep}) {
-                const ResultCode error = movie.ShowAt(time);
-                if (!error) {
-                  EXPECT_EQ(Row(movie, 0), ".r..") << time;
-                  EXPECT_EQ(Row(movie, 1), "...g") << time;
-                }
-                if (!first_error) first_error = error;
-              }
-              return first_error;
-            }),
-            "");
+// A key frame with a wired world, then a compressed override. What memory keeps from being shown is
+// answered, and the next idle shows it: a sprite that could not be drawn among them.
+TEST_F(SpritePlayback, PlaysWhileMemoryRunsShortAndAnswersWhatItCouldNotShow) {
+  const Bytes key = KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1}),
+                              SpriteAtom(2, {.matrix = Translation(3, 1), .visible = true, .image = 2})},
+                             {SolidImage(1, 1, kRed), SolidImage(1, 1, kGreen)}, {Leaf("Wrld"_tag, 1, {})});
+  const Bytes moved = Packed(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})}));
+  EXPECT_EQ(
+      CheckMemoryDiscipline([&] {
+        SpriteMovie movie(4, 2);
+        movie.AddKeyFrame(key, kStep);
+        movie.AddOverride(moved, kStep, "zlib"_tag);
+        movie.PlaceSamples();
+        ResultCode first_error = ResultOK;
+        for (const auto& [time, row] : {std::pair{0, ".r.."}, {50, ".r.."}, {150, "..r."}, {160, "..r."}}) {
+          const ResultCode error = movie.ShowAt(time);
+          if (!error) {
+            EXPECT_EQ(Row(movie, 0), row) << time;
+            EXPECT_EQ(Row(movie, 1), "...g") << time;
+          }
+          if (!first_error) first_error = error;
+        }
+        return first_error;
+      }),
+      "");
 }
 
 TEST_F(SpritePlayback, ATweenHoldsAMatrixAgainstTheSamplesAndGivesItBack) {
