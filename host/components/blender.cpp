@@ -120,7 +120,9 @@ class Blender : public HostComponent {
     const Rect16 visible = Intersection(rect_, destination_.bounds);
     if (!destination_.base || visible.Empty()) return ResultOK;
     std::optional<PixelView> pictures[kSources];
-    for (int i = 0; i < kSources; ++i) pictures[i] = PixelsOf(sources_[i]);
+    for (int i = 0; i < kSources; ++i) {
+      if (const ResultCode error = PixelsOf(sources_[i], pictures[i])) return error;
+    }
     // A missing source mixes with what the destination shows.
     const PixelView& under = pictures[0] ? *pictures[0] : destination_;
     const PixelView& over = pictures[1] ? *pictures[1] : destination_;
@@ -150,33 +152,38 @@ class Blender : public HostComponent {
     return ResultOK;
   }
 
-  // The source's pixels in the destination's form and the rectangle's size, placed at (0, 0).
-  std::optional<PixelView> PixelsOf(Source& source) {
+  // The source's pixels in the destination's form and the rectangle's size, placed at (0, 0); none for a
+  // source that is missing. A source that cannot be decoded is answered, and nothing is drawn.
+  ResultCode PixelsOf(Source& source, std::optional<PixelView>& pixels) {
     const SourceDataEntry* entry = source.entry;
-    if (!entry || !entry->data || entry->data_size <= 0 || !IsDescription(entry->description)) return {};
+    if (!entry || !entry->data || entry->data_size <= 0 || !IsDescription(entry->description))
+      return ResultOK;
     const ImageDescHandle description = entry->description;
     const Rect16 size = Rect16::OfSize(rect_.Width(), rect_.Height());
     const int64_t row_bytes = int64_t{entry->data_size} / std::max<int>(1, size.Height());
     if (RawFormatOf(description) == destination_.format && host::PictureOf(description) == size &&
         row_bytes >= PackedRowBytes(destination_.format, size.Width())) {
-      return PixelView{const_cast<uint8_t*>(entry->data), static_cast<ptrdiff_t>(row_bytes), size,
-                       destination_.format, destination_.table};
+      pixels = PixelView{const_cast<uint8_t*>(entry->data), static_cast<ptrdiff_t>(row_bytes), size,
+                         destination_.format, destination_.table};
+      return ResultOK;
     }
     if (!source.decoded || source.decoded_data != entry->data || source.decoded_seed != entry->seed) {
       source.decoded = World::Make(destination_.format, size, destination_.IndexColors());
-      if (!source.decoded || (*description)->width <= 0 || (*description)->height <= 0) return {};
+      if (!source.decoded) return ErrOutOfMemory;
+      if ((*description)->width <= 0 || (*description)->height <= 0) return ResultOK;
       Matrix3x3 fit = kIdentityMatrix;
       fit.a = FixedQuotient(IntegerToFixed(size.Width()), IntegerToFixed((*description)->width));
       fit.d = FixedQuotient(IntegerToFixed(size.Height()), IntegerToFixed((*description)->height));
       DecompressionSequence sequence(description, *source.decoded, {.matrix = fit});
-      if (sequence.Draw({entry->data, static_cast<size_t>(entry->data_size)})) {
+      if (const ResultCode error = sequence.Draw({entry->data, static_cast<size_t>(entry->data_size)})) {
         source.decoded.reset();
-        return {};
+        return error;
       }
       source.decoded_data = entry->data;
       source.decoded_seed = entry->seed;
     }
-    return source.decoded->View();
+    pixels = source.decoded->View();
+    return ResultOK;
   }
 
   PixelView destination_;

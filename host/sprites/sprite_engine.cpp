@@ -31,9 +31,16 @@ std::vector<SpriteEngineRecord*> DrawingOrder(const SpriteWorldRecord& world) {
   return order;
 }
 
-// A sprite that fails to draw is left out of the picture; the others still draw.
-void DrawSprite(SpriteEngineRecord& sprite, World& into, const std::optional<Region>& clip) {
-  if (!sprite.visible || !sprite.description || !sprite.data) return;
+// The sequence was made for the old description or mode.
+void Forget(SpriteEngineRecord& sprite) {
+  sprite.sequence.reset();
+  sprite.sequence_port = nullptr;
+}
+
+// A sprite that fails to draw is left out of the picture and answers why; the others still draw. A sequence
+// that could not start is not kept, so that the next drawing starts one afresh.
+ResultCode DrawSprite(SpriteEngineRecord& sprite, World& into, const std::optional<Region>& clip) {
+  if (!sprite.visible || !sprite.description || !sprite.data) return ResultOK;
   if (!sprite.sequence || sprite.sequence_port != into.Port()) {
     DecompressionOptions options = {.mode = sprite.mode.mode, .color = sprite.mode.color, .mask = clip};
     options.matrix = PlacementOf(sprite);
@@ -42,16 +49,22 @@ void DrawSprite(SpriteEngineRecord& sprite, World& into, const std::optional<Reg
   } else {
     sprite.sequence->SetMatrix(PlacementOf(sprite));
   }
-  if (sprite.size > 0) {
-    sprite.sequence->Draw({sprite.data, static_cast<size_t>(sprite.size)});
-  } else {
-    sprite.sequence->DrawUnsized(sprite.data);
-  }
+  const ResultCode error = sprite.size > 0
+                               ? sprite.sequence->Draw({sprite.data, static_cast<size_t>(sprite.size)})
+                               : sprite.sequence->DrawUnsized(sprite.data);
+  if (sprite.sequence->Status()) Forget(sprite);
+  return error;
 }
 
 void FillWith(World& world, ColorRGB16 color) { Fill(world.View(), world.Bounds(), ToArgb(color)); }
 
-void DrawWorld(SpriteWorldRecord& world) {
+// Answers the first sprite's failure.
+ResultCode DrawWorld(SpriteWorldRecord& world) {
+  ResultCode result = ResultOK;
+  const auto draw = [&](SpriteEngineRecord& sprite, World& into) {
+    const ResultCode error = DrawSprite(sprite, into, world.clip);
+    if (!result) result = error;
+  };
   World& layer = World::Of(world.sprite_layer);
   const std::vector<SpriteEngineRecord*> order = DrawingOrder(world);
   if (world.background) {
@@ -59,9 +72,9 @@ void DrawWorld(SpriteWorldRecord& world) {
     if (world.background_stale) {
       FillWith(background, world.background_color);
       for (SpriteEngineRecord* sprite : order) {
-        if (sprite->OnBackground()) DrawSprite(*sprite, background, world.clip);
+        if (sprite->OnBackground()) draw(*sprite, background);
       }
-      world.background_stale = false;
+      world.background_stale = result != ResultOK;  // What is missing there is drawn again next time.
     }
     Compose(background.View(), layer.View());
   } else {
@@ -69,16 +82,11 @@ void DrawWorld(SpriteWorldRecord& world) {
   }
   if (!(world.flags & kWorldHidden)) {
     for (SpriteEngineRecord* sprite : order) {
-      if (!sprite->OnBackground()) DrawSprite(*sprite, layer, world.clip);
+      if (!sprite->OnBackground()) draw(*sprite, layer);
     }
   }
   world.stale = false;
-}
-
-// The sequence was made for the old description or mode.
-void Forget(SpriteEngineRecord& sprite) {
-  sprite.sequence.reset();
-  sprite.sequence_port = nullptr;
+  return result;
 }
 
 }  // namespace
@@ -135,13 +143,14 @@ ResultCode ChangeSpriteWorldFlags(SpriteWorld world, uint32_t flags, uint32_t ma
 ResultCode StepSpriteWorld(SpriteWorld world, uint32_t mode, uint32_t* result_flags) {
   if (!world || mode > kStepCheck) return ErrBadParameter;
   uint32_t result = 0;
+  ResultCode error = ResultOK;
   switch (mode) {
     case kStepUpdate:
       if (world->stale) result = kStepChanged;
       break;
     case kStepDraw:
       if (world->stale) {
-        DrawWorld(*world);
+        error = DrawWorld(*world);
         result = kStepChanged;
       }
       break;
@@ -150,7 +159,7 @@ ResultCode StepSpriteWorld(SpriteWorld world, uint32_t mode, uint32_t* result_fl
       break;
   }
   if (result_flags) *result_flags = result;
-  return ResultOK;
+  return error;
 }
 
 // The next drawing draws everything again, so the area only says that one is due.

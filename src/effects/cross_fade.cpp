@@ -159,9 +159,9 @@ ResultCode DissolveDrawEffectFrame(DissolveGlobals& globals, EffectFrameParams* 
   DissolveFrame* record = FrameOf(globals, frame);
   if (!record) return ResultOK;
   BlenderSetLevelCall(globals.blender, record->level);
-  BlenderDrawCall(globals.blender);
+  const ResultCode error = BlenderDrawCall(globals.blender);
   Release(globals, *record);
-  return ResultOK;
+  return error;
 }
 
 ResultCode DissolveCancel(DissolveGlobals& globals, EffectFrameParams* frame) {

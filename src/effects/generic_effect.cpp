@@ -243,8 +243,8 @@ ResultCode GenericEffectRenderBand(GenericEffectGlobals& globals, BandDrawRecord
       return ResultOK;
     }
   }
-  EffectRenderCall(globals.target, &frame.params);
-  return ResultOK;
+  // The target's failure to draw is answered, or a frame that was never drawn would count as shown.
+  return EffectRenderCall(globals.target, &frame.params);
 }
 
 ResultCode GenericEffectFinishBand(GenericEffectGlobals&, BandDrawRecord* band) {

@@ -458,6 +458,7 @@ FERROLINK_SERVICE(0x000202D9, ResultCode, SetSpriteWorldDrawMode,
     (SpriteWorld world, TransferMode mode, const ColorRGB16* color))
 FERROLINK_SERVICE(0x000202C2, ResultCode, ChangeSpriteWorldFlags,
     (SpriteWorld world, uint32_t flags, uint32_t mask))
+// Drawing answers the failure of the first sprite that could not be drawn; the flags are set all the same.
 FERROLINK_SERVICE(0x0002023D, ResultCode, StepSpriteWorld,
     (SpriteWorld world, uint32_t mode, uint32_t* result_flags))
 FERROLINK_SERVICE(0x0002023E, ResultCode, InvalidateSpriteWorldArea, (SpriteWorld world, const Rect16* area))

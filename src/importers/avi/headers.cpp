@@ -33,30 +33,42 @@ TimeValue ExpectedDuration(const StreamHeader& header, Movie movie) {
   return static_cast<TimeValue>(std::clamp<Wide64>(time.value, 0, INT32_MAX));
 }
 
-void TakeVideoStream(EatAVIGlobals& storage, const StreamHeader& header, Track track, TimeValue expected) {
+// A stream whose track the host will not give media is left out, but a lack of memory is answered, or
+// the movie would lose the stream without a word.
+ResultCode MediaRefusal() {
+  const ResultCode error = LastMovieError();
+  return error == ErrOutOfMemory ? error : ResultOK;
+}
+
+ResultCode TakeVideoStream(EatAVIGlobals& storage, const StreamHeader& header, Track track,
+                           TimeValue expected) {
   const MainHeader& main = storage.main_header;
   SetTrackSize(track, static_cast<Fixed16>(main.width << 16), static_cast<Fixed16>(main.height << 16));
   if (!CreateTrackMedia(track, kVideoMediaType, kUnchosenVideoScale, storage.reference,
                         storage.reference_type)) {
-    return;
+    return MediaRefusal();
   }
   storage.video_header = header;
   storage.video_track = track;
   storage.video_stream = StreamNumber(storage.stream_lists);
   ++storage.streams_taken;
   storage.expected_video_duration = expected;
+  return ResultOK;
 }
 
-void TakeSoundStream(EatAVIGlobals& storage, const StreamHeader& header, Track track, TimeValue expected,
-                     uint16_t number) {
+ResultCode TakeSoundStream(EatAVIGlobals& storage, const StreamHeader& header, Track track,
+                           TimeValue expected, uint16_t number) {
   SetTrackLoudness(track, kFullLoudness);
   const auto scale = static_cast<int32_t>(std::min<uint32_t>(header.rate, INT32_MAX));
-  if (!CreateTrackMedia(track, kSoundMediaType, scale, storage.reference, storage.reference_type)) return;
+  if (!CreateTrackMedia(track, kSoundMediaType, scale, storage.reference, storage.reference_type)) {
+    return MediaRefusal();
+  }
   storage.sound_header = header;
   storage.sound_track = track;
   storage.sound_stream = number;
   ++storage.streams_taken;
   storage.expected_sound_duration = expected;
+  return ResultOK;
 }
 
 ResultCode AVIReadStreamHeader(EatAVIGlobals& storage, uint32_t, FourCharTag, Movie movie, Track track) {
@@ -68,19 +80,23 @@ ResultCode AVIReadStreamHeader(EatAVIGlobals& storage, uint32_t, FourCharTag, Mo
   if (storage.stream_lists >= kMaxStreamNumbers) return ResultOK;
 
   if (header.type == kVideoStream && !storage.video_track) {
-    TakeVideoStream(storage, header, track, expected);
-  } else if (header.type == kInterleavedDVStream) {
+    return TakeVideoStream(storage, header, track, expected);
+  }
+  if (header.type == kInterleavedDVStream) {
     storage.interleaved_dv = true;
     if (storage.streams_taken == 0) {
       MainHeader& main = storage.main_header;
       if (main.width == 0) main.width = kDefaultDVWidth;
       if (main.height == 0) main.height = header.rate == kDV525LineRate ? kDV525LineHeight : kDV625LineHeight;
-      TakeVideoStream(storage, header, track, expected);
-    } else if (storage.video_track && !storage.sound_track) {
-      TakeSoundStream(storage, header, track, expected, storage.video_stream);
+      return TakeVideoStream(storage, header, track, expected);
     }
-  } else if (header.type == kSoundStream && !storage.sound_track) {
-    TakeSoundStream(storage, header, track, expected, StreamNumber(storage.stream_lists));
+    if (storage.video_track && !storage.sound_track) {
+      return TakeSoundStream(storage, header, track, expected, storage.video_stream);
+    }
+    return ResultOK;
+  }
+  if (header.type == kSoundStream && !storage.sound_track) {
+    return TakeSoundStream(storage, header, track, expected, StreamNumber(storage.stream_lists));
   }
   return ResultOK;
 }
@@ -147,6 +163,7 @@ ResultCode AVIReadStreamList(EatAVIGlobals& storage, uint32_t, FourCharTag, Movi
   // that a movie may have before the streams after them come.
   const auto walk_with_new_track = [&] {
     const Track track = CreateMovieTrack(movie, 0, 0, 0);
+    if (!track && LastMovieError() == ErrOutOfMemory) return ErrOutOfMemory;
     const ResultCode walked = AVIWalkList(storage, movie, track, kStreamList, kStreamListHandlers);
     if (track && !TrackMedia(track)) DestroyMovieTrack(track);
     return walked;

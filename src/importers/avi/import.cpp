@@ -104,7 +104,8 @@ ResultCode Import(EatAVIGlobals& storage, const ImportRequest& request, uint32_t
   if (const ResultCode error = AVIFindList(storage, storage.riff_start, storage.riff_size, kHeaderList)) {
     return error;
   }
-  AVIReadHeaderList(storage, request.movie);
+  // Damaged stream lists are passed over; a stream that memory kept out is not.
+  if (AVIReadHeaderList(storage, request.movie) == ErrOutOfMemory) return ErrOutOfMemory;
   if (const ResultCode error = AVIFindList(storage, storage.riff_start, storage.riff_size, kMovieList)) {
     return error;
   }

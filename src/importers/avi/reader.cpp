@@ -108,7 +108,8 @@ ResultCode AVIWalkList(EatAVIGlobals& storage, Movie movie, Track track, FourCha
     const Wide64 chunk_data = storage.read_position;
     for (const AVIChunkHandlerEntry& entry : handlers) {
       if (entry.id != kAnyChunk && entry.id != id) continue;
-      entry.handler(storage, chunk_size, id, movie, track);
+      // A chunk that cannot be read leaves the rest of the list to be read; a lack of memory ends the walk.
+      if (entry.handler(storage, chunk_size, id, movie, track) == ErrOutOfMemory) result = ErrOutOfMemory;
       break;
     }
     AVISetPosition(storage, chunk_data + chunk_size);

@@ -11,14 +11,16 @@ namespace {
 
 constexpr char kFragmentMark = '#';
 
-// The handler's answer when both calls succeed; a handler that cannot resolve leaves the plain URL.
-Handle ResolvedByHandler(ComponentInstance handler, const EatEmbedGlobals& storage, Handle plain) {
-  Handle resolved = nullptr;
-  if (DataHandlerAssignReferenceWithAnchor(handler, storage.link, kURLReferenceType, plain) ||
-      DataHandlerReferenceAsType(handler, kURLReferenceType, &resolved)) {
-    FreeBlock(resolved);
-  }
-  return resolved;
+// The handler's answer when both calls succeed; a handler that cannot resolve leaves the plain URL. Running
+// out of memory is answered, or a relative URL would be stored as though it were the whole one.
+ResultCode ResolveByHandler(ComponentInstance handler, const EatEmbedGlobals& storage, Handle plain,
+                            Handle& resolved) {
+  resolved = nullptr;
+  ResultCode error = DataHandlerAssignReferenceWithAnchor(handler, storage.link, kURLReferenceType, plain);
+  if (!error) error = DataHandlerReferenceAsType(handler, kURLReferenceType, &resolved);
+  if (!error) return ResultOK;
+  FreeBlock(resolved);
+  return error == ErrOutOfMemory ? error : ResultOK;
 }
 
 }  // namespace
@@ -36,8 +38,10 @@ ResultCode EatEmbedResolveURL(const EatEmbedGlobals& storage, const char* url, H
   const Component component = FindDataHandler(storage.link, storage.link_type, kDataHandlerCanRead);
   if (const ResultCode error = OpenComponentChecked(component, &handler)) return error;
   if (!handler) return ErrNoDataHandler;
-  const Handle resolved = ResolvedByHandler(handler, storage, plain.Get());
+  Handle resolved = nullptr;
+  const ResultCode error = ResolveByHandler(handler, storage, plain.Get(), resolved);
   ReleaseInstance(handler);
+  if (error) return error;
   reference = resolved ? resolved : plain.Release();
   return ResultOK;
 }

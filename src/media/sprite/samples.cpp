@@ -207,9 +207,13 @@ ResultCode ObtainSample(SpriteGlobals& globals, int32_t number, bool key, bool& 
   uint8_t* container = data;
   bool unpacked = false;
   if (compression != 0) {
-    if (!globals.decompressor &&
-        OpenFirstComponentChecked(kDataDecompressorType, compression, &globals.decompressor) != ResultOK) {
-      return ResultOK;  // The next idle tries again.
+    if (!globals.decompressor) {
+      // A type that no decompressor serves leaves the sample for the next idle to try again; a lack of
+      // memory is answered like any other.
+      const ResultCode opened =
+          OpenFirstComponentChecked(kDataDecompressorType, compression, &globals.decompressor);
+      if (opened == ErrOutOfMemory) return opened;
+      if (opened) return ResultOK;
     }
     if (const ResultCode unpack = UnpackAtomSample(globals.decompressor, {data, size}, container))
       return unpack;

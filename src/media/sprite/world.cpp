@@ -99,8 +99,9 @@ TimeValue TimeOfStamp(SpriteGlobals& globals, const TimeStampRecord* now) {
   return MediaTimeForTrackTime(static_cast<TimeValue>(value), globals.track);
 }
 
-// Draws the sprite layer into the current port, in the track's mode and colour.
-uint32_t DrawIntoPort(SpriteGlobals& globals) {
+// Draws the sprite layer into the current port, in the track's mode and colour. A sprite that could not be
+// drawn is answered; the others are still shown.
+ResultCode DrawIntoPort(SpriteGlobals& globals, uint32_t& result) {
   GraphicsPort port = nullptr;
   GetCurrentWorld(&port, nullptr);
   const bool color_port = port && (reinterpret_cast<const uint8_t*>(port)[kColorPortByte] & 0x80);
@@ -116,8 +117,7 @@ uint32_t DrawIntoPort(SpriteGlobals& globals) {
     }
   }
   InvalidateSpriteWorldArea(globals.world, nullptr);
-  uint32_t result = 0;
-  StepSpriteWorld(globals.world, kStepDraw, &result);
+  const ResultCode error = StepSpriteWorld(globals.world, kStepDraw, &result);
   const Rect16 bounds = globals.sprite_layer->bounds;
   CopyPixelsBetweenMaps(globals.sprite_layer->pixel_map, &bounds,
                         globals.scale_to_world ? nullptr : &globals.track_matrix, globals.draw_mode.mode,
@@ -129,7 +129,7 @@ uint32_t DrawIntoPort(SpriteGlobals& globals) {
       SetOperationColor(&saved);
     }
   }
-  return result;
+  return error;
 }
 
 }  // namespace
@@ -140,6 +140,7 @@ ResultCode SpriteIdle(SpriteGlobals& globals, TimeValue time, uint32_t flags, ui
   uint32_t out = 0;
   if (flags & kIdleAtEnd) time = TimeOfStamp(globals, now);
   bool wired_idle = true;
+  ResultCode draw_error = ResultOK;  // Answered after the idle's other work, which it does not stop.
   if (time == kNoTime) {
     if (globals.sprites.Count() > 0 || globals.key_number != 0) {
       SpriteDisposeSprites(globals);
@@ -172,7 +173,7 @@ ResultCode SpriteIdle(SpriteGlobals& globals, TimeValue time, uint32_t flags, ui
       }
       uint32_t result = 0;
       if (flags & kIdleDraw) {
-        result = DrawIntoPort(globals);
+        draw_error = DrawIntoPort(globals, result);
       } else {
         StepSpriteWorld(globals.world, kStepUpdate, &result);
       }
@@ -188,7 +189,8 @@ ResultCode SpriteIdle(SpriteGlobals& globals, TimeValue time, uint32_t flags, ui
   if (globals.loads_pending) SpriteTaskImageLoads(globals);
   if (globals.events.Count() > 0 && !(flags & kIdleNoEvents)) out |= kIdleEventsQueued;
   if (flags_out) *flags_out |= out;
-  return ResultOK;
+  if (draw_error) globals.last_error = draw_error;
+  return draw_error;
 }
 
 ResultCode SpriteBuildWorld(SpriteGlobals& globals) {

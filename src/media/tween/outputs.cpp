@@ -128,9 +128,9 @@ ResultCode BuildRunners(TweenGlobals& globals) {
     if (!tween) return ResultOK;
     TimeValue duration = globals.sample_duration;
     if (const ResultCode error = ReadDuration(tween, duration)) return error;
-    // A tween that the host cannot run silences only its own output.
-    if (CreateTweenRunner(&output.runner, tween.container, tween.ref, duration)) output.runner = nullptr;
-    return ResultOK;
+    const ResultCode error = CreateTweenRunner(&output.runner, tween.container, tween.ref, duration);
+    if (error) output.runner = nullptr;
+    return error == ErrOutOfMemory ? error : ResultOK;
   });
 }
 
@@ -140,15 +140,21 @@ void DestroyRunners(TweenGlobals& globals) {
   });
 }
 
-void SendValues(TweenGlobals& globals, TimeValue offset) {
+ResultCode SendValues(TweenGlobals& globals, TimeValue offset) {
+  ResultCode result = ResultOK;
   LockAtomContainer(globals.Sample());
-  ForEachOutput(globals, [offset](TweenOutput& output) {
+  ForEachOutput(globals, [offset, &result](TweenOutput& output) {
     if (!output.runner) return;
     TweenValueRecord record = {output.target, output.input};
-    RunTween(output.runner, offset, nullptr, nullptr, TweenSendValue, ToSlot(&record));
+    // A target that refuses a value only misses it; a lack of memory is for the caller to hear of.
+    if (RunTween(output.runner, offset, nullptr, nullptr, TweenSendValue, ToSlot(&record)) ==
+        ErrOutOfMemory) {
+      result = ErrOutOfMemory;
+    }
     output.holds_value |= record.sent;
   });
   UnlockAtomContainer(globals.Sample());
+  return result;
 }
 
 void WithdrawValues(TweenGlobals& globals) {

@@ -67,14 +67,19 @@ ResultCode PlayAt(TweenGlobals& globals, TimeValue time) {
     if (globals.sample_number != 0) ReleaseSample(globals);
     return ResultOK;
   }
-  if (time != globals.last_time) {
-    if (!SampleCovers(globals, time)) {
-      if (const ResultCode error = LoadSample(globals, time)) return error;
-    }
-    SendValues(globals, time - globals.sample_time);
-    globals.last_time = time;
+  if (time == globals.last_time) return globals.sample_status;
+  if (!SampleCovers(globals, time)) {
+    if (const ResultCode error = LoadSample(globals, time)) return error;
   }
-  return globals.sample_status;
+  const ResultCode sent = SendValues(globals, time - globals.sample_time);
+  const ResultCode status = globals.sample_status;
+  if (sent == ErrOutOfMemory || status == ErrOutOfMemory) {
+    // What memory kept from being built or sent is tried again by the next idle, even at this time.
+    if (status == ErrOutOfMemory) ReleaseSample(globals);
+    return ErrOutOfMemory;
+  }
+  globals.last_time = time;
+  return status;
 }
 
 }  // namespace

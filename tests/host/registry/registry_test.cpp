@@ -2,12 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "host/loader/loader.h"
 #include "tests/support/files.h"
 #include "tests/support/host.h"
 
 namespace ferrolink::host {
 namespace {
+
+// A registration as its type and subtype read, for the messages of failures.
+std::string Named(const ComponentDescription& description) {
+  std::string name;
+  for (const FourCharTag tag : {description.type, description.subtype}) {
+    for (int shift = 24; shift >= 0; shift -= 8) name += static_cast<char>(tag >> shift);
+    name += ' ';
+  }
+  return name;
+}
 
 TEST(Registry, TheLibraryRegistersItsComponentsAndAliases) {
   int components = 0, aliases = 0;
@@ -30,6 +43,82 @@ TEST(Registry, ARegistrationWithoutCodeDoesNotOpen) {
               ErrComponentEntryMissing);
     EXPECT_FALSE(instance);
   }
+}
+
+// Every registration of the library opens, answers the version that its component states, and closes. An
+// alias answers for the component it stands for.
+TEST(Registry, EveryRegistrationWithCodeOpensAndAnswersItsVersion) {
+  test::StartHost();
+  const std::map<std::pair<FourCharTag, FourCharTag>, uint32_t> kVersions = {
+      {{"imdc"_tag, "path"_tag}, 0x30012},
+      {{"mhlr"_tag, "sprt"_tag}, 0x2000E},
+      {{"imdc"_tag, "blit"_tag}, 0x200018},
+      {{"imdc"_tag, "h261"_tag}, 0x3000B},
+      {{"mhlr"_tag, "twen"_tag}, 0x2000B},
+      {{"twen"_tag, "atom"_tag}, 0x1000B},
+      {{"twen"_tag, "mulm"_tag}, 0x1000B},
+      {{"twen"_tag, "pzfp"_tag}, 0x1000B},
+      {{"twen"_tag, "pzmt"_tag}, 0x1000B},
+      {{"twen"_tag, "pzmr"_tag}, 0x1000B},
+      {{"twen"_tag, "pzpr"_tag}, 0x1000B},
+      {{"twen"_tag, "pzxy"_tag}, 0x1000B},
+      {{"twen"_tag, "pzyx"_tag}, 0x1000B},
+      {{"twen"_tag, "poly"_tag}, 0x1000B},
+      {{"twen"_tag, "spin"_tag}, 0x1000B},
+      {{"imdc"_tag, "geff"_tag}, 0x30012},
+      {{"imdc"_tag, "dslv"_tag}, 0x30012},
+      {{"imdc"_tag, "push"_tag}, 0x30012},
+      {{"imdc"_tag, "slid"_tag}, 0x30012},
+      {{"imco"_tag, "smc "_tag}, 0x30015},
+      {{"imdc"_tag, "smc "_tag}, 0x30015},
+      {{"imco"_tag, "rle "_tag}, 0x30016},
+      {{"imdc"_tag, "rle "_tag}, 0x30016},
+      {{"eat "_tag, "VfW "_tag}, 0x20014},
+      {{"imdc"_tag, "WRLE"_tag}, 0x2000F},
+      {{"grip"_tag, "BMPf"_tag}, 0x3000B},
+      {{"imdc"_tag, "IV32"_tag}, 0x2},
+      {{"imdc"_tag, "iv32"_tag}, 0x2},
+      {{"imdc"_tag, "IV31"_tag}, 0x2},
+      {{"imdc"_tag, "iv31"_tag}, 0x2},
+      {{"imdc"_tag, "msvc"_tag}, 0x3000B},
+      {{"dtcp"_tag, "mrql"_tag}, 0x10001},
+      {{"eat "_tag, "embd"_tag}, 0x10001},
+      {{"sdec"_tag, "QDMC"_tag}, 0x1001D},
+      {{"sdec"_tag, 0x6D730055}, 0x1000B},
+      {{"eat "_tag, "Mp3 "_tag}, 0x1000C},
+      // The aliases.
+      {{"eat "_tag, "AVI "_tag}, 0x20014},
+      {{"eat "_tag, "VFW "_tag}, 0x20014},
+      {{"grip"_tag, "BMP "_tag}, 0x3000B},
+      {{"grip"_tag, "DIB "_tag}, 0x3000B},
+      {{"grip"_tag, "BMPp"_tag}, 0x3000B},
+      {{"sdec"_tag, ".mp3"_tag}, 0x1000B},
+      {{"eat "_tag, "MP3 "_tag}, 0x1000C},
+      {{"eat "_tag, "SWA "_tag}, 0x1000C},
+      {{"eat "_tag, "SwaT"_tag}, 0x1000C},
+      {{"eat "_tag, "MPEG"_tag}, 0x1000C},
+      {{"eat "_tag, "PLAY"_tag}, 0x1000C},
+      {{"eat "_tag, "MPG3"_tag}, 0x1000C},
+  };
+  const int instances = CountAllOpenInstances();
+  int opened = 0;
+  for (const Component component : FindComponents({})) {
+    const Registration& registration = *RegistrationOf(component);
+    const ComponentDescription& description = registration.description;
+    if (registration.file == kNoResourceFile || description.subtype == "y420"_tag ||
+        description.subtype == "myuv"_tag) {
+      continue;
+    }
+    const auto expected = kVersions.find({description.type, description.subtype});
+    ASSERT_NE(expected, kVersions.end()) << Named(description);
+    UniqueInstance instance;
+    ASSERT_EQ(OpenComponentChecked(component, Out(instance)), ResultOK) << Named(description);
+    EXPECT_EQ(Call(instance.get(), kVersion), expected->second) << Named(description);
+    EXPECT_EQ(ReleaseComponentInstance(instance.release()), ResultOK) << Named(description);
+    ++opened;
+  }
+  EXPECT_EQ(opened, 50);  // The 37 components and 15 aliases, but for the two without code.
+  EXPECT_EQ(CountAllOpenInstances(), instances);
 }
 
 TEST(Registry, ComponentsReachTheirResourcesInNativeOrder) {

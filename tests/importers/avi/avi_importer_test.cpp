@@ -684,7 +684,10 @@ TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
   test::StartHost();
   EXPECT_EQ(test::CheckMemoryDiscipline([&] {
               const Imported imported(file);
-              if (!imported.status && host::MediaSampleCount(imported.Video()) != 3) return ErrBadParameter;
+              if (!imported.status) {
+                EXPECT_EQ(host::MediaSampleCount(imported.Video()), 3);
+                EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 1600);
+              }
               return imported.status;
             }),
             "");

@@ -301,23 +301,28 @@ TEST_F(MediaLinkImporter, ServesItsSelectorsAndLeavesNothingBehind) {
   const std::string source = "<embed src='" + URLOfFile(folder_ / "clip") + "' ";
   const std::filesystem::path link = Write("link.xml", source + "href='other' moviename='x' type='a/b'/>");
   const Bytes text = BytesOfText(source + "href='other' lvnext='#x' volume='9'/>");
-  EXPECT_EQ(test::CheckMemoryDiscipline([&] {
-              const UniqueInstance importer = test::Open(kMovieImporterType, "embd"_tag);
-              if (!importer) return LastMemoryError();
-              const FileLocation file = {link};
-              const UniqueBlock<> block = BlockOf(text);
-              uint32_t results = 0;
-              ResultCode error = Call(importer.get(), kImportFromFile, &file, nullptr, nullptr, nullptr, 0,
-                                      nullptr, 0u, &results);
-              TakeLinkedMovie();
-              if (!error) {
-                error = Call(importer.get(), kImportFromBlock, block.get(), nullptr, nullptr, nullptr, 0,
-                             nullptr, 0u, &results);
-                TakeLinkedMovie();
-              }
-              return error;
-            }),
-            "");
+  EXPECT_EQ(
+      test::CheckMemoryDiscipline([&] {
+        const UniqueInstance importer = test::Open(kMovieImporterType, "embd"_tag);
+        if (!importer) return LastMemoryError();
+        const FileLocation file = {link};
+        const UniqueBlock<> block = BlockOf(text);
+        uint32_t results = 0;
+        ResultCode error =
+            Call(importer.get(), kImportFromFile, &file, nullptr, nullptr, nullptr, 0, nullptr, 0u, &results);
+        const UniqueMovie linked = TakeLinkedMovie();
+        if (!error) {
+          const auto href = UserDataBytes(MovieUserData(linked.get()), "href"_tag);
+          EXPECT_EQ(href ? std::string(href->begin(), href->end()) : "", URLOfFile(folder_ / "other") + '\0');
+        }
+        if (!error) {
+          error = Call(importer.get(), kImportFromBlock, block.get(), nullptr, nullptr, nullptr, 0, nullptr,
+                       0u, &results);
+          TakeLinkedMovie();
+        }
+        return error;
+      }),
+      "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "host/data/references.h"
+#include "host/imaging/color_tables.h"
 #include "host/imaging/compositor.h"
 #include "host/imaging/descriptions.h"
 #include "host/imaging/region.h"
@@ -9,6 +10,7 @@
 #include "host/movies/playback.h"
 #include "host/tweens/builder.h"
 #include "tests/support/bmp_files.h"
+#include "tests/support/canvas.h"
 #include "tests/support/host.h"
 #include "tests/support/sprites.h"
 
@@ -220,23 +222,24 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
   EXPECT_EQ(Row(movie, 0), ".r..");
 }
 
+// A compressed sample: its size, then a zlib stream of one stored block, which holds the bytes as they are.
+Bytes Packed(const Bytes& container) {
+  ByteWriter out;
+  out.Big32(static_cast<uint32_t>(container.size())).Byte(0x78).Byte(0x01);
+  out.Byte(1).Byte(container.size() & 0xFF).Byte(container.size() >> 8);
+  out.Byte(~container.size() & 0xFF).Byte((~container.size() >> 8) & 0xFF).Add(container);
+  uint32_t a = 1, b = 0;
+  for (const uint8_t byte : container) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  return Bytes(out.Big32(b << 16 | a));
+}
+
 TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing) {
-  // A zlib stream of stored blocks: the bytes as they are.
-  const auto pack = [](const Bytes& container) {
-    ByteWriter out;
-    out.Big32(static_cast<uint32_t>(container.size())).Byte(0x78).Byte(0x01);
-    out.Byte(1).Byte(container.size() & 0xFF).Byte(container.size() >> 8);
-    out.Byte(~container.size() & 0xFF).Byte((~container.size() >> 8) & 0xFF).Add(container);
-    uint32_t a = 1, b = 0;
-    for (const uint8_t byte : container) {
-      a = (a + byte) % 65521;
-      b = (b + a) % 65521;
-    }
-    return Bytes(out.Big32(b << 16 | a));
-  };
   SpriteMovie movie(4, 1);
-  movie.AddKeyFrame(pack(Scene(1, 3)), kStep, "zlib"_tag);
-  movie.AddOverride(pack(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})})), kStep, "zlib"_tag);
+  movie.AddKeyFrame(Packed(Scene(1, 3)), kStep, "zlib"_tag);
+  movie.AddOverride(Packed(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})})), kStep, "zlib"_tag);
   movie.PlaceSamples();
   ASSERT_EQ(movie.ShowAt(0), ResultOK);
   EXPECT_EQ(Row(movie, 0), ".r..");
@@ -244,7 +247,7 @@ TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing)
   EXPECT_EQ(Row(movie, 0), "..r.");
 
   SpriteMovie unknown(4, 1);
-  unknown.AddKeyFrame(pack(Scene(1, 3)), kStep, "none"_tag);
+  unknown.AddKeyFrame(Packed(Scene(1, 3)), kStep, "none"_tag);
   unknown.PlaceSamples();
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(unknown.ShowAt(0), ResultOK);
@@ -267,6 +270,82 @@ TEST_F(SpritePlayback, AFailedSampleIsReportedAndTheNextGoodOnePlays) {
   EXPECT_EQ(Row(movie, 0), "..r.");
   EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kReportStatus, &status), ResultOK);
   EXPECT_EQ(status, ResultOK);
+}
+
+// What a colour becomes in a world of that format and those colours.
+host::Argb Through(PixelFormat format, host::Argb color, const host::Colors& colors = {}) {
+  const auto world = host::World::Make(format, 1, 1, colors);
+  host::Fill(world->View(), world->Bounds(), color);
+  return world->View().At(0, 0) | host::kOpaque;
+}
+
+// The sprites are drawn into a layer as deep as the screen, or as the track asks, and the layer is then
+// copied to the port; so a colour that the layer cannot hold shows changed in a 32-bit port.
+TEST_F(SpritePlayback, TheSpriteLayerIsAsDeepAsTheScreenOrTheTrackAsks) {
+  constexpr host::Argb kColor = host::MakeArgb(0x12, 0x34, 0x56);
+  constexpr TransferMode kPremultipliedWhiteAlpha = 257;
+  const host::Colors palette = DistinctColors(16);
+  const struct {
+    PixelFormat screen;
+    uint16_t requested;
+    TransferMode mode;
+    host::Argb shown;
+  } kCases[] = {
+      {kFormatBGRA, 0, kModeCopy, kColor},
+      {kFormatB555, 0, kModeCopy, Through(kFormatB555, kColor)},
+      {kFormatIndexed8, 0, kModeCopy, Through(kFormatIndexed8, kColor, palette)},
+      // Shallower than 8 bits, the layer has 8 and the host's own colours.
+      {4, 0, kModeCopy, Through(kFormatIndexed8, kColor)},
+      {kFormatB555, 32, kModeCopy, kColor},
+      {kFormatIndexed8, 16, kModeCopy, Through(kFormatB555, kColor)},
+      // A mode with alpha needs 32 bits whatever the screen.
+      {kFormatB555, 0, kPremultipliedWhiteAlpha, kColor},
+  };
+  for (const auto& [screen_format, requested, mode, shown] : kCases) {
+    const auto screen =
+        host::World::Make(screen_format, 1, 1, host::IsIndexed(screen_format) ? palette : host::Colors{});
+    std::vector<StoredAtom> properties;
+    if (requested) properties.push_back(Leaf(102, 1, BigEndian16({requested})));
+    SpriteMovie movie(1, 1, kAgainstKeyFrame, properties);
+    movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kColor)}),
+                      kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(host::SetMoviePort(movie.Get(), movie.World().Port(), screen->Device()), ResultOK);
+    ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignDrawMode, mode, nullptr), ResultOK);
+    ASSERT_EQ(movie.ShowAt(0), ResultOK) << screen_format << " " << requested;
+    EXPECT_EQ(movie.At(0, 0) | host::kOpaque, shown) << screen_format << " " << requested << " " << mode;
+  }
+  // Each shallow layer changes the colour in its own way.
+  EXPECT_NE(Through(kFormatB555, kColor), kColor);
+  EXPECT_NE(Through(kFormatIndexed8, kColor, palette), kColor);
+  EXPECT_NE(Through(kFormatIndexed8, kColor), kColor);
+}
+
+// A key frame with a wired world, then a compressed override. What memory keeps from being shown is
+// answered, and the next idle shows it: a sprite that could not be drawn among them.
+TEST_F(SpritePlayback, PlaysWhileMemoryRunsShortAndAnswersWhatItCouldNotShow) {
+  const Bytes key = KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1}),
+                              SpriteAtom(2, {.matrix = Translation(3, 1), .visible = true, .image = 2})},
+                             {SolidImage(1, 1, kRed), SolidImage(1, 1, kGreen)}, {Leaf("Wrld"_tag, 1, {})});
+  const Bytes moved = Packed(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})}));
+  EXPECT_EQ(
+      CheckMemoryDiscipline([&] {
+        SpriteMovie movie(4, 2);
+        movie.AddKeyFrame(key, kStep);
+        movie.AddOverride(moved, kStep, "zlib"_tag);
+        movie.PlaceSamples();
+        ResultCode first_error = ResultOK;
+        for (const auto& [time, row] : {std::pair{0, ".r.."}, {50, ".r.."}, {150, "..r."}, {160, "..r."}}) {
+          const ResultCode error = movie.ShowAt(time);
+          if (!error) {
+            EXPECT_EQ(Row(movie, 0), row) << time;
+            EXPECT_EQ(Row(movie, 1), "...g") << time;
+          }
+          if (!first_error) first_error = error;
+        }
+        return first_error;
+      }),
+      "");
 }
 
 TEST_F(SpritePlayback, ATweenHoldsAMatrixAgainstTheSamplesAndGivesItBack) {

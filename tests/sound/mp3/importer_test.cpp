@@ -406,10 +406,13 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   test::WriteFile(folder / "variable.mp3", VariableStream(45));
   test::WriteFile(folder / "constant.mp3", test::Join(test::MakeLayer3Frames({}, 65)));
   const auto job = [&] {
-    for (const char* name : {"variable.mp3", "constant.mp3"}) {
+    // Every frame of the variable stream, and the 32 whole packets of two frames of the constant one.
+    const std::pair<const char*, size_t> kFiles[] = {{"variable.mp3", 45 * kFrameSamples},
+                                                     {"constant.mp3", 32 * 2 * kFrameSamples}};
+    for (const auto& [name, duration] : kFiles) {
       const Imported imported = ImportFile(folder / name);
       if (imported.status) return imported.status;
-      EXPECT_GT(MediaDuration(imported.SoundMedia()), 0) << name;
+      EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(duration)) << name;
     }
     // Arriving, so that the import ends in idle calls, and the importer closes while a read is pending.
     host::DataArrival arrival(folder / "variable.mp3");

@@ -145,10 +145,12 @@ TEST(Blitter, TheFormatComesFromTheExtension) {
 TEST(Blitter, KeepsMemoryDiscipline) {
   const auto description =
       DescribeBlit(8, 2, 1, {ColorRGB16::FromBytes(1, 2, 3), ColorRGB16::FromBytes(4, 5, 6)});
-  const Canvas canvas(32, 2, 1);
   const auto job = [&] {
+    const Canvas canvas(32, 2, 1);
     const ResultCode result = canvas.Begin(description.get()).Draw(Bytes{1, 0});
-    EXPECT_EQ(canvas.Pixels(), (PixelValues{0xFF040506, 0xFF010203}));
+    if (!result) {
+      EXPECT_EQ(canvas.Pixels(), (PixelValues{0xFF040506, 0xFF010203}));
+    }
     return result;
   };
   EXPECT_EQ(test::CheckMemoryDiscipline(job), "");

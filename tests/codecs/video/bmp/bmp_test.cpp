@@ -188,10 +188,12 @@ TEST(BMPData, ComparesDescriptions) {
 TEST(BMPData, KeepsMemoryDiscipline) {
   const host::Colors colors = test::DistinctColors(4);
   const auto description = DescribeBMP({8, 0, {}, false}, 1, 2, colors);
-  const Canvas canvas(8, 1, 2, colors);
   const auto job = [&] {
+    const Canvas canvas(8, 1, 2, colors);
     const ResultCode result = canvas.Begin(description.get()).Draw(Bytes{1, 2, 0, 1, 3, 0, 0, 0});
-    EXPECT_EQ(canvas.Pixels(), (PixelValues{1, 3}));
+    if (!result) {
+      EXPECT_EQ(canvas.Pixels(), (PixelValues{1, 3}));
+    }
     return result;
   };
   EXPECT_EQ(test::CheckMemoryDiscipline(job), "");

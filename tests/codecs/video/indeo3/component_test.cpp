@@ -133,11 +133,16 @@ TEST(Indeo, ARealCellTreeCoversItsPlaneAndEndsWithItsData) {
 }
 
 TEST(Indeo, KeepsMemoryDiscipline) {
-  const Canvas canvas(kFormatYUVS, 16, 8);
   const auto description = Describe(16, 8);
-  EXPECT_EQ(test::CheckMemoryDiscipline([&] { return canvas.Begin(description.get()).Draw(GreyFrame()); }),
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+              const Canvas canvas(kFormatYUVS, 16, 8);
+              const ResultCode error = canvas.Begin(description.get()).Draw(GreyFrame());
+              if (!error) {
+                EXPECT_THAT(canvas.Pixels(), Each(0x8080));
+              }
+              return error;
+            }),
             "");
-  EXPECT_THAT(canvas.Pixels(), Each(0x8080));
 }
 
 }  // namespace

@@ -76,13 +76,16 @@ TEST(Video1, AFrameThatCannotBeFinishedIsAnError) {
 }
 
 TEST(Video1, KeepsMemoryDiscipline) {
-  const Canvas canvas(16, 4, 4);
   const auto description = Describe(16, 4, 4);
   EXPECT_EQ(test::CheckMemoryDiscipline([&] {
-              return canvas.Begin(description.get()).Draw(Bytes{0x00, 0xFC});
+              const Canvas canvas(16, 4, 4);
+              const ResultCode error = canvas.Begin(description.get()).Draw(Bytes{0x00, 0xFC});
+              if (!error) {
+                EXPECT_EQ(canvas.Pixels(), PixelValues(16, 0xFC00));
+              }
+              return error;
             }),
             "");
-  EXPECT_EQ(canvas.Pixels(), PixelValues(16, 0xFC00));
 }
 
 }  // namespace
