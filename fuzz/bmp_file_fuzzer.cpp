@@ -45,5 +45,14 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
     }
     seeds.push_back(file.Build());
   }
+  // Pictures too large to take on trust: their data must be able to hold them, as runs or as rows.
+  for (const uint32_t compression : {0, 1}) {
+    test::BMPFile large = test::RandomBMPFile(random, 8, 1, 1);
+    large.width = 4096;
+    large.height = -3000;
+    large.compression = compression;
+    large.data = test::ByteWriter().Byte(255).Byte(1).Byte(0).Byte(1).Zeros(60);
+    seeds.push_back(large.Build());
+  }
   return seeds;
 }

@@ -53,6 +53,9 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
                               Leaf(kEffectSourceAtom, 1, BigEndian32({test::kNewSource}))});
   const std::vector<std::pair<std::vector<uint8_t>, test::Bytes>> seeds = {
       {{0, 0, 50, 0}, test::EffectDescription({from})},
+      {{0, 3, 40, 0}, test::EffectDescription({Leaf(kEffectFromAtom, 1, BigEndian32({kFromRight}))})},
+      {{1, 5, 60, 1}, test::EffectDescription({Leaf(kEffectFromAtom, 1, BigEndian32({kFromBottom}))})},
+      {{0, 4, 70, 0}, test::EffectDescription()},  // From the top, which is taken when none is given.
       {{1, 2, 80, 1}, test::EffectDescription({test::TweenedParameter(kEffectAngleAtom, 0, 270)})},
       {{2, 1, 10, 0}, test::EffectDescription({test::FixedParameter(kEffectPercentAtom, 0.25)})},
       {{2, 3, 90, 1}, test::EffectDescription({test::TweenedParameter(kEffectPercentAtom, 1, 0)})},

@@ -1,5 +1,5 @@
-// Draws a frame, and codes what it drew again. An input is four bytes that choose the picture and the way of
-// drawing, then the frame.
+// Draws and measures a frame, and codes what it drew again. An input is four bytes that choose the picture
+// and the way of drawing, then the frame.
 #include <algorithm>
 #include <cstdlib>
 
@@ -7,6 +7,7 @@
 #include "host/imaging/compression.h"
 #include "host/imaging/decompression.h"
 #include "tests/support/graphics_frames.h"
+#include "tests/support/host.h"
 
 using namespace ferrolink;
 
@@ -16,6 +17,7 @@ namespace {
 constexpr PixelFormat kFormats[] = {8,           16,          kFormatL555, kFormatL565, 32,
                                     kFormatABGR, kFormatBGRA, kFormatRGBA, kFormatRGB};
 constexpr int kMaxHeight = 24;
+constexpr FourCharTag kCodec = "smc "_tag;
 
 enum Way : uint8_t {
   kDoubled = 1,
@@ -52,6 +54,25 @@ void Draw(const Setting& setting, ImageDescHandle description, std::span<const u
   sequence.Draw(frame);
 }
 
+// What the frame's header says of its length, or -1 when the codec refuses to say.
+int32_t MeasuredLength(std::span<const uint8_t> frame) {
+  const auto codec = test::Open(kImageDecompressorType, kCodec);
+  int32_t length = 0;
+  const ResultCode error = host::Call(codec.get(), ImageCodecCalls::kMeasureCompressedImage, nullptr,
+                                      frame.data(), static_cast<int32_t>(frame.size()), nullptr, &length);
+  return error ? -1 : length;
+}
+
+int32_t WorstCaseLength(const Setting& setting) {
+  const auto codec = test::Open(kImageCompressorType, kCodec);
+  const Rect16 rect = Rect16::OfSize(setting.Width(), setting.Height());
+  int32_t length = 0;
+  const ResultCode error = host::Call(codec.get(), ImageCodecCalls::kWorstCaseCompressedSize, nullptr, &rect,
+                                      int16_t{8}, CodecQuality{0}, &length);
+  if (error) std::abort();
+  return length;
+}
+
 // The picture is coded as a difference from black, and then as a key frame. It must come back both times.
 void CodeAgain(const Setting& setting, ImageDescHandle description, std::span<const uint8_t> frame) {
   const auto picture = host::World::Make(8, setting.Width(), setting.Height());
@@ -61,9 +82,13 @@ void CodeAgain(const Setting& setting, ImageDescHandle description, std::span<co
       description, {.band_height = setting.ways & kInBands ? 8 : 0,
                     .flush_buffer_bytes = setting.ways & kInPieces ? blocks * 16 + blocks / 16 + 1 : 0});
   host::DecompressionSequence decompressor(description, *copy);
+  const int32_t worst_case = WorstCaseLength(setting);
   const auto code = [&](host::FrameKind kind) {
     const bool failed = compressor.Compress(picture->View(), kind) || decompressor.Draw(compressor.Frame());
     if (failed || !std::ranges::equal(copy->Bytes(), picture->Bytes())) std::abort();
+    // A coded frame's header gives its whole length, which never passes the worst case.
+    const auto length = static_cast<int32_t>(compressor.Frame().size());
+    if (MeasuredLength(compressor.Frame()) != length || length > worst_case) std::abort();
   };
   code(host::FrameKind::kKey);
   host::DecompressionSequence(description, *picture).Draw(frame);
@@ -76,9 +101,12 @@ void CodeAgain(const Setting& setting, ImageDescHandle description, std::span<co
 void FuzzOne(std::span<const uint8_t> input) {
   if (input.size() <= sizeof(Setting)) return;
   const auto setting = LoadNative<Setting>(input.data());
-  const auto description = host::NewDescription("smc "_tag, setting.Width(), setting.Height(), 8);
-  Draw(setting, description.get(), input.subspan(sizeof setting));
-  if (setting.ways & kCodedAgain) CodeAgain(setting, description.get(), input.subspan(sizeof setting));
+  const auto description = host::NewDescription(kCodec, setting.Width(), setting.Height(), 8);
+  const auto frame = input.subspan(sizeof setting);
+  Draw(setting, description.get(), frame);
+  // Only the header is read, so any frame long enough to hold one is measured.
+  if (frame.size() >= sizeof(uint32_t) && MeasuredLength(frame) < 0) std::abort();
+  if (setting.ways & kCodedAgain) CodeAgain(setting, description.get(), frame);
 }
 
 std::vector<std::vector<uint8_t>> FuzzSeeds() {

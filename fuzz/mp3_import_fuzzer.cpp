@@ -45,8 +45,66 @@ Bytes Version23Tag() {
       .Add(frames);
 }
 
+// A version 2.2 tag, of three-letter frames with three-byte sizes: a title and a comment without a
+// description.
+Bytes Version22Tag() {
+  const Bytes frames = ByteWriter()
+                           .Text("TT2")
+                           .Byte(0)
+                           .Big16(6)
+                           .Byte(0)
+                           .Text("Title")
+                           .Text("COM")
+                           .Byte(0)
+                           .Big16(9)
+                           .Byte(0)
+                           .Text("eng")
+                           .Byte(0)
+                           .Text("Hey");
+  return ByteWriter()
+      .Text("ID3")
+      .Byte(2)
+      .Byte(0)
+      .Byte(0)
+      .Big32(static_cast<uint32_t>(frames.size()))
+      .Add(frames);
+}
+
+// A version 2.4 tag with an extended header and a footer. Its sizes are kept 7 bits to a byte; its artist
+// has a length indicator and was unsynchronised, so that a zero byte follows its 0xFF.
+Bytes Version24Tag() {
+  const Bytes artist = ByteWriter()
+                           .Tag("TPE1"_tag)
+                           .Big32(9)
+                           .Byte(0)
+                           .Byte(0x03)
+                           .Big32(4)
+                           .Byte(0)
+                           .Text("A")
+                           .Byte(0xFF)
+                           .Byte(0)
+                           .Text("B");
+  const Bytes described =
+      ByteWriter().Tag("TXXX"_tag).Big32(8).Big16(0).Byte(0).Text("Key").Byte(0).Text("Val");
+  const Bytes body = test::Join({ByteWriter().Big32(6).Byte(1).Byte(0), artist, described});
+  return test::Join(
+      {ByteWriter().Text("ID3").Byte(4).Byte(0).Byte(0x50).Big32(static_cast<uint32_t>(body.size())), body,
+       ByteWriter().Text("3DI").Byte(4).Byte(0).Byte(0x50).Big32(static_cast<uint32_t>(body.size()))});
+}
+
+// A version 2.3 tag that was unsynchronised as a whole, and padded past what the importer keeps at hand.
+Bytes UnsynchronisedPaddedTag() {
+  const Bytes title = ByteWriter().Tag("TIT2"_tag).Big32(3).Big16(0).Byte(0).Byte(0xFF).Byte(0).Text("T");
+  constexpr uint32_t kPadding = 9000;
+  const uint32_t size = static_cast<uint32_t>(title.size()) + kPadding;
+  const uint32_t sync_safe =
+      (size >> 21 & 0x7F) << 24 | (size >> 14 & 0x7F) << 16 | (size >> 7 & 0x7F) << 8 | (size & 0x7F);
+  return ByteWriter().Text("ID3").Byte(3).Byte(0).Byte(0x80).Big32(sync_safe).Add(title).Zeros(kPadding);
+}
+
+// Version 1.1: the name, and track 3 after a zero.
 Bytes Version1Tag() {
-  Bytes tag = ByteWriter().Text("TAG").Text("Name").Zeros(124 - 4);
+  Bytes tag = ByteWriter().Text("TAG").Text("Name").Zeros(128 - 7);
   tag[126] = 3;
   return tag;
 }
@@ -97,7 +155,17 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   Bytes announced = test::MakeLayer3Frames({}, 1)[0];
   const Bytes xing = ByteWriter().Tag("Xing"_tag).Big32(1).Big32(8);
   std::ranges::copy(xing, announced.begin() + 36);
+  // Announced as of variable rate, longer than a piece that the importer reads at once, and arriving over
+  // many idle passes.
+  Bytes slow = announced;
+  for (const int bit_rate :
+       {320000, 256000, 256000, 320000, 224000, 320000, 256000, 224000, 224000, 320000}) {
+    slow = test::Join({slow, test::MakeLayer3Frames({.bit_rate = bit_rate}, 1, bit_rate)[0]});
+  }
   return {Seed(0, test::Join({Version23Tag(), constant, Version1Tag()})),
           Seed(kWithIdles | kArriving | 4 << kPieceSizeShift, test::Join({announced, variable})),
-          Seed(kWithIdles, test::Join({Version23Tag(), variable, Version1Tag()}))};
+          Seed(kWithIdles, test::Join({Version23Tag(), variable, Version1Tag()})),
+          Seed(kWithIdles | kArriving | 6 << kPieceSizeShift, test::Join({Version22Tag(), slow})),
+          Seed(0, test::Join({Version24Tag(), constant})),
+          Seed(kWithIdles, test::Join({UnsynchronisedPaddedTag(), variable}))};
 }

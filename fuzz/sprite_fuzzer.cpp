@@ -10,7 +10,9 @@ using namespace ferrolink;
 namespace {
 
 constexpr TimeValue kStep = 100;
-constexpr FourCharTag kEvents[] = {"entr"_tag, "clik"_tag, "exit"_tag, "cend"_tag, "fram"_tag, "list"_tag};
+constexpr FourCharTag kEvents[] = {"entr"_tag, "clik"_tag, "exit"_tag, "cend"_tag,
+                                   "trig"_tag, "key "_tag, "fram"_tag, "list"_tag};
+constexpr uint32_t kDrawModeProperty = 6, kActionHandlerProperty = 8;
 
 void AskForActions(ComponentInstance handler, uint32_t sprite) {
   for (const FourCharTag type : kEvents) {
@@ -49,6 +51,19 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   const StoredAtom actions = Parent("evnt"_tag, "clik"_tag, {Parent("indx"_tag, 2, {Leaf("actn"_tag, 1)})});
   const StoredAtom variables = Parent(
       "vars"_tag, 1, {Leaf("flov"_tag, 1, BigEndian32({0x40000000})), Leaf("strv"_tag, 2, {'4', '2', 0})});
+  // A sprite drawn blended that hands its events to a button, whose every state names an image, a cursor
+  // and a status text, and whose other actions answer the rest.
+  const StoredAtom behaviours =
+      Parent("beha"_tag, 1,
+             {Leaf("imag"_tag, 1, BigEndian32({1, 2, 2, 1})), Leaf("crsr"_tag, 1, BigEndian32({4, 5, -1, 6})),
+              Leaf("sstr"_tag, 1, BigEndian32({1, -1, 2, 3}))});
+  const StoredAtom blended =
+      Leaf(kDrawModeProperty, 1, test::ByteWriter().Big32(0x20).Big16(0x8000).Big16(0x4000).Big16(0x2000));
+  const StoredAtom other_actions =
+      Parent("evnt"_tag, "entr"_tag, {Parent("othr"_tag, 1, {Leaf("actn"_tag, 1)})});
+  const StoredAtom registered = test::SolidImage(
+      2, 3, red,
+      {Leaf("imrg"_tag, 1, BigEndian32({0x10000, 0x8000})), Leaf("imgr"_tag, 1, BigEndian32({1}))});
   const std::vector<test::Bytes> keys = {
       test::KeyFrame(
           {test::SpriteAtom(1, {.matrix = test::Translation(2, 2), .visible = true, .image = 1}),
@@ -58,6 +73,12 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
           {test::SpriteAtom(1, {.visible = true, .image = 1, .more = {actions}}),
            Parent("dflt"_tag, 1, {Parent("imct"_tag, 1, {test::SolidImage(2, 2, red)}), variables}),
            Parent("fram"_tag, 1, {Leaf("actn"_tag, 1)}), Leaf("Wrld"_tag, 1)}),
+      test::KeyFrame(
+          {test::SpriteAtom(1, {.visible = true,
+                                .image = 1,
+                                .more = {blended, Leaf(kActionHandlerProperty, 1, BigEndian32({2}))}}),
+           test::SpriteAtom(2, {.visible = true, .image = 2, .more = {behaviours, other_actions}})},
+          {registered, test::SolidImage(1, 1, red)}),
   };
   const test::Bytes changes = host::StoredContainer(
       {test::SpriteAtom(1, {.matrix = test::Translation(5, 1), .layer = 3, .image = 2}),

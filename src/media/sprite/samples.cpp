@@ -57,6 +57,9 @@ constexpr InputProperty kCreationOrder[] = {{13, kPropertyVisible},
 
 constexpr DrawModeRecord kDefaultDrawMode = {kModeDitherFlag, {}};
 
+// A stored point may be the most negative 16.16 value, whose opposite is then the most positive one.
+constexpr Fixed16 Opposite(Fixed16 value) { return value == INT32_MIN ? INT32_MAX : -value; }
+
 // The "sprt" atoms of a sample by sprite ID, for many look-ups in one pass.
 class SpriteAtoms {
  public:
@@ -668,7 +671,7 @@ Matrix3x3 SpriteComposeMatrix(const SpriteGlobals& globals, const SpriteSlot& sl
   MakeIdentityMatrix(&matrix);
   if (slot.image != 0 && slot.image < globals.images.Count()) {
     const FixedXY point = globals.images[slot.image].registration;
-    TranslateMatrixBy(&matrix, -point.x, -point.y);
+    TranslateMatrixBy(&matrix, Opposite(point.x), Opposite(point.y));
   }
   ConcatenateMatrix(&slot.matrix, &matrix);
   if (globals.scale_to_world) ConcatenateMatrix(&globals.track_matrix, &matrix);

@@ -60,6 +60,22 @@ TEST_F(SpritePlayback, AKeyFrameDrawsItsSpritesInLayersAtTheirRegistrationPoints
   EXPECT_EQ(Row(movie, 2), "........");
 }
 
+TEST_F(SpritePlayback, TheMostNegativeRegistrationPointMovesItsImageAsFarAsAMatrixCan) {
+  // The image's point (-32768, -32768) at the origin would put it 32768 pixels on, which 16.16 cannot
+  // hold; it goes as far as it can, 1/65536 short, and the sprite's own matrix brings it back into sight.
+  SpriteMovie movie(6, 4);
+  const StoredAtom far = SolidImage(2, 2, kRed, {Leaf("imrg"_tag, 1, BigEndian32({INT32_MIN, INT32_MIN}))});
+  movie.AddKeyFrame(
+      KeyFrame({SpriteAtom(1, {.matrix = Translation(-32766, -32767), .visible = true, .image = 1})}, {far}),
+      kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "......");
+  EXPECT_EQ(Row(movie, 1), "..rr..");
+  EXPECT_EQ(Row(movie, 2), "..rr..");
+  EXPECT_EQ(Row(movie, 3), "......");
+}
+
 // Sprite 1 moves and sprite 2 hides; a second key frame starts over with the same IDs elsewhere.
 struct Script {
   uint32_t format;
