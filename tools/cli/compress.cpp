@@ -61,6 +61,7 @@ void Compress(const CompressOptions& options, const Console& console) {
       {.spatial_quality = quality, .temporal_quality = options.key_every == 1 ? 0 : quality});
   Check(sequence.Status(), "codec '" + FormatTag((*description)->codec_type) + "'");
   MakeFolder(options.output);
+  NumberedFiles frames(options.output, ".frame");
 
   Progress progress(console, "Compressing", std::ssize(options.files));
   for (int index = 0; index < std::ssize(options.files); ++index) {
@@ -71,7 +72,7 @@ void Compress(const CompressOptions& options, const Console& console) {
     const host::UniqueWorld world = DrawImportedPicture(shown, file);
     const bool key = options.key_every > 0 ? index % options.key_every == 0 : index == 0;
     Check(sequence.Compress(world->View(), key ? host::FrameKind::kKey : host::FrameKind::kDifference), file);
-    WriteWholeFile(options.output, NumberedName(index + 1, ".frame"), sequence.Frame());
+    frames.Add(sequence.Frame());
     progress.Show(index + 1);
   }
 }

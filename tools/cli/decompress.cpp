@@ -62,11 +62,11 @@ void Decompress(const DecompressOptions& options, const Console& console) {
   Check(sequence.Status(), "codec '" + FormatTag((*description)->codec_type) + "'");
 
   Progress progress(console, "Decompressing", std::ssize(options.files));
-  int number = 0;
+  NumberedFiles pictures(options.output, kPictureExtension);
   for (const std::string& file : options.files) {
     Check(sequence.Draw(ReadWholeFile(file)), file);
-    WritePicture(options.output, ++number, world->Bounds().Width(), world->Bounds().Height(), world->ToRGB());
-    progress.Show(number);
+    pictures.AddPicture(world->Bounds().Width(), world->Bounds().Height(), world->ToRGB());
+    progress.Show(pictures.Count());
   }
 }
 
