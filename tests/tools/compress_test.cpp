@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/imaging/decompression.h"
+#include "tests/support/avi_files.h"
 #include "tests/support/bmp_files.h"
 #include "tests/support/files.h"
 #include "tests/tools/run_command.h"
@@ -151,14 +152,20 @@ TEST_F(CompressCommand, LetsGreysThatAreCloseShareARunBelowFullQuality) {
 TEST_F(CompressCommand, SaysWhatIsWrongWithItsFiles) {
   const std::string a = Picture("a.bmp", 1), out = (folder_ / "out").string();
   test::WriteFile(folder_ / "empty.bmp", {});
+  test::WriteFile(folder_ / "notes.txt", Bytes{'a', '\n'});
   const std::string empty = (folder_ / "empty.bmp").string(), missing = (folder_ / "missing.bmp").string();
+  const std::string text = (folder_ / "notes.txt").string(), clip = (folder_ / "clip.avi").string();
+  test::WriteFile(clip, test::AVIFile{.width = 1, .height = 1}.Build());
   ASSERT_EQ(Compress({"--codec", "rle", "--depth", "8", a}).status, kExitSuccess);
   const struct {
     std::vector<std::string> arguments;
     std::string error;
   } kCases[] = {
       {{missing, "-o", out, "--force"}, missing + ": no such file (ErrFileNotFound, -43)"},
-      {{empty, "-o", out, "--force"}, empty + ": not a file that can be imported (ErrCannotImport, -2048)"},
+      {{empty, "-o", out, "--force"}, empty + ": the file is empty"},
+      {{text, "-o", out, "--force"}, text + ": not a picture that can be imported (ErrCannotImport, -2048)"},
+      {{clip, "-o", out, "--force"}, clip + ": not a picture that can be imported (ErrCannotImport, -2048)"},
+      {{out, "-o", out, "--force"}, out + ": a folder, not a file"},
       {{a, "-o", out},
        (std::filesystem::path(out) / "00001.frame").string() + ": the file exists (--force replaces it)"},
       {{a, "-o", a + "/out"}, a + "/out: cannot make the folder: "},

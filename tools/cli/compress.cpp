@@ -11,12 +11,6 @@ namespace {
 // frames take the pictures' colours.
 constexpr int kMostIndexedDepth = 8;
 
-host::Picture OpenPicture(const std::string& file) {
-  host::Picture picture;
-  Check(host::OpenPictureFile(file, picture), file);
-  return picture;
-}
-
 void CheckOptions(const CompressOptions& options) {
   CheckFrameDepth(options.depth);
   if (options.quality < 0 || options.quality > int{kQualityLossless}) {

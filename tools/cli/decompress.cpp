@@ -4,6 +4,7 @@
 
 #include "host/imaging/decompression.h"
 #include "host/pictures/pictures.h"
+#include "tools/cli/imported_file.h"
 #include "tools/cli/input.h"
 
 namespace ferrolink::cli {
@@ -26,8 +27,7 @@ Rect16 ParseSize(std::string_view text) {
 }
 
 host::Colors PaletteOf(const std::string& file) {
-  host::Picture picture;
-  Check(host::OpenPictureFile(file, picture), file);
+  const host::Picture picture = OpenPicture(file);
   host::Colors colors = host::DescriptionColors(picture.description.get());
   if (colors.empty()) throw Failure(file + ": the picture has no colour table");
   return colors;
