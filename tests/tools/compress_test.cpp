@@ -92,17 +92,25 @@ TEST_F(CompressCommand, CodesTheColoursOfPicturesAtDeeperDepths) {
   }
 }
 
-TEST_F(CompressCommand, MakesKeyFramesWhereAsked) {
+TEST_F(CompressCommand, MakesKeyFramesWhereAskedAtEveryQuality) {
   const std::string a = Picture("a.bmp", 1);
   // A difference frame that changes nothing is much smaller than the picture; a key frame is the picture.
-  ASSERT_EQ(Compress({"--codec", "rle", "--depth", "8", a, a, a}).status, kExitSuccess);
-  EXPECT_LT(Frame(2).size(), Frame(1).size() / 2);
-  EXPECT_EQ(Frame(3), Frame(2));
-  ASSERT_EQ(Compress({"--codec", "rle", "--depth", "8", "--key-every", "2", a, a, a}).status, kExitSuccess);
-  EXPECT_LT(Frame(2).size(), Frame(1).size() / 2);
-  EXPECT_EQ(Frame(3), Frame(1));
-  ASSERT_EQ(Compress({"--codec", "rle", "--depth", "8", "--key-every", "1", a, a}).status, kExitSuccess);
-  EXPECT_EQ(Frame(2), Frame(1));
+  // The lowest quality still codes differences: key frames are the choice of --key-every alone.
+  for (const char* quality : {"1024", "0"}) {
+    const std::vector<std::string> options = {"--codec", "rle", "--depth", "8", "--quality", quality};
+    const auto compress = [&](std::vector<std::string> more) {
+      more.insert(more.begin(), options.begin(), options.end());
+      return Compress(more).status;
+    };
+    ASSERT_EQ(compress({a, a, a}), kExitSuccess);
+    EXPECT_LT(Frame(2).size(), Frame(1).size() / 2) << quality;
+    EXPECT_EQ(Frame(3), Frame(2)) << quality;
+    ASSERT_EQ(compress({"--key-every", "2", a, a, a}), kExitSuccess);
+    EXPECT_LT(Frame(2).size(), Frame(1).size() / 2) << quality;
+    EXPECT_EQ(Frame(3), Frame(1)) << quality;
+    ASSERT_EQ(compress({"--key-every", "1", a, a}), kExitSuccess);
+    EXPECT_EQ(Frame(2), Frame(1)) << quality;
+  }
 }
 
 TEST_F(CompressCommand, RefusesPicturesThatDoNotFit) {

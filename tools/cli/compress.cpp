@@ -1,5 +1,7 @@
 #include "tools/cli/compress.h"
 
+#include <algorithm>
+
 #include "host/imaging/compression.h"
 #include "tools/cli/decompress.h"
 #include "tools/cli/imported_file.h"
@@ -10,6 +12,10 @@ namespace {
 // Up to this depth frames hold indexes, which they take from the pictures as they are; grey and deeper
 // frames take the pictures' colours.
 constexpr int kMostIndexedDepth = 8;
+
+// A temporal quality of 0 asks a codec for key frames only, so the lowest quality that still codes
+// differences stands for it; key frames are chosen by `--key-every` alone.
+constexpr CodecQuality kLeastTemporalQuality = 1;
 
 void CheckOptions(const CompressOptions& options) {
   CheckFrameDepth(options.depth);
@@ -52,7 +58,8 @@ void Compress(const CompressOptions& options, const Console& console) {
   const auto quality = static_cast<CodecQuality>(options.quality);
   host::CompressionSequence sequence(
       description.get(),
-      {.spatial_quality = quality, .temporal_quality = options.key_every == 1 ? 0 : quality});
+      {.spatial_quality = quality,
+       .temporal_quality = options.key_every == 1 ? 0 : std::max(quality, kLeastTemporalQuality)});
   Check(sequence.Status(), "codec '" + FormatTag((*description)->codec_type) + "'");
   MakeFolder(options.output);
   NumberedFiles frames(options.output, ".frame");
