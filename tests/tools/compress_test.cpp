@@ -130,6 +130,13 @@ TEST_F(CompressCommand, RefusesPicturesThatDoNotFit) {
       {{"--codec", "xyz", "--depth", "8", a},
        kExitFailure,
        "codec 'xyz ': no codec for this format (ErrNoCodec, -8961)"},
+      // The Graphics codec codes 8-bit indexes, or 8-bit greys.
+      {{"--codec", "smc", "--depth", "24", a},
+       kExitUsage,
+       "codec 'smc ' takes --depth 8 or 40, not 24 (see --help)"},
+      {{"--codec", "smc", "--depth", "4", four},
+       kExitUsage,
+       "codec 'smc ' takes --depth 8 or 40, not 4 (see --help)"},
       {{"--codec", "rle", "--depth", "8", "--quality", "1025", a},
        kExitUsage,
        "--quality takes 0 to 1024 (see --help)"},

@@ -36,6 +36,31 @@ host::UniqueDescription Describe(const CompressOptions& options, const host::Pic
   return description;
 }
 
+// "8 or 40"
+std::string ListOfDepths(const std::vector<int>& depths) {
+  std::string list;
+  for (size_t i = 0; i < depths.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == depths.size() ? " or " : ", ") + std::to_string(depths[i]);
+  }
+  return list;
+}
+
+// A codec refuses a depth that it cannot code as a bad parameter, which names neither. The depths that it
+// takes are those at which it opens a sequence of pictures of this size.
+void CheckCodecDepth(ResultCode status, const host::UniqueDescription& description) {
+  if (status != ErrBadParameter) return;
+  const ImageDescRecord& image = **description;
+  std::vector<int> depths;
+  for (const int depth : kFrameDepths) {
+    const host::UniqueDescription other =
+        host::NewDescription(image.codec_type, image.width, image.height, depth);
+    if (other && host::CompressionSequence(other.get()).Status() == ResultOK) depths.push_back(depth);
+  }
+  if (depths.empty()) return;
+  throw UsageError("codec '" + FormatTag(image.codec_type) + "' takes --depth " + ListOfDepths(depths) +
+                   ", not " + std::to_string(image.depth));
+}
+
 void CheckPicture(const host::Picture& picture, const host::UniqueDescription& description,
                   const std::string& file) {
   const ImageDescRecord& image = **picture.description;
@@ -60,6 +85,7 @@ void Compress(const CompressOptions& options, const Console& console) {
       description.get(),
       {.spatial_quality = quality,
        .temporal_quality = options.key_every == 1 ? 0 : std::max(quality, kLeastTemporalQuality)});
+  CheckCodecDepth(sequence.Status(), description);
   Check(sequence.Status(), "codec '" + FormatTag((*description)->codec_type) + "'");
   MakeFolder(options.output);
   NumberedFiles frames(options.output, ".frame");

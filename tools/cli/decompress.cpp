@@ -1,5 +1,6 @@
 #include "tools/cli/decompress.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "host/imaging/decompression.h"
@@ -46,7 +47,7 @@ host::UniqueDescription Describe(const DecompressOptions& options) {
 }  // namespace
 
 void CheckFrameDepth(int depth) {
-  if (depth != 16 && depth != 24 && depth != 32 && !host::IsIndexed(depth)) {
+  if (std::ranges::find(kFrameDepths, depth) == std::end(kFrameDepths)) {
     throw UsageError("--depth takes 1, 2, 4, 8, 16, 24 or 32, or 33, 34, 36 or 40 for grey");
   }
 }

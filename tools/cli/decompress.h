@@ -27,6 +27,9 @@ struct DecompressOptions {
 
 void Decompress(const DecompressOptions& options, const Console& console);
 
+// The depths that a sequence of frames can have: indexes, colours, and 32 + n for n-bit grey.
+inline constexpr int kFrameDepths[] = {1, 2, 4, 8, 16, 24, 32, 33, 34, 36, 40};
+
 // Throws a `UsageError` for a `--depth` that no sequence of frames can have.
 void CheckFrameDepth(int depth);
 
