@@ -184,6 +184,7 @@ TEST_F(CompressCommand, SaysWhatIsWrongWithItsFiles) {
       {{a, "-o", out},
        (std::filesystem::path(out) / "00001.frame").string() + ": the file exists (--force replaces it)"},
       {{a, "-o", a + "/out"}, a + "/out: cannot make the folder: "},
+      {{a, "-o", a}, a + ": a file, not a folder"},
   };
   for (const auto& [arguments, error] : kCases) {
     std::vector<std::string> command = {"compress", "--codec", "rle", "--depth", "8"};

@@ -7,9 +7,10 @@
 
 namespace ferrolink::cli {
 
+// Wider than the sound description's fields, so that a value out of range is refused by name.
 struct PacketOptions {
-  uint16_t rate = 0;
-  int16_t channels = 0;
+  int rate = 0;
+  int channels = 0;
   uint32_t bit_rate = 0;
 
   bool operator==(const PacketOptions&) const = default;

@@ -19,6 +19,9 @@ constexpr int kBytesPerPixel = 3;
 
 void MakeFolder(const OutputOptions& output) {
   std::error_code error;
+  if (std::filesystem::exists(output.folder, error) && !std::filesystem::is_directory(output.folder, error)) {
+    throw Failure(output.folder + ": a file, not a folder");
+  }
   std::filesystem::create_directories(output.folder, error);
   if (error) throw Failure(output.folder + ": cannot make the folder: " + error.message());
 }
