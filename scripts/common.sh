@@ -17,6 +17,16 @@ in_turn() {
   flock --close build/turn.lock "$@"
 }
 
+# sample_folder: where the sample files are, by default beside the repository, which for a linked worktree
+# is the main checkout. FERROLINK_SAMPLES names another place.
+sample_folder() {
+  local folder=${FERROLINK_SAMPLES:-../shared/samples}
+  if [[ -z ${FERROLINK_SAMPLES:-} && ! -d $folder && -f .git ]]; then
+    folder=$(git rev-parse --git-common-dir)/../$folder
+  fi
+  realpath -m "$folder"
+}
+
 # build PRESET [TARGET...]: leaves standard output to the caller.
 build() {
   local preset=$1 quiet=()

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "frame/records/byte_order.h"
 #include "tests/support/avi_files.h"
@@ -74,6 +75,32 @@ TEST_F(AVICommands, ExportDrawsEachFrameAndWritesTheSoundAsItIs) {
   ASSERT_GE(wav.size(), 6u);
   EXPECT_EQ(Bytes(wav.end() - 6, wav.end()), (Bytes{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(LoadLittle16(wav.data() + 34), 8u);  // Bits of a sample.
+}
+
+// A folder that a longer export filled holds, after --force, this export's pictures and whatever else it
+// held.
+TEST_F(AVICommands, ForceRemovesThePicturesOfALongerExport) {
+  const std::string out = (folder / "out").string();
+  std::filesystem::create_directory(out);
+  const std::vector<std::string> earlier = {"00001.png", "00002.png", "00003.png", "00012.png"};
+  const std::vector<std::string> others = {"00004.frame", "000005.png", "6.png", "00007.png.txt",
+                                           "sound.wav"};
+  for (const auto& names : {earlier, others}) {
+    for (const std::string& name : names) test::WriteFile(folder / "out" / name, Bytes{1});
+  }
+  std::filesystem::create_directory(folder / "out" / "00013.png");
+
+  EXPECT_EQ(RunCommand({"export", File(), "-o", out}).status, kExitFailure);
+  EXPECT_TRUE(std::filesystem::exists(folder / "out" / "00012.png")) << "removed without --force";
+
+  ASSERT_EQ(RunCommand({"export", File(), "-o", out, "--force"}).status, kExitSuccess);
+  std::set<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(out))
+    kept.insert(entry.path().filename().string());
+  std::set<std::string> expected(others.begin(), others.end());
+  expected.insert({"00001.png", "00002.png", "00013.png"});
+  EXPECT_EQ(kept, expected);
+  EXPECT_EQ(test::ReadPNG(folder / "out/00002.png").size(), 5u * 2 * 3);
 }
 
 // Narrow run-length frames can be exactly as long as their rows would be uncompressed, and are still runs.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/imaging/decompression.h"
+#include "tests/support/avi_files.h"
 #include "tests/support/bmp_files.h"
 #include "tests/support/files.h"
 #include "tests/tools/run_command.h"
@@ -91,17 +92,25 @@ TEST_F(CompressCommand, CodesTheColoursOfPicturesAtDeeperDepths) {
   }
 }
 
-TEST_F(CompressCommand, MakesKeyFramesWhereAsked) {
+TEST_F(CompressCommand, MakesKeyFramesWhereAskedAtEveryQuality) {
   const std::string a = Picture("a.bmp", 1);
   // A difference frame that changes nothing is much smaller than the picture; a key frame is the picture.
-  ASSERT_EQ(Compress({"--codec", "rle", "--depth", "8", a, a, a}).status, kExitSuccess);
-  EXPECT_LT(Frame(2).size(), Frame(1).size() / 2);
-  EXPECT_EQ(Frame(3), Frame(2));
-  ASSERT_EQ(Compress({"--codec", "rle", "--depth", "8", "--key-every", "2", a, a, a}).status, kExitSuccess);
-  EXPECT_LT(Frame(2).size(), Frame(1).size() / 2);
-  EXPECT_EQ(Frame(3), Frame(1));
-  ASSERT_EQ(Compress({"--codec", "rle", "--depth", "8", "--key-every", "1", a, a}).status, kExitSuccess);
-  EXPECT_EQ(Frame(2), Frame(1));
+  // The lowest quality still codes differences: key frames are the choice of --key-every alone.
+  for (const char* quality : {"1024", "0"}) {
+    const std::vector<std::string> options = {"--codec", "rle", "--depth", "8", "--quality", quality};
+    const auto compress = [&](std::vector<std::string> more) {
+      more.insert(more.begin(), options.begin(), options.end());
+      return Compress(more).status;
+    };
+    ASSERT_EQ(compress({a, a, a}), kExitSuccess);
+    EXPECT_LT(Frame(2).size(), Frame(1).size() / 2) << quality;
+    EXPECT_EQ(Frame(3), Frame(2)) << quality;
+    ASSERT_EQ(compress({"--key-every", "2", a, a, a}), kExitSuccess);
+    EXPECT_LT(Frame(2).size(), Frame(1).size() / 2) << quality;
+    EXPECT_EQ(Frame(3), Frame(1)) << quality;
+    ASSERT_EQ(compress({"--key-every", "1", a, a}), kExitSuccess);
+    EXPECT_EQ(Frame(2), Frame(1)) << quality;
+  }
 }
 
 TEST_F(CompressCommand, RefusesPicturesThatDoNotFit) {
@@ -121,6 +130,13 @@ TEST_F(CompressCommand, RefusesPicturesThatDoNotFit) {
       {{"--codec", "xyz", "--depth", "8", a},
        kExitFailure,
        "codec 'xyz ': no codec for this format (ErrNoCodec, -8961)"},
+      // The Graphics codec codes 8-bit indexes, or 8-bit greys.
+      {{"--codec", "smc", "--depth", "24", a},
+       kExitUsage,
+       "codec 'smc ' takes --depth 8 or 40, not 24 (see --help)"},
+      {{"--codec", "smc", "--depth", "4", four},
+       kExitUsage,
+       "codec 'smc ' takes --depth 8 or 40, not 4 (see --help)"},
       {{"--codec", "rle", "--depth", "8", "--quality", "1025", a},
        kExitUsage,
        "--quality takes 0 to 1024 (see --help)"},
@@ -151,17 +167,24 @@ TEST_F(CompressCommand, LetsGreysThatAreCloseShareARunBelowFullQuality) {
 TEST_F(CompressCommand, SaysWhatIsWrongWithItsFiles) {
   const std::string a = Picture("a.bmp", 1), out = (folder_ / "out").string();
   test::WriteFile(folder_ / "empty.bmp", {});
+  test::WriteFile(folder_ / "notes.txt", Bytes{'a', '\n'});
   const std::string empty = (folder_ / "empty.bmp").string(), missing = (folder_ / "missing.bmp").string();
+  const std::string text = (folder_ / "notes.txt").string(), clip = (folder_ / "clip.avi").string();
+  test::WriteFile(clip, test::AVIFile{.width = 1, .height = 1}.Build());
   ASSERT_EQ(Compress({"--codec", "rle", "--depth", "8", a}).status, kExitSuccess);
   const struct {
     std::vector<std::string> arguments;
     std::string error;
   } kCases[] = {
       {{missing, "-o", out, "--force"}, missing + ": no such file (ErrFileNotFound, -43)"},
-      {{empty, "-o", out, "--force"}, empty + ": not a file that can be imported (ErrCannotImport, -2048)"},
+      {{empty, "-o", out, "--force"}, empty + ": the file is empty"},
+      {{text, "-o", out, "--force"}, text + ": not a picture that can be imported (ErrCannotImport, -2048)"},
+      {{clip, "-o", out, "--force"}, clip + ": not a picture that can be imported (ErrCannotImport, -2048)"},
+      {{out, "-o", out, "--force"}, out + ": a folder, not a file"},
       {{a, "-o", out},
        (std::filesystem::path(out) / "00001.frame").string() + ": the file exists (--force replaces it)"},
       {{a, "-o", a + "/out"}, a + "/out: cannot make the folder: "},
+      {{a, "-o", a}, a + ": a file, not a folder"},
   };
   for (const auto& [arguments, error] : kCases) {
     std::vector<std::string> command = {"compress", "--codec", "rle", "--depth", "8"};

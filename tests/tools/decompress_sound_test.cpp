@@ -49,7 +49,7 @@ TEST_F(DecompressSoundCommand, TellsBadUsageFromBadInput) {
     const char* message;
   } kCases[] = {
       {"--codec QDMC --rate 8000 --channels 2", kExitUsage, "--bit-rate"},
-      {"--codec QDMC --rate 96000 --channels 2 --bit-rate 3000", kExitUsage, "--rate"},
+      {"--codec QDMC --rate 96000 --channels 2 --bit-rate 3000", kExitUsage, "--rate from 1 to 65535"},
       {"--codec QDMC --rate 8000 --channels 3 --bit-rate 3000", kExitUsage, "--channels"},
       {"--codec QDMC --rate 8000 --channels 2 --bit-rate 3000 --depth 8", kExitUsage, "--depth"},
       {"--codec rle --size 8x8 --depth 8 --rate 8000", kExitUsage, "--rate"},

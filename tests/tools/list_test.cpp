@@ -31,5 +31,24 @@ TEST(CommandLine, HelpSucceedsAndBadUsageExitsWithTwo) {
   EXPECT_EQ(RunCommand({"list", "--no-such-option"}).status, kExitUsage);
 }
 
+TEST(CommandLine, NamesAMistypedCommandAndTakesPathsThatBeginWithASlash) {
+  const struct {
+    std::vector<std::string> arguments;
+    ExitStatus status;
+    std::string error;
+  } kCases[] = {
+      {{"lsit"},
+       kExitUsage,
+       "lsit is not a command; the commands are list, info, export, compress, decompress, demo (see --help)"},
+      // On Windows too, where a slash could begin an option.
+      {{"info", "/no/such.bmp"}, kExitFailure, "/no/such.bmp: no such file (ErrFileNotFound, -43)"},
+  };
+  for (const auto& [arguments, status, error] : kCases) {
+    const Outcome outcome = RunCommand(arguments);
+    EXPECT_EQ(outcome.status, status) << arguments[0];
+    EXPECT_EQ(outcome.errors, "ferrolink: " + error + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace ferrolink::cli

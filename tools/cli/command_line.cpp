@@ -88,6 +88,17 @@ void AddDemo(CLI::App& app, const Console& console) {
   AddOutputOptions(command, options);
 }
 
+// The parser would otherwise answer that a command is required, which hides the mistyped name.
+void CheckCommandName(const CLI::App& app, const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments.front().starts_with('-')) return;
+  std::string names;
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (command->check_name(arguments.front())) return;
+    names += (names.empty() ? "" : ", ") + command->get_name();
+  }
+  throw UsageError(arguments.front() + " is not a command; the commands are " + names);
+}
+
 ExitStatus Report(const Console& console, const std::exception& error, ExitStatus status) {
   console.errors << "ferrolink: " << error.what() << (status == kExitUsage ? " (see --help)\n" : "\n");
   return status;
@@ -98,6 +109,9 @@ ExitStatus Report(const Console& console, const std::exception& error, ExitStatu
 ExitStatus Run(std::vector<std::string> arguments, const Console& console) {
   CLI::App app("Runs the components of Cinevoxel Ferrolink.", "ferrolink");
   app.require_subcommand(1);
+  // Options begin with '-' on every system: a Windows build would otherwise take an absolute path such as
+  // "/clips/a.avi" for an option.
+  app.allow_windows_style_options(false);
   AddList(app, console);
   AddInfo(app, console);
   AddExport(app, console);
@@ -106,6 +120,7 @@ ExitStatus Run(std::vector<std::string> arguments, const Console& console) {
   AddDemo(app, console);
 
   try {
+    CheckCommandName(app, arguments);
     std::ranges::reverse(arguments);  // The parser takes them from the back.
     app.parse(arguments);
     if (!console.out.flush()) throw Failure("cannot write to standard output");

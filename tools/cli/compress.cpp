@@ -1,5 +1,7 @@
 #include "tools/cli/compress.h"
 
+#include <algorithm>
+
 #include "host/imaging/compression.h"
 #include "tools/cli/decompress.h"
 #include "tools/cli/imported_file.h"
@@ -11,11 +13,9 @@ namespace {
 // frames take the pictures' colours.
 constexpr int kMostIndexedDepth = 8;
 
-host::Picture OpenPicture(const std::string& file) {
-  host::Picture picture;
-  Check(host::OpenPictureFile(file, picture), file);
-  return picture;
-}
+// A temporal quality of 0 asks a codec for key frames only, so the lowest quality that still codes
+// differences stands for it; key frames are chosen by `--key-every` alone.
+constexpr CodecQuality kLeastTemporalQuality = 1;
 
 void CheckOptions(const CompressOptions& options) {
   CheckFrameDepth(options.depth);
@@ -34,6 +34,31 @@ host::UniqueDescription Describe(const CompressOptions& options, const host::Pic
       host::NewDescription(ParseTag(options.codec), bounds.Width(), bounds.Height(), options.depth, colors);
   if (!description) Check(ErrOutOfMemory, "a description");
   return description;
+}
+
+// "8 or 40"
+std::string ListOfDepths(const std::vector<int>& depths) {
+  std::string list;
+  for (size_t i = 0; i < depths.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == depths.size() ? " or " : ", ") + std::to_string(depths[i]);
+  }
+  return list;
+}
+
+// A codec refuses a depth that it cannot code as a bad parameter, which names neither. The depths that it
+// takes are those at which it opens a sequence of pictures of this size.
+void CheckCodecDepth(ResultCode status, const host::UniqueDescription& description) {
+  if (status != ErrBadParameter) return;
+  const ImageDescRecord& image = **description;
+  std::vector<int> depths;
+  for (const int depth : kFrameDepths) {
+    const host::UniqueDescription other =
+        host::NewDescription(image.codec_type, image.width, image.height, depth);
+    if (other && host::CompressionSequence(other.get()).Status() == ResultOK) depths.push_back(depth);
+  }
+  if (depths.empty()) return;
+  throw UsageError("codec '" + FormatTag(image.codec_type) + "' takes --depth " + ListOfDepths(depths) +
+                   ", not " + std::to_string(image.depth));
 }
 
 void CheckPicture(const host::Picture& picture, const host::UniqueDescription& description,
@@ -58,9 +83,12 @@ void Compress(const CompressOptions& options, const Console& console) {
   const auto quality = static_cast<CodecQuality>(options.quality);
   host::CompressionSequence sequence(
       description.get(),
-      {.spatial_quality = quality, .temporal_quality = options.key_every == 1 ? 0 : quality});
+      {.spatial_quality = quality,
+       .temporal_quality = options.key_every == 1 ? 0 : std::max(quality, kLeastTemporalQuality)});
+  CheckCodecDepth(sequence.Status(), description);
   Check(sequence.Status(), "codec '" + FormatTag((*description)->codec_type) + "'");
   MakeFolder(options.output);
+  NumberedFiles frames(options.output, ".frame");
 
   Progress progress(console, "Compressing", std::ssize(options.files));
   for (int index = 0; index < std::ssize(options.files); ++index) {
@@ -71,7 +99,7 @@ void Compress(const CompressOptions& options, const Console& console) {
     const host::UniqueWorld world = DrawImportedPicture(shown, file);
     const bool key = options.key_every > 0 ? index % options.key_every == 0 : index == 0;
     Check(sequence.Compress(world->View(), key ? host::FrameKind::kKey : host::FrameKind::kDifference), file);
-    WriteWholeFile(options.output, NumberedName(index + 1, ".frame"), sequence.Frame());
+    frames.Add(sequence.Frame());
     progress.Show(index + 1);
   }
 }

@@ -17,11 +17,13 @@ void AppendShownByte(uint8_t byte, std::string& text) {
   }
 }
 
-constexpr struct {
+struct Status {
   ResultCode code;
   const char* name;
   const char* meaning;
-} kStatuses[] = {
+};
+
+constexpr Status kStatuses[] = {
 #define FERROLINK_RESULT(name, value, meaning) {name, #name, meaning},
 #include "frame/records/result_table.h"
 };
@@ -29,10 +31,14 @@ constexpr struct {
 }  // namespace
 
 std::string DescribeStatus(ResultCode status) {
-  for (const auto& [code, name, meaning] : kStatuses) {
-    if (code == status) return std::string(meaning) + " (" + name + ", " + std::to_string(status) + ")";
-  }
-  return "failed (" + std::to_string(status) + ")";
+  const auto known = std::ranges::find(kStatuses, status, &Status::code);
+  return DescribeStatus(status, known == std::end(kStatuses) ? "failed" : known->meaning);
+}
+
+std::string DescribeStatus(ResultCode status, std::string_view meaning) {
+  const auto known = std::ranges::find(kStatuses, status, &Status::code);
+  const std::string name = known == std::end(kStatuses) ? "" : std::string(known->name) + ", ";
+  return std::string(meaning) + " (" + name + std::to_string(status) + ")";
 }
 
 void Check(ResultCode status, const std::string& where) {

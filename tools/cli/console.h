@@ -29,6 +29,8 @@ struct UsageError : std::runtime_error {
 
 // "damaged data (ErrBadCompressedData, -8969)"
 std::string DescribeStatus(ResultCode status);
+// With a meaning that says more, in the case at hand, than the status's own.
+std::string DescribeStatus(ResultCode status, std::string_view meaning);
 
 // Throws a `Failure` that names `where` unless the status is success.
 void Check(ResultCode status, const std::string& where);

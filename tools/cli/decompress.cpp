@@ -1,9 +1,11 @@
 #include "tools/cli/decompress.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "host/imaging/decompression.h"
 #include "host/pictures/pictures.h"
+#include "tools/cli/imported_file.h"
 #include "tools/cli/input.h"
 
 namespace ferrolink::cli {
@@ -26,8 +28,7 @@ Rect16 ParseSize(std::string_view text) {
 }
 
 host::Colors PaletteOf(const std::string& file) {
-  host::Picture picture;
-  Check(host::OpenPictureFile(file, picture), file);
+  const host::Picture picture = OpenPicture(file);
   host::Colors colors = host::DescriptionColors(picture.description.get());
   if (colors.empty()) throw Failure(file + ": the picture has no colour table");
   return colors;
@@ -46,7 +47,7 @@ host::UniqueDescription Describe(const DecompressOptions& options) {
 }  // namespace
 
 void CheckFrameDepth(int depth) {
-  if (depth != 16 && depth != 24 && depth != 32 && !host::IsIndexed(depth)) {
+  if (std::ranges::find(kFrameDepths, depth) == std::end(kFrameDepths)) {
     throw UsageError("--depth takes 1, 2, 4, 8, 16, 24 or 32, or 33, 34, 36 or 40 for grey");
   }
 }
@@ -62,11 +63,11 @@ void Decompress(const DecompressOptions& options, const Console& console) {
   Check(sequence.Status(), "codec '" + FormatTag((*description)->codec_type) + "'");
 
   Progress progress(console, "Decompressing", std::ssize(options.files));
-  int number = 0;
+  NumberedFiles pictures(options.output, kPictureExtension);
   for (const std::string& file : options.files) {
     Check(sequence.Draw(ReadWholeFile(file)), file);
-    WritePicture(options.output, ++number, world->Bounds().Width(), world->Bounds().Height(), world->ToRGB());
-    progress.Show(number);
+    pictures.AddPicture(world->Bounds().Width(), world->Bounds().Height(), world->ToRGB());
+    progress.Show(pictures.Count());
   }
 }
 

@@ -7,9 +7,10 @@
 
 namespace ferrolink::cli {
 
+// Wider than the sound description's fields, so that a value out of range is refused by name.
 struct PacketOptions {
-  uint16_t rate = 0;
-  int16_t channels = 0;
+  int rate = 0;
+  int channels = 0;
   uint32_t bit_rate = 0;
 
   bool operator==(const PacketOptions&) const = default;
@@ -26,6 +27,9 @@ struct DecompressOptions {
 };
 
 void Decompress(const DecompressOptions& options, const Console& console);
+
+// The depths that a sequence of frames can have: indexes, colours, and 32 + n for n-bit grey.
+inline constexpr int kFrameDepths[] = {1, 2, 4, 8, 16, 24, 32, 33, 34, 36, 40};
 
 // Throws a `UsageError` for a `--depth` that no sequence of frames can have.
 void CheckFrameDepth(int depth);

@@ -6,10 +6,12 @@ namespace ferrolink::cli {
 namespace {
 
 constexpr size_t kPieceBytes = 0x10000;
+constexpr int kMostRate = UINT16_MAX;
 
 void CheckUsage(const DecompressOptions& options) {
   const PacketOptions& sound = options.sound;
-  if (sound.rate == 0 || sound.bit_rate == 0 || sound.channels < 1 || sound.channels > 2) {
+  if (sound.rate < 1 || sound.rate > kMostRate || sound.bit_rate == 0 || sound.channels < 1 ||
+      sound.channels > 2) {
     throw UsageError("QDMC takes --rate from 1 to 65535, --channels 1 or 2, and --bit-rate");
   }
   if (!options.size.empty() || options.depth != 0 || !options.palette.empty()) {
@@ -33,7 +35,8 @@ void DecompressSound(const DecompressOptions& options, const Console& console) {
   const std::string& path = options.files.front();
   std::ifstream file(path, std::ios::binary);
   host::SoundStream stream;
-  Check(stream.Open(host::MakeQDesignDescription(channels, rate, bit_rate),
+  Check(stream.Open(host::MakeQDesignDescription(static_cast<int16_t>(channels), static_cast<uint16_t>(rate),
+                                                 bit_rate),
                     [&file](std::vector<uint8_t>& piece) { return ReadPiece(file, piece); }),
         std::to_string(bit_rate) + " bits a second at " + std::to_string(rate) + " Hz");
 

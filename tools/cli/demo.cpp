@@ -23,18 +23,18 @@ constexpr Scene kScenes[] = {
 }  // namespace
 
 Reel::Reel(const OutputOptions& output, const Console& console, const std::string& scene, int pictures)
-    : output_{(std::filesystem::path(output.folder) / scene).string(), output.force},
+    : pictures_({(std::filesystem::path(output.folder) / scene).string(), output.force}, kPictureExtension),
       scene_(scene),
       length_(pictures),
       progress_(console, scene, pictures) {}
 
 void Reel::Add(const host::World& picture) {
-  WritePicture(output_, ++added_, picture.Bounds().Width(), picture.Bounds().Height(), picture.ToRGB());
-  progress_.Show(added_);
+  pictures_.AddPicture(picture.Bounds().Width(), picture.Bounds().Height(), picture.ToRGB());
+  progress_.Show(pictures_.Count());
 }
 
 void Reel::Check(ResultCode status) const {
-  cli::Check(status, scene_ + ": picture " + std::to_string(added_ + 1));
+  cli::Check(status, scene_ + ": picture " + std::to_string(pictures_.Count() + 1));
 }
 
 void Demo(const OutputOptions& output, const Console& console) {

@@ -22,10 +22,9 @@ class Reel {
   void Check(ResultCode status) const;
 
  private:
-  OutputOptions output_;
+  NumberedFiles pictures_;
   std::string scene_;
   int length_;
-  int added_ = 0;
   Progress progress_;
 };
 

@@ -14,7 +14,7 @@ Problem UnusableTrack(const char* kind, FourCharTag codec, ResultCode status) {
   return std::string(kind) + " track '" + FormatTag(codec) + "': " + DescribeStatus(status);
 }
 
-Problem ExportVideo(Media media, const ExportOptions& options, const Console& console) {
+Problem ExportVideo(Media media, NumberedFiles& pictures, const Console& console) {
   host::VideoStream stream(media);
   Progress progress(console, "Pictures", host::MediaSampleCount(media));
   while (!stream.AtEnd()) {
@@ -24,7 +24,7 @@ Problem ExportVideo(Media media, const ExportOptions& options, const Console& co
     }
     if (error) return "frame " + std::to_string(stream.Number()) + ": " + DescribeStatus(error);
     const Rect16 bounds = stream.Picture().Bounds();
-    WritePicture(options.output, stream.Number(), bounds.Width(), bounds.Height(), stream.Picture().ToRGB());
+    pictures.AddPicture(bounds.Width(), bounds.Height(), stream.Picture().ToRGB());
     progress.Show(stream.Number());
   }
   return {};
@@ -52,9 +52,10 @@ Media MediaOfType(Movie movie, FourCharTag type) {
 
 void ExportMovie(Movie movie, const ExportOptions& options, const Console& console) {
   MakeFolder(options.output);
+  NumberedFiles pictures(options.output, kPictureExtension);
   const Media video = MediaOfType(movie, kVideoMediaType);
   const Media sound = MediaOfType(movie, kSoundMediaType);
-  const Problem of_video = video ? ExportVideo(video, options, console) : Problem();
+  const Problem of_video = video ? ExportVideo(video, pictures, console) : Problem();
   const Problem of_sound = sound ? ExportSound(sound, options, console) : Problem();
   if (of_video.empty() && of_sound.empty()) return;
   throw Failure(options.file + ": " + of_video + (of_video.empty() || of_sound.empty() ? "" : "; ") +
@@ -68,7 +69,8 @@ void Export(const ExportOptions& options, const Console& console) {
   if (file.movie) return ExportMovie(file.movie.get(), options, console);
   const host::UniqueWorld world = DrawImportedPicture(file.picture, options.file);
   MakeFolder(options.output);
-  WritePicture(options.output, 1, world->Bounds().Width(), world->Bounds().Height(), world->ToRGB());
+  NumberedFiles(options.output, kPictureExtension)
+      .AddPicture(world->Bounds().Width(), world->Bounds().Height(), world->ToRGB());
 }
 
 }  // namespace ferrolink::cli

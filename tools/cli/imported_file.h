@@ -14,6 +14,9 @@ struct ImportedFile {
 // Throws a `Failure` that names the file when no importer of either kind can read it.
 ImportedFile ImportFile(const std::string& path);
 
+// A file that a picture importer reads, such as a BMP file. Throws a `Failure` that names the file.
+host::Picture OpenPicture(const std::string& path);
+
 // Draws the picture into a new world: an indexed one at its own depth, any other in 32 bits.
 host::UniqueWorld DrawImportedPicture(const host::Picture& picture, const std::string& path);
 

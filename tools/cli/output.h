@@ -37,13 +37,34 @@ class OutputFile {
   std::ofstream stream_;
 };
 
+inline constexpr char kPictureExtension[] = ".png";
+
 // "00012.png"
 std::string NumberedName(int number, const std::string& extension);
 
 void WriteWholeFile(const OutputOptions& output, const std::string& name, std::span<const uint8_t> bytes);
 
-// Rows of red, green and blue bytes without gaps.
-void WritePicture(const OutputOptions& output, int number, int width, int height,
-                  std::span<const uint8_t> rgb);
+// The numbered files of one run, "00001.png" and onward. With `--force`, files of the same pattern that an
+// earlier, longer run left beyond the last one written go when the run ends, whole or not, so that the
+// folder holds this run's files and no others.
+class NumberedFiles {
+ public:
+  NumberedFiles(OutputOptions output, std::string extension);
+  NumberedFiles(const NumberedFiles&) = delete;
+  NumberedFiles& operator=(const NumberedFiles&) = delete;
+  ~NumberedFiles();
+
+  int Count() const { return count_; }
+  void Add(std::span<const uint8_t> bytes);
+  // As a PNG file, from rows of red, green and blue bytes without gaps.
+  void AddPicture(int width, int height, std::span<const uint8_t> rgb);
+
+ private:
+  void RemoveStale() const;
+
+  OutputOptions output_;
+  std::string extension_;
+  int count_ = 0;
+};
 
 }  // namespace ferrolink::cli
