@@ -221,18 +221,10 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
 }
 
 TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing) {
-  // A zlib stream of stored blocks: the bytes as they are.
+  // A sample is its unpacked size and then the packed bytes.
   const auto pack = [](const Bytes& container) {
-    ByteWriter out;
-    out.Big32(static_cast<uint32_t>(container.size())).Byte(0x78).Byte(0x01);
-    out.Byte(1).Byte(container.size() & 0xFF).Byte(container.size() >> 8);
-    out.Byte(~container.size() & 0xFF).Byte((~container.size() >> 8) & 0xFF).Add(container);
-    uint32_t a = 1, b = 0;
-    for (const uint8_t byte : container) {
-      a = (a + byte) % 65521;
-      b = (b + a) % 65521;
-    }
-    return Bytes(out.Big32(b << 16 | a));
+    return Bytes(
+        ByteWriter().Big32(static_cast<uint32_t>(container.size())).Add(test::StoredZlib(container)));
   };
   SpriteMovie movie(4, 1);
   movie.AddKeyFrame(pack(Scene(1, 3)), kStep, "zlib"_tag);
