@@ -71,6 +71,23 @@ TEST_F(TweenValues, AListRefusesAValueThatItCannotConvert) {
   }
 }
 
+Matrix3x3 Translation(int x, int y) {
+  Matrix3x3 matrix = kIdentityMatrix;
+  matrix.tx = x * kFixedOne;
+  matrix.ty = y * kFixedOne;
+  return matrix;
+}
+
+TEST_F(TweenValues, AMultiMatrixTweenLeavesOutAPartThatFailsAndIsTheIdentityWithoutParts) {
+  const StoredAtom broken = ListTween(2, TweenValueType{13}, {ByteWriter().Big32(1)});
+  const StoredAtom chain = MultiMatrixTween(
+      1, {TweenBetween(1, kTweenMatrix, BigEndian(Translation(2, 0)), BigEndian(Translation(4, 0))), broken});
+  RunningTween tween(chain);
+  EXPECT_EQ(tween.At<Matrix3x3>(50), Translation(3, 0));
+  EXPECT_EQ(tween.Status(), ResultOK);
+  EXPECT_EQ(RunningTween(MultiMatrixTween(1, {})).At<Matrix3x3>(50), kIdentityMatrix);
+}
+
 constexpr FixedXY At(int x, int y) { return {x * kFixedOne, y * kFixedOne}; }
 
 // Lengths along a path are rounded, so a value may miss by a unit or two.
