@@ -172,6 +172,15 @@ TEST_F(TweenDriving, ACompressedSampleIsUnpackedFirst) {
   EXPECT_THAT(Taken(), testing::ElementsAre(Value(1, 250)));
 }
 
+TEST_F(TweenDriving, NamesItsMediaAndNumbersIt) {
+  const ComponentInstance handler = Tweens({Ramp(1)});
+  uint8_t name[256] = {};
+  int32_t number = -1;
+  ASSERT_EQ(Call(handler, kReportName, name, 0u, &number), ResultOK);
+  EXPECT_EQ(std::string(name + 1, name + 1 + name[0]), "Tween");
+  EXPECT_EQ(number, 0);
+}
+
 TEST_F(TweenDriving, FlipsTheVersionAndCompressionOfADescriptionAsFarAsItReaches) {
   const ComponentInstance handler = Tweens({Ramp(1)});
   for (const int32_t size : {20, 24}) {
