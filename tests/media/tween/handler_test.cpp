@@ -172,6 +172,22 @@ TEST_F(TweenDriving, ACompressedSampleIsUnpackedFirst) {
   EXPECT_THAT(Taken(), testing::ElementsAre(Value(1, 250)));
 }
 
+TEST_F(TweenDriving, ASampleThatCannotBeReadOrUnpackedSendsNothingAndIsTriedAgain) {
+  const ComponentInstance handler = Tweens({Ramp(1)});
+  Driven({Input(1, 1)});
+  EXPECT_NE(Idle(handler, kSampleDuration + 50), ResultOK);
+  EXPECT_THAT(Taken(), testing::IsEmpty());
+  ASSERT_EQ(Idle(handler, 100), ResultOK);
+  EXPECT_THAT(Taken(), testing::ElementsAre(Value(1, 100)));
+
+  const Bytes container = StoredContainer({Ramp(1)});
+  const Bytes packed = test::ByteWriter().Big32(static_cast<uint32_t>(container.size())).Add(container);
+  const ComponentInstance unknown = Tweens({}, "none"_tag, packed);
+  Driven({Input(1, 1)});
+  for (int attempt = 0; attempt < 2; ++attempt) EXPECT_NE(Idle(unknown, 100), ResultOK);
+  EXPECT_THAT(Taken(), testing::IsEmpty());
+}
+
 TEST_F(TweenDriving, NamesItsMediaAndNumbersIt) {
   const ComponentInstance handler = Tweens({Ramp(1)});
   uint8_t name[256] = {};
