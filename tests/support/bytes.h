@@ -43,6 +43,24 @@ class ByteWriter {
   Bytes bytes_;
 };
 
+// A zlib stream (RFC 1950) of one stored block: the data as they are, at most 65535 bytes of them.
+inline Bytes StoredZlib(const Bytes& data) {
+  uint32_t a = 1, b = 0;
+  for (const uint8_t byte : data) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  const auto size = static_cast<uint16_t>(data.size());
+  return ByteWriter()
+      .Byte(0x78)
+      .Byte(0x01)
+      .Byte(1)
+      .Little16(size)
+      .Little16(~size & 0xFFFF)
+      .Add(data)
+      .Big32(b << 16 | a);
+}
+
 // The same numbers on every build, which the standard distributions do not promise.
 class Random {
  public:

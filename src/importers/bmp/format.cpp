@@ -14,6 +14,8 @@ constexpr bool IsSide(int32_t side) { return side != 0 && side >= -INT16_MAX && 
 
 }  // namespace
 
+// A header that ends before the alpha mask's place (the 52-byte form holds only three) has no alpha mask:
+// the bytes after it are the palette or the pixels.
 size_t InfoHeader::MaskCount() const {
   if (compression != kBitFields) return 0;
   return size >= kLongHeaderBytes + kAllMasks * kMaskBytes ? kAllMasks : kColorMasks;

@@ -108,6 +108,8 @@ TEST(BMPImporter, FindsMasksPaletteAndDataBehindEachHeader) {
       {{.bits = 16, .header_size = 124, .compression = 3, .masks = rgba}, 0, 14 + 124},
       {{.bits = 8, .header_size = 12}, 256, 14 + 12 + 768},
       {{.bits = 8, .colors_used = 300}, 256, 14 + 40 + 1024},
+      {{.bits = 8}, 256, 14 + 40 + 1024},
+      {{.bits = 4}, 16, 14 + 40 + 64},
       {{.bits = 1}, 2, 14 + 40 + 8},
       {{.bits = 24, .data_offset = 60}, 0, 60},
   };

@@ -238,18 +238,9 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
   EXPECT_EQ(Row(movie, 0), ".r..");
 }
 
-// A compressed sample: its size, then a zlib stream of one stored block, which holds the bytes as they are.
+// A compressed sample: its unpacked size and then the packed bytes.
 Bytes Packed(const Bytes& container) {
-  ByteWriter out;
-  out.Big32(static_cast<uint32_t>(container.size())).Byte(0x78).Byte(0x01);
-  out.Byte(1).Byte(container.size() & 0xFF).Byte(container.size() >> 8);
-  out.Byte(~container.size() & 0xFF).Byte((~container.size() >> 8) & 0xFF).Add(container);
-  uint32_t a = 1, b = 0;
-  for (const uint8_t byte : container) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  return Bytes(out.Big32(b << 16 | a));
+  return Bytes(ByteWriter().Big32(static_cast<uint32_t>(container.size())).Add(test::StoredZlib(container)));
 }
 
 TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing) {

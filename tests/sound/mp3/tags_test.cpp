@@ -75,24 +75,6 @@ Bytes Unsynchronised(const Bytes& bytes) {
   return written;
 }
 
-// One stored block of zlib data.
-Bytes Deflated(const Bytes& data) {
-  uint32_t a = 1, b = 0;
-  for (const uint8_t byte : data) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  const auto size = static_cast<uint16_t>(data.size());
-  return ByteWriter()
-      .Byte(0x78)
-      .Byte(0x01)
-      .Byte(1)
-      .Little16(size)
-      .Little16(~size & 0xFFFF)
-      .Add(data)
-      .Big32(b << 16 | a);
-}
-
 // The texts of the movie made from the tags around a few frames.
 Texts TextsOf(const Bytes& before, const Bytes& after = {}) {
   const test::TemporaryFolder folder;
@@ -162,7 +144,8 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
        Tag(3, test::Join({ByteWriter().Big32(6).Zeros(6), Frame23("TIT2"_tag, Latin1("Far"))}), 0x40),
        {{types::kName, "Far"}}},
       {"compressed",
-       Tag(3, Frame23("TIT2"_tag, test::Join({ByteWriter().Big32(7), Deflated(Latin1("Packed"))}), 0x80)),
+       Tag(3, Frame23("TIT2"_tag, test::Join({ByteWriter().Big32(7), test::StoredZlib(Latin1("Packed"))}),
+                      0x80)),
        {{types::kName, "Packed"}}},
       {"encrypted and grouped frames are passed over",
        Tag(3, test::Join({Frame23("TIT2"_tag, Latin1("Secret"), 0x40),
