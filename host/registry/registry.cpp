@@ -27,9 +27,11 @@ bool Matches(const ComponentDescription& wanted, const ComponentDescription& fou
          ((wanted.flags ^ found.flags) & wanted.flags_mask) == 0;
 }
 
+// Null for a component number, and for an instance that is not open: such a value names no component.
 ComponentInstance InstanceOrNull(AnyComponent component) {
   const bool is_instance = component.value < 0 || component.value > kHighestComponentNumber;
-  return is_instance ? FromSlot<ComponentInstance>(component.value) : nullptr;
+  const auto instance = FromSlot<ComponentInstance>(component.value);
+  return is_instance && IsOpenInstance(instance) ? instance : nullptr;
 }
 
 ResultCode FillTextBlock(Handle block, const std::string& text) {

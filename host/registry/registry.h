@@ -42,6 +42,8 @@ Component ResolveAlias(Component component);
 const Resource* FindPublicResource(Component component, FourCharTag type, int16_t id);
 
 bool InComponentCall();
+// From the start of its Open to the end of its Close.
+bool IsOpenInstance(ComponentInstance instance);
 int CountAllOpenInstances();
 
 }  // namespace ferrolink::host

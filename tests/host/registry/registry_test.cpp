@@ -48,6 +48,32 @@ TEST(Registry, ComponentsReachTheirResourcesInNativeOrder) {
   EXPECT_EQ(LoadComponentIndexedString(graphics, text, -19153, 3), ErrBadParameter);
 }
 
+// A closed or made-up instance is never followed: every service that takes one answers as for no component.
+TEST(Registry, AnInstanceThatIsNotOpenIsNoComponent) {
+  ComponentInstance closed = nullptr;
+  ASSERT_EQ(OpenFirstComponentChecked("wire"_tag, "coco"_tag, &closed), ResultOK);
+  const Component wired = FindFirstComponent("wire"_tag, "coco"_tag);
+  const int32_t open_before = CountOpenInstances(wired);
+  EXPECT_NE(InstanceStorage(closed), nullptr);
+  ASSERT_EQ(ReleaseComponentInstance(closed), ResultOK);
+  EXPECT_EQ(CountOpenInstances(wired), open_before - 1);
+
+  int made_up_record[8] = {};
+  for (const ComponentInstance instance : {closed, reinterpret_cast<ComponentInstance>(made_up_record)}) {
+    ComponentCallBlock call = kVersion.Block();
+    EXPECT_EQ(InvokeComponent(instance, &call), static_cast<CallResult>(ErrNoComponent));
+    EXPECT_EQ(PassCallToDelegate(&call, instance), static_cast<CallResult>(ErrNoComponent));
+    EXPECT_EQ(ReleaseComponentInstance(instance), ErrNoComponent);
+    SetInstanceStorage(instance, made_up_record);
+    EXPECT_EQ(InstanceStorage(instance), nullptr);
+    EXPECT_EQ(ComponentGlobalValue(instance), nullptr);
+    EXPECT_EQ(CountOpenInstances(instance), 0);
+    ComponentDescription description = {};
+    EXPECT_EQ(DescribeComponent(instance, &description, nullptr, nullptr, nullptr), ErrNoComponent);
+  }
+  EXPECT_EQ(OpenComponentChecked(wired, nullptr), ErrBadParameter);
+}
+
 TEST(Loader, RefusesAFileThatIsMissingOrCutAndRegistersNothing) {
   const test::TemporaryFolder folder;
   test::Bytes file = test::ReadFile(test::LibraryPath());
