@@ -73,7 +73,7 @@ ComponentInstance OpenFirstComponent(FourCharTag type, FourCharTag subtype) {
 ResultCode ReleaseComponentInstance(ComponentInstance instance) {
   if (!IsOpenInstance(instance)) return ErrNoComponent;
   const ResultCode result = Call(instance, kClose, instance);
-  --RegistrationOf(instance)->open_instances;
+  if (Registration* registration = RegistrationOf(instance)) --registration->open_instances;
   OpenInstances().erase(instance);
   delete instance;
   return result;

@@ -47,10 +47,15 @@ Component RegisterComponent(Registration registration) {
   return static_cast<Component>(Registrations().size());
 }
 
+void WithdrawComponent(Component component) {
+  if (Registration* registration = RegistrationOf(component)) registration->withdrawn = true;
+}
+
 Registration* RegistrationOf(AnyComponent component) {
   if (const ComponentInstance instance = InstanceOrNull(component)) component = instance->component;
   const size_t index = static_cast<size_t>(component.value) - 1;
-  return index < Registrations().size() ? &Registrations()[index] : nullptr;
+  if (index >= Registrations().size() || Registrations()[index].withdrawn) return nullptr;
+  return &Registrations()[index];
 }
 
 std::vector<Component> FindComponents(const ComponentDescription& wanted) {
@@ -58,7 +63,9 @@ std::vector<Component> FindComponents(const ComponentDescription& wanted) {
   uint32_t number = 0;
   for (const Registration& registration : Registrations()) {
     ++number;
-    if (Matches(wanted, registration.description)) found.push_back(static_cast<Component>(number));
+    if (!registration.withdrawn && Matches(wanted, registration.description)) {
+      found.push_back(static_cast<Component>(number));
+    }
   }
   return found;
 }

@@ -24,9 +24,15 @@ struct Registration {
 
   void* global_value = nullptr;
   int32_t open_instances = 0;
+  bool withdrawn = false;  // It declined to be registered.
 };
 
 Component RegisterComponent(Registration registration);
+// From then on the component is none, and an alias of it finds no other.
+void WithdrawComponent(Component component);
+// Whether the component answers that it is not to be registered, which it does when what it needs is
+// missing. One that cannot be opened or does not take the call is registered.
+bool DeclinesRegistration(Component component);
 
 // Null for no component. For an instance that was opened through an alias, this is the alias's target.
 Registration* RegistrationOf(AnyComponent component);
