@@ -28,7 +28,7 @@ struct Registration {
 };
 
 Component RegisterComponent(Registration registration);
-// From then on the component is none, and an alias of it finds no other.
+// From then on its number names no component, and searches and aliases pass it over.
 void WithdrawComponent(Component component);
 // Whether the component answers that it is not to be registered, which it does when what it needs is
 // missing. One that cannot be opened or does not take the call is registered.
