@@ -141,6 +141,9 @@ Handle NewClearedMovableBlock(size_t size) {
 }
 
 ResultCode NewMovableBlockFromBytes(const void* bytes, Handle* block, size_t size) {
+  if (!block) return ErrBadParameter;
+  *block = nullptr;
+  if (!bytes && size > 0) return ErrBadParameter;
   *block = NewMovableBlock(size);
   if (*block) CopyBytes(bytes, **block, size);
   return LastMemoryError();

@@ -1,4 +1,6 @@
 // Opening, calling and closing instances.
+#include <unordered_set>
+
 #include "host/memory/memory.h"
 #include "host/registry/registry.h"
 
@@ -10,12 +12,21 @@ constexpr int kMaxCallDepth = 200;
 
 int call_depth = 0;
 
+// An instance stays here from its Open to the end of its Close, so that a closed or made-up one is answered
+// as no component instead of being followed.
+std::unordered_set<ComponentInstance>& OpenInstances() {
+  static auto& instances = *new std::unordered_set<ComponentInstance>;  // Outlives every instance.
+  return instances;
+}
+
 }  // namespace
 
 bool InComponentCall() { return call_depth > 0; }
 
+bool IsOpenInstance(ComponentInstance instance) { return instance && OpenInstances().contains(instance); }
+
 CallResult InvokeComponent(ComponentInstance instance, ComponentCallBlock* call) {
-  if (!instance) return static_cast<CallResult>(ErrNoComponent);
+  if (!IsOpenInstance(instance) || !call) return static_cast<CallResult>(ErrNoComponent);
   // Close is always let through, or what is open at the limit would leak.
   if (call_depth >= kMaxCallDepth && call->selector != kClose)
     return static_cast<CallResult>(ErrCallsTooDeep);
@@ -30,6 +41,7 @@ CallResult PassCallToDelegate(ComponentCallBlock* call, ComponentInstance delega
 }
 
 ResultCode OpenComponentChecked(Component component, ComponentInstance* instance) {
+  if (!instance) return ErrBadParameter;
   *instance = nullptr;
   const Component target = ResolveAlias(component);
   Registration* registration = RegistrationOf(target);
@@ -39,6 +51,7 @@ ResultCode OpenComponentChecked(Component component, ComponentInstance* instance
 
   const auto opened = new ComponentInstanceRecord{target, registration->entry, nullptr, component};
   ++registration->open_instances;
+  OpenInstances().insert(opened);
   if (const ResultCode error = Call(opened, kOpen, opened)) {
     ReleaseComponentInstance(opened);
     return error;
@@ -58,17 +71,20 @@ ComponentInstance OpenFirstComponent(FourCharTag type, FourCharTag subtype) {
 }
 
 ResultCode ReleaseComponentInstance(ComponentInstance instance) {
-  if (!instance) return ErrNoComponent;
+  if (!IsOpenInstance(instance)) return ErrNoComponent;
   const ResultCode result = Call(instance, kClose, instance);
-  --RegistrationOf(instance)->open_instances;
+  if (Registration* registration = RegistrationOf(instance)) --registration->open_instances;
+  OpenInstances().erase(instance);
   delete instance;
   return result;
 }
 
-void* InstanceStorage(ComponentInstance instance) { return instance ? instance->storage : nullptr; }
+void* InstanceStorage(ComponentInstance instance) {
+  return IsOpenInstance(instance) ? instance->storage : nullptr;
+}
 
 void SetInstanceStorage(ComponentInstance instance, void* storage) {
-  if (instance) instance->storage = storage;
+  if (IsOpenInstance(instance)) instance->storage = storage;
 }
 
 }  // namespace ferrolink::host

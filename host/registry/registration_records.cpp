@@ -1,4 +1,5 @@
 // Registers the components and aliases that a resource fork lists.
+#include "host/owners.h"
 #include "host/registry/registry.h"
 
 namespace ferrolink::host {
@@ -63,18 +64,34 @@ std::optional<Registration> ReadAlias(ResourceFile file, const std::vector<uint8
 
 }  // namespace
 
+bool DeclinesRegistration(Component component) {
+  UniqueInstance instance;
+  if (OpenComponentChecked(component, Out(instance))) return false;
+  return Call(instance.get(), kSupportsSelector, kRegister) && Call(instance.get(), kRegister);
+}
+
+// A component is asked once all of the file's are in, since opening one may open others.
 int32_t RegisterComponentsFromResourceFile(ResourceFile file, bool for_all_applications) {
   const ResourceFork* fork = ForkOf(file);
   if (!fork) return ErrBadParameter;
-  int32_t count = 0;
+  std::vector<Component> registered;
   for (const Resource& resource : fork->resources) {
     std::optional<Registration> registration;
     if (resource.type == kComponentResourceType) registration = ReadComponent(file, resource.data);
     if (resource.type == kAliasResourceType) registration = ReadAlias(file, resource.data);
     if (!registration) continue;
     registration->for_all_applications = for_all_applications;
-    RegisterComponent(std::move(*registration));
-    ++count;
+    registered.push_back(RegisterComponent(std::move(*registration)));
+  }
+  int32_t count = 0;
+  for (const Component component : registered) {
+    const Registration& registration = *RegistrationOf(component);
+    const bool declines = !registration.alias_of && registration.entry && DeclinesRegistration(component);
+    if (declines) {
+      WithdrawComponent(component);
+    } else {
+      ++count;
+    }
   }
   return count;
 }

@@ -27,9 +27,11 @@ bool Matches(const ComponentDescription& wanted, const ComponentDescription& fou
          ((wanted.flags ^ found.flags) & wanted.flags_mask) == 0;
 }
 
+// Null for a component number, and for an instance that is not open: such a value names no component.
 ComponentInstance InstanceOrNull(AnyComponent component) {
   const bool is_instance = component.value < 0 || component.value > kHighestComponentNumber;
-  return is_instance ? FromSlot<ComponentInstance>(component.value) : nullptr;
+  const auto instance = FromSlot<ComponentInstance>(component.value);
+  return is_instance && IsOpenInstance(instance) ? instance : nullptr;
 }
 
 ResultCode FillTextBlock(Handle block, const std::string& text) {
@@ -45,10 +47,15 @@ Component RegisterComponent(Registration registration) {
   return static_cast<Component>(Registrations().size());
 }
 
+void WithdrawComponent(Component component) {
+  if (Registration* registration = RegistrationOf(component)) registration->withdrawn = true;
+}
+
 Registration* RegistrationOf(AnyComponent component) {
   if (const ComponentInstance instance = InstanceOrNull(component)) component = instance->component;
   const size_t index = static_cast<size_t>(component.value) - 1;
-  return index < Registrations().size() ? &Registrations()[index] : nullptr;
+  if (index >= Registrations().size() || Registrations()[index].withdrawn) return nullptr;
+  return &Registrations()[index];
 }
 
 std::vector<Component> FindComponents(const ComponentDescription& wanted) {
@@ -56,7 +63,9 @@ std::vector<Component> FindComponents(const ComponentDescription& wanted) {
   uint32_t number = 0;
   for (const Registration& registration : Registrations()) {
     ++number;
-    if (Matches(wanted, registration.description)) found.push_back(static_cast<Component>(number));
+    if (!registration.withdrawn && Matches(wanted, registration.description)) {
+      found.push_back(static_cast<Component>(number));
+    }
   }
   return found;
 }

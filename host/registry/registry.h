@@ -24,9 +24,15 @@ struct Registration {
 
   void* global_value = nullptr;
   int32_t open_instances = 0;
+  bool withdrawn = false;  // It declined to be registered.
 };
 
 Component RegisterComponent(Registration registration);
+// From then on its number names no component, and searches and aliases pass it over.
+void WithdrawComponent(Component component);
+// Whether the component answers that it is not to be registered, which it does when what it needs is
+// missing. One that cannot be opened or does not take the call is registered.
+bool DeclinesRegistration(Component component);
 
 // Null for no component. For an instance that was opened through an alias, this is the alias's target.
 Registration* RegistrationOf(AnyComponent component);
@@ -42,6 +48,8 @@ Component ResolveAlias(Component component);
 const Resource* FindPublicResource(Component component, FourCharTag type, int16_t id);
 
 bool InComponentCall();
+// From the start of its Open to the end of its Close.
+bool IsOpenInstance(ComponentInstance instance);
 int CountAllOpenInstances();
 
 }  // namespace ferrolink::host

@@ -58,6 +58,7 @@ std::string TakeText(std::span<const uint8_t>& bytes) {
 
 // A list is a u16 count and then the texts.
 ResultCode CopyListItem(ResourceFile file, uint8_t* text, int16_t list_id, int16_t index) {
+  if (!text) return ErrBadParameter;
   text[0] = 0;
   const Resource* list = FindResource(file, {kStringListType, list_id});
   if (!list || list->data.size() < sizeof(uint16_t)) return ErrCodecInfoMissing;

@@ -19,13 +19,19 @@ class SoundSource : public HostComponent {
 
  private:
   ResultCode Pull(SoundDataRecord** data) {
+    if (!data) return ErrBadParameter;
     record_ = feed_.format;
     *data = &record_;
     return feed_.fill ? feed_.fill(record_) : ResultOK;
   }
 
-  // A source converts nothing: each of its records says what it holds.
-  ResultCode ChooseOutputFormat() { return ResultOK; }
+  // A source converts nothing: whatever is wanted, it answers the format that it is fed.
+  ResultCode ChooseOutputFormat(SoundDataRecord*, SoundDataRecord** given) {
+    if (!given) return ErrBadParameter;
+    offered_ = feed_.format;
+    *given = &offered_;
+    return ResultOK;
+  }
 
   ResultCode RefuseInformation() { return ErrUnsupportedInfoSelector; }
 
@@ -42,6 +48,7 @@ class SoundSource : public HostComponent {
 
   SoundFeed feed_;
   SoundDataRecord record_ = {};
+  SoundDataRecord offered_ = {};
 };
 
 const Component kSoundSource = RegisterHostComponent<SoundSource>("ssrc"_tag, "feed"_tag, "Sound Source");

@@ -8,6 +8,7 @@ constexpr uint32_t kSoundVersion = 0x03608000;  // 3.6, final.
 
 template <class Value>
 ResultCode Look(const std::map<FourCharTag, Value>& values, FourCharTag tag, Value* answer) {
+  if (!answer) return ErrBadParameter;
   const auto found = values.find(tag);
   if (found == values.end()) return ErrUnknownAttribute;
   *answer = found->second;

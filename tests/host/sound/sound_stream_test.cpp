@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "host/movies/movies.h"
+#include "host/sound/source.h"
+#include "tests/support/host.h"
 #include "tests/support/layer3.h"
 #include "tests/support/sound.h"
 
@@ -8,6 +10,26 @@ namespace ferrolink::host {
 namespace {
 
 using namespace test;
+
+// Asked for a format, the source answers the one that it is fed, converted to nothing.
+TEST(SoundSource, AnswersTheFormatThatItIsFed) {
+  const UniqueInstance source = Open("ssrc"_tag, "feed"_tag);
+  SoundFeed feed;
+  feed.format = {.format = "QDMC"_tag, .channels = 2, .bits_per_sample = 16, .sample_rate = 22050u << 16};
+  ASSERT_EQ(Call(source.get(), SoundComponentCalls::kFeedSourceBuffer, nullptr, &feed, 0u), ResultOK);
+
+  SoundDataRecord wanted = {.format = kSoundLittle16, .channels = 1, .bits_per_sample = 8};
+  SoundDataRecord* given = nullptr;
+  ASSERT_EQ(Call(source.get(), SoundComponentCalls::kChooseOutputFormat, &wanted, &given), ResultOK);
+  ASSERT_NE(given, nullptr);
+  EXPECT_EQ(given->format, "QDMC"_tag);
+  EXPECT_EQ(given->channels, 2);
+  EXPECT_EQ(given->bits_per_sample, 16);
+  EXPECT_EQ(given->sample_rate, 22050u << 16);
+  EXPECT_EQ(wanted.format, kSoundLittle16);
+  EXPECT_EQ(Call(source.get(), SoundComponentCalls::kChooseOutputFormat, &wanted, nullptr), ErrBadParameter);
+  EXPECT_EQ(Call(source.get(), SoundComponentCalls::kPullSourceData, nullptr), ErrBadParameter);
+}
 
 TEST(SoundStream, PassesUncompressedSoundOnInWholeFrames) {
   const struct {

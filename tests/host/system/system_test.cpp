@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "host/memory/memory.h"
+#include "host/registry/registry.h"
 #include "host/system/ticks.h"
 
 namespace ferrolink::host {
@@ -34,6 +35,22 @@ TEST(Locks, NestAndCountAsMemory) {
     step(lock);
   DestroyLockObject(lock);
   EXPECT_EQ(strict.BlocksLeft(), 0);
+}
+
+// A service whose answer has nowhere to go says so instead of writing through null.
+TEST(Services, AnswerAMissingPlaceForTheAnswerAsABadParameter) {
+  EXPECT_EQ(QuerySystemAttribute(kHostVersionAttribute, nullptr), ErrBadParameter);
+  EXPECT_EQ(QueryHostPreference(kNotifyPreference, nullptr), ErrBadParameter);
+  EXPECT_EQ(NewMovableBlockFromBytes("abc", nullptr, 3), ErrBadParameter);
+  Handle block = reinterpret_cast<Handle>(&block);
+  EXPECT_EQ(NewMovableBlockFromBytes(nullptr, &block, 3), ErrBadParameter);
+  EXPECT_EQ(block, nullptr);
+  const Component featured = FindFirstComponent("dtcp"_tag, "mrql"_tag);
+  EXPECT_EQ(LoadComponentIndexedString(featured, nullptr, -19067, 1), ErrBadParameter);
+  const ResourceFile file = OpenOwnResourceFile(featured);
+  LoadIndexedString(nullptr, -19067, 1);
+  EXPECT_EQ(LastResourceError(), ErrBadParameter);
+  CloseOwnResourceFile(file);
 }
 
 TEST(Ticks, FollowTheClockUnlessDriven) {
