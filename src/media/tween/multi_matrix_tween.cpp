@@ -28,11 +28,12 @@ ResultCode Initialize(MultiMatrixTweenGlobals& globals, Atom, Atom data) {
 ResultCode ComputeTweenValue(MultiMatrixTweenGlobals& globals, TweenRecord& record) {
   Matrix3x3 product = kIdentityMatrix;
   for (const TweenRunner runner : std::span(globals.runners, globals.count)) {
-    // A part that fails gives no matrix, and like one that gives another kind of value it is left out.
+    // A part that fails gives no matrix, and like one that gives another kind of value it is left out. Only
+    // running out of memory is answered: a product without the part would pass for the whole.
     int32_t size = 0;
-    if (RunTween(runner, record.position, globals.value, &size, nullptr, 0) || size != sizeof(Matrix3x3)) {
-      continue;
-    }
+    const ResultCode error = RunTween(runner, record.position, globals.value, &size, nullptr, 0);
+    if (error == ErrOutOfMemory) return error;
+    if (error || size != sizeof(Matrix3x3)) continue;
     const auto factor = LoadNative<Matrix3x3>(*globals.value);
     ConcatenateMatrix(&factor, &product);
   }
