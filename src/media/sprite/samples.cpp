@@ -539,12 +539,14 @@ ResultCode CreateSprites(SpriteGlobals& globals) {
   return ResultOK;
 }
 
+// One that no longer fits is left out; one that memory kept out is answered, after the others are in.
 ResultCode ReAddSprites(SpriteGlobals& globals) {
+  ResultCode result = ResultOK;
   for (size_t i = 0; i < globals.added_sprites.Count(); ++i) {
     NewSpriteRecord record = globals.added_sprites[i];
-    SpriteAddSprite(globals, record, false);  // One that no longer fits is left out.
+    if (SpriteAddSprite(globals, record, false) == ErrOutOfMemory) result = ErrOutOfMemory;
   }
-  return ResultOK;
+  return result;
 }
 
 ResultCode LoadKeyFrameAt(SpriteGlobals& globals, int32_t key, TimeValue key_time) {
@@ -637,7 +639,7 @@ ResultCode SpriteRebuildWorld(SpriteGlobals& globals) {
   globals.has_background = KeyFrameHasBackground(globals);
   ResultCode error = SpriteBuildWorld(globals);
   if (!error) error = SpriteLoadKeyFrame(globals);
-  if (!error) ReAddSprites(globals);
+  if (!error) error = ReAddSprites(globals);
   if (!error && globals.override_number != globals.key_number && globals.override_number != 0) {
     if (globals.sample_format == kFormatAgainstKeyFrame) {
       error = SetSingleOverride(globals);
