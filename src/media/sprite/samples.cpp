@@ -254,14 +254,21 @@ void SendWiredEvent(SpriteGlobals& globals, FourCharTag code, bool with_world) {
   ComponentSendActionCall(globals.wired_world, 0, 0, &event, 0);
 }
 
-void StartWiredWorld(SpriteGlobals& globals) {
-  if (!Atom::Root(globals.KeyFrame()).Child(kWiredWorldAtom)) return;
+// A host without wired actions leaves the world out; a lack of memory is answered, so that the key frame
+// is loaded again and its world started then.
+ResultCode StartWiredWorld(SpriteGlobals& globals) {
+  if (!Atom::Root(globals.KeyFrame()).Child(kWiredWorldAtom)) return ResultOK;
   if (globals.wired_world) {
     SendWiredEvent(globals, kWiredClose, false);
     ReleaseInstance(globals.wired_world);
   }
-  globals.wired_world = OpenFirstComponent(kWiredType, kWiredSubtype);
-  if (globals.wired_world) SendWiredEvent(globals, kWiredInit, true);
+  const ResultCode error = OpenFirstComponentChecked(kWiredType, kWiredSubtype, &globals.wired_world);
+  if (error) {
+    globals.wired_world = nullptr;
+    return error == ErrOutOfMemory ? error : ResultOK;
+  }
+  SendWiredEvent(globals, kWiredInit, true);
+  return ResultOK;
 }
 
 ResultCode LoadOverrideSample(SpriteGlobals& globals, int32_t number, TimeValue time) {
@@ -576,11 +583,11 @@ ResultCode LoadKeyFrameAt(SpriteGlobals& globals, int32_t key, TimeValue key_tim
     }
     if (!error) error = SpriteLoadKeyFrame(globals);
   }
+  if (!error) error = StartWiredWorld(globals);
   if (error) {
     ForgetKeyFrame(globals);
     return error;
   }
-  StartWiredWorld(globals);
   return ResultOK;
 }
 

@@ -8,6 +8,7 @@
 #include "host/imaging/region.h"
 #include "host/memory/memory.h"
 #include "host/movies/playback.h"
+#include "host/registry/registry.h"
 #include "host/tweens/builder.h"
 #include "tests/support/bmp_files.h"
 #include "tests/support/canvas.h"
@@ -354,6 +355,7 @@ TEST_F(SpritePlayback, PlaysWhileMemoryRunsShortAndAnswersWhatItCouldNotShow) {
                               SpriteAtom(2, {.matrix = Translation(3, 1), .visible = true, .image = 2})},
                              {SolidImage(1, 1, kRed), SolidImage(1, 1, kGreen)}, {Leaf("Wrld"_tag, 1, {})});
   const Bytes moved = Packed(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})}));
+  const host::Registration& wired = *host::RegistrationOf(host::FindFirstComponent("wire"_tag, "coco"_tag));
   EXPECT_EQ(
       CheckMemoryDiscipline([&] {
         SpriteMovie movie(4, 2);
@@ -366,6 +368,7 @@ TEST_F(SpritePlayback, PlaysWhileMemoryRunsShortAndAnswersWhatItCouldNotShow) {
           if (!error) {
             EXPECT_EQ(Row(movie, 0), row) << time;
             EXPECT_EQ(Row(movie, 1), "...g") << time;
+            EXPECT_EQ(wired.open_instances, 1) << time;
           }
           if (!first_error) first_error = error;
         }
