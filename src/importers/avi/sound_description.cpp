@@ -82,16 +82,21 @@ ResultCode MakeWaveAtoms(FourCharTag format, ByteSpan chunk, OwnedBlock<>& atoms
   return ResultOK;
 }
 
-// The packet size that the decompressor of the format states once it has the stream's atoms.
+// The packet size that the decompressor of the format states once it has the stream's atoms. A lack of
+// memory is answered as such, since the walker passes over the lack of a decompressor.
 ResultCode AskDecompressor(FourCharTag format, Handle atoms, uint32_t& samples_per_packet,
                            uint32_t& frame_bytes) {
-  ComponentInstance decompressor = OpenFirstComponent(kSoundDecompressorType, format);
-  if (!decompressor) return ErrNoSoundDecompressor;
+  ComponentInstance decompressor = nullptr;
+  if (const ResultCode error = OpenFirstComponentChecked(kSoundDecompressorType, format, &decompressor)) {
+    return error == ErrOutOfMemory ? error : ErrNoSoundDecompressor;
+  }
   const AtScopeEnd release([&] { ReleaseInstance(decompressor); });
   const BlockLock lock(atoms);
   SoundPacketInfo info = {.size = sizeof(SoundPacketInfo)};
-  if (SourceWriteStreamInfoCall(decompressor, nullptr, kWaveAtomsSelector, *atoms) == ResultOK &&
-      GetInfoOrPointCountCall(decompressor, nullptr, kPacketInfoSelector, &info) == ResultOK) {
+  ResultCode error = SourceWriteStreamInfoCall(decompressor, nullptr, kWaveAtomsSelector, *atoms);
+  if (!error) error = GetInfoOrPointCountCall(decompressor, nullptr, kPacketInfoSelector, &info);
+  if (error == ErrOutOfMemory) return error;
+  if (!error) {
     samples_per_packet = info.samples_per_packet;
     frame_bytes = info.bytes_per_frame;
   }

@@ -257,14 +257,21 @@ void SendWiredEvent(SpriteGlobals& globals, FourCharTag code, bool with_world) {
   ComponentSendActionCall(globals.wired_world, 0, 0, &event, 0);
 }
 
-void StartWiredWorld(SpriteGlobals& globals) {
-  if (!Atom::Root(globals.KeyFrame()).Child(kWiredWorldAtom)) return;
+// A host without wired actions leaves the world out; a lack of memory is answered, so that the key frame
+// is loaded again and its world started then.
+ResultCode StartWiredWorld(SpriteGlobals& globals) {
+  if (!Atom::Root(globals.KeyFrame()).Child(kWiredWorldAtom)) return ResultOK;
   if (globals.wired_world) {
     SendWiredEvent(globals, kWiredClose, false);
     ReleaseInstance(globals.wired_world);
   }
-  globals.wired_world = OpenFirstComponent(kWiredType, kWiredSubtype);
-  if (globals.wired_world) SendWiredEvent(globals, kWiredInit, true);
+  const ResultCode error = OpenFirstComponentChecked(kWiredType, kWiredSubtype, &globals.wired_world);
+  if (error) {
+    globals.wired_world = nullptr;
+    return error == ErrOutOfMemory ? error : ResultOK;
+  }
+  SendWiredEvent(globals, kWiredInit, true);
+  return ResultOK;
 }
 
 ResultCode LoadOverrideSample(SpriteGlobals& globals, int32_t number, TimeValue time) {
@@ -542,12 +549,14 @@ ResultCode CreateSprites(SpriteGlobals& globals) {
   return ResultOK;
 }
 
+// One that no longer fits is left out; one that memory kept out is answered, after the others are in.
 ResultCode ReAddSprites(SpriteGlobals& globals) {
+  ResultCode result = ResultOK;
   for (size_t i = 0; i < globals.added_sprites.Count(); ++i) {
     NewSpriteRecord record = globals.added_sprites[i];
-    SpriteAddSprite(globals, record, false);  // One that no longer fits is left out.
+    if (SpriteAddSprite(globals, record, false) == ErrOutOfMemory) result = ErrOutOfMemory;
   }
-  return ResultOK;
+  return result;
 }
 
 ResultCode LoadKeyFrameAt(SpriteGlobals& globals, int32_t key, TimeValue key_time) {
@@ -577,11 +586,11 @@ ResultCode LoadKeyFrameAt(SpriteGlobals& globals, int32_t key, TimeValue key_tim
     }
     if (!error) error = SpriteLoadKeyFrame(globals);
   }
+  if (!error) error = StartWiredWorld(globals);
   if (error) {
     ForgetKeyFrame(globals);
     return error;
   }
-  StartWiredWorld(globals);
   return ResultOK;
 }
 
@@ -640,7 +649,7 @@ ResultCode SpriteRebuildWorld(SpriteGlobals& globals) {
   globals.has_background = KeyFrameHasBackground(globals);
   ResultCode error = SpriteBuildWorld(globals);
   if (!error) error = SpriteLoadKeyFrame(globals);
-  if (!error) ReAddSprites(globals);
+  if (!error) error = ReAddSprites(globals);
   if (!error && globals.override_number != globals.key_number && globals.override_number != 0) {
     if (globals.sample_format == kFormatAgainstKeyFrame) {
       error = SetSingleOverride(globals);

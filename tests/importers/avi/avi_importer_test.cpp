@@ -693,6 +693,28 @@ TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
             "");
 }
 
+// The sound decompressor of a Layer III stream tells the packets; memory that runs short there is
+// answered, never taken for a format without a decompressor.
+TEST(AVIImporter, AsksTheSoundDecompressorWhileMemoryRunsShort) {
+  const test::Layer3Stream layer3 = {.channels = 1, .rate = 32000, .bit_rate = 32000};
+  AVIFile file;
+  file.streams = {AVIStream{"auds"_tag, 0, 1, 32000, 11520, test::Layer3WaveFormat(layer3)}};
+  for (const Bytes& frame : test::MakeLayer3Frames(layer3, 3)) file.chunks.push_back({"00wb"_tag, frame});
+  const Bytes bytes = file.Build();
+  test::StartHost();
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+              const Imported imported(bytes);
+              if (imported.status) return imported.status;
+              const auto record = host::FirstDescription<SoundDescRecord>(imported.Sound());
+              // MPEG-1 at 32000 Hz: 1152 samples a frame; 32 kbit/s makes each frame 144 bytes.
+              EXPECT_EQ(record.version, 1);
+              EXPECT_EQ(record.samples_per_packet, 1152u);
+              EXPECT_EQ(record.bytes_per_frame, 144u);
+              return ResultOK;
+            }),
+            "");
+}
+
 // The timing rule, with the cases that it was made for.
 TEST(AVIVideoTiming, PrefersCommonScales) {
   struct Case {

@@ -8,6 +8,7 @@
 #include "host/imaging/region.h"
 #include "host/memory/memory.h"
 #include "host/movies/playback.h"
+#include "host/registry/registry.h"
 #include "host/tweens/builder.h"
 #include "tests/support/bmp_files.h"
 #include "tests/support/canvas.h"
@@ -279,6 +280,32 @@ TEST_F(SpritePlayback, AFailedSampleIsReportedAndTheNextGoodOnePlays) {
   EXPECT_EQ(status, ResultOK);
 }
 
+// A sprite added through the track's calls comes back when the world is built anew, or its absence is
+// answered.
+TEST_F(SpritePlayback, AnAddedSpriteOutlivesANewWorldWhileMemoryRunsShort) {
+  const Bytes key = KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)});
+  EXPECT_EQ(
+      CheckMemoryDiscipline([&] {
+        SpriteMovie movie(4, 1);
+        movie.AddKeyFrame(key, kStep);
+        movie.PlaceSamples();
+        if (const ResultCode error = movie.ShowAt(0)) return error;
+        NewSpriteRecord added = {.id = 5, .image = 1, .matrix = Translation(2, 0), .visible = 1};
+        if (const ResultCode error = host::Call(movie.Handler(), SpriteTrackCalls::kAddNewSprite, &added)) {
+          return error;
+        }
+        // A new port drops the world; the next idle builds it again.
+        host::SetMoviePort(movie.Get(), movie.World().Port(), movie.World().Device());
+        for (const TimeValue time : {10, 20}) {
+          const ResultCode error = movie.ShowAt(time);
+          if (error) return error;
+          EXPECT_EQ(Row(movie, 0), "r.r.") << time;
+        }
+        return ResultOK;
+      }),
+      "");
+}
+
 // What a colour becomes in a world of that format and those colours.
 host::Argb Through(PixelFormat format, host::Argb color, const host::Colors& colors = {}) {
   const auto world = host::World::Make(format, 1, 1, colors);
@@ -335,6 +362,7 @@ TEST_F(SpritePlayback, PlaysWhileMemoryRunsShortAndAnswersWhatItCouldNotShow) {
                               SpriteAtom(2, {.matrix = Translation(3, 1), .visible = true, .image = 2})},
                              {SolidImage(1, 1, kRed), SolidImage(1, 1, kGreen)}, {Leaf("Wrld"_tag, 1, {})});
   const Bytes moved = Packed(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})}));
+  const host::Registration& wired = *host::RegistrationOf(host::FindFirstComponent("wire"_tag, "coco"_tag));
   EXPECT_EQ(
       CheckMemoryDiscipline([&] {
         SpriteMovie movie(4, 2);
@@ -347,6 +375,7 @@ TEST_F(SpritePlayback, PlaysWhileMemoryRunsShortAndAnswersWhatItCouldNotShow) {
           if (!error) {
             EXPECT_EQ(Row(movie, 0), row) << time;
             EXPECT_EQ(Row(movie, 1), "...g") << time;
+            EXPECT_EQ(wired.open_instances, 1) << time;
           }
           if (!first_error) first_error = error;
         }
