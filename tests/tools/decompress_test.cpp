@@ -90,7 +90,7 @@ TEST_F(DecompressCommand, TellsBadUsageFromBadInput) {
       {"rle", "8x1", "3", kExitUsage, "--depth"},
       {"none", "8x1", "8", kExitFailure, "ErrNoCodec"},
       {"rle", "32767x32767", "8", kExitFailure, "ErrOutOfMemory"},
-      {"rle", "8x1", "8", kExitFailure, "missing.frame: cannot read"},
+      {"rle", "8x1", "8", kExitFailure, "missing.frame: no such file (ErrFileNotFound, -43)"},
   };
   for (const auto& [codec, size, depth, status, message] : cases) {
     const Outcome outcome = Decompress({"--codec", codec, "--size", size, "--depth", depth, "missing.frame"});

@@ -37,6 +37,7 @@ TEST(CommandLine, NamesAMistypedCommandAndTakesPathsThatBeginWithASlash) {
     ExitStatus status;
     std::string error;
   } kCases[] = {
+      {{}, kExitUsage, "name a command: list, info, export, compress, decompress, demo (see --help)"},
       {{"lsit"},
        kExitUsage,
        "lsit is not a command; the commands are list, info, export, compress, decompress, demo (see --help)"},
@@ -45,7 +46,7 @@ TEST(CommandLine, NamesAMistypedCommandAndTakesPathsThatBeginWithASlash) {
   };
   for (const auto& [arguments, status, error] : kCases) {
     const Outcome outcome = RunCommand(arguments);
-    EXPECT_EQ(outcome.status, status) << arguments[0];
+    EXPECT_EQ(outcome.status, status) << error;
     EXPECT_EQ(outcome.errors, "ferrolink: " + error + "\n");
   }
 }

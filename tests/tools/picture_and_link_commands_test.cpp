@@ -93,9 +93,12 @@ TEST_F(PictureAndLinkCommands, SayWhatIsWrongWithAFile) {
       {Write("cut.bmp", cut.Build()), "damaged data (ErrBadCompressedData, -8969)"},
       {Write("dangling.xml",
              {'<', 'e', 'm', 'b', 'e', 'd', ' ', 's', 'r', 'c', '=', '"', 'x', '"', '/', '>'}),
-       "no such file (ErrFileNotFound, -43)"},
+       "names a file that is missing (ErrFileNotFound, -43)"},
       {Write("text", {'h', 'i'}), "not a file that can be imported (ErrCannotImport, -2048)"},
+      {Write("empty.avi", {}), "the file is empty"},
+      {(folder_ / "folder.avi").string(), "a folder, not a file"},
   };
+  std::filesystem::create_directory(folder_ / "folder.avi");
   for (const auto& [file, error] : kCases) {
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"info", file}, {"export", file, "-o", (folder_ / "out").string()}}) {

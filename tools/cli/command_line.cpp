@@ -88,14 +88,16 @@ void AddDemo(CLI::App& app, const Console& console) {
   AddOutputOptions(command, options);
 }
 
-// The parser would otherwise answer that a command is required, which hides the mistyped name.
+// The parser would otherwise answer that a subcommand is required, which hides a mistyped name and does
+// not say what the commands are.
 void CheckCommandName(const CLI::App& app, const std::vector<std::string>& arguments) {
-  if (arguments.empty() || arguments.front().starts_with('-')) return;
+  if (!arguments.empty() && arguments.front().starts_with('-')) return;
   std::string names;
   for (const CLI::App* command : app.get_subcommands({})) {
-    if (command->check_name(arguments.front())) return;
+    if (!arguments.empty() && command->check_name(arguments.front())) return;
     names += (names.empty() ? "" : ", ") + command->get_name();
   }
+  if (arguments.empty()) throw UsageError("name a command: " + names);
   throw UsageError(arguments.front() + " is not a command; the commands are " + names);
 }
 

@@ -1,5 +1,6 @@
 #include "host/sound/descriptions.h"
 #include "tools/cli/decompress.h"
+#include "tools/cli/input.h"
 #include "tools/cli/wav_file.h"
 
 namespace ferrolink::cli {
@@ -40,9 +41,7 @@ void DecompressSound(const DecompressOptions& options, const Console& console) {
                     [&file](std::vector<uint8_t>& piece) { return ReadPiece(file, piece); }),
         std::to_string(bit_rate) + " bits a second at " + std::to_string(rate) + " Hz");
 
-  std::error_code error;
-  const uint64_t size = std::filesystem::file_size(path, error);
-  if (error) throw Failure(path + ": cannot read: " + error.message());
+  const uint64_t size = InputFileSize(path);
   if (size % stream.PacketBytes() != 0) {
     throw Failure(path + ": not a whole number of packets of " + std::to_string(stream.PacketBytes()) +
                   " bytes");

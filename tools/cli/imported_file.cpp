@@ -1,5 +1,7 @@
 #include "tools/cli/imported_file.h"
 
+#include <filesystem>
+
 #include "host/imaging/color_tables.h"
 #include "tools/cli/console.h"
 
@@ -21,6 +23,10 @@ ImportedFile ImportFile(const std::string& path) {
   CheckImportable(path);
   ImportedFile file;
   const ResultCode error = host::OpenMovieFile(path, file.movie);
+  // The file is there, so what is missing is a file that it links to.
+  if (error == ErrFileNotFound && std::filesystem::exists(path)) {
+    throw Failure(path + ": " + DescribeStatus(error, "names a file that is missing"));
+  }
   if (error == ErrCannotImport) {
     const ResultCode picture_error = host::OpenPictureFile(path, file.picture);
     if (picture_error != ErrCannotImport) Check(picture_error, path);
