@@ -1,6 +1,6 @@
-// Plays a sprite track of one key frame and one override sample, seeks back, and asks for the actions of
-// events. An input is the format byte, the key frame's size as a big-endian u16, the key frame, then the
-// override sample.
+// Plays a sprite track of one key frame and one override sample, seeks back, asks for the actions of
+// events and reads the variables. An input is the format byte, the key frame's size as a big-endian u16,
+// the key frame, then the override sample.
 #include "fuzz/harness.h"
 #include "tests/support/host.h"
 #include "tests/support/sprites.h"
@@ -25,6 +25,17 @@ void AskForActions(ComponentInstance handler, uint32_t sprite) {
   }
 }
 
+// Reads the key frame's variables 1 to 3 as numbers and as text.
+void ReadVariables(ComponentInstance handler) {
+  for (uint32_t variable = 1; variable <= 3; ++variable) {
+    float number = 0;
+    host::Call(handler, SpriteTrackCalls::kGetVariable, variable, &number);
+    Handle text = nullptr;
+    host::Call(handler, SpriteTrackCalls::kGetStringVariable, variable, &text);
+    const host::UniqueBlock<> owned(text);
+  }
+}
+
 }  // namespace
 
 void FuzzOne(std::span<const uint8_t> input) {
@@ -40,6 +51,7 @@ void FuzzOne(std::span<const uint8_t> input) {
   movie.PlaceSamples();
   for (const TimeValue time : {0, 150, 250, 50}) movie.ShowAt(time);
   for (uint32_t sprite = 1; sprite <= 3; ++sprite) AskForActions(movie.Handler(), sprite);
+  ReadVariables(movie.Handler());
   uint32_t hit = 0;
   host::Call(movie.Handler(), SpriteTrackCalls::kProbeSprites, 0u, Point16{4, 4}, &hit);
 }
@@ -49,8 +61,10 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
   const host::Argb red = host::MakeArgb(255, 0, 0);
   const StoredAtom button = Parent("beha"_tag, 1, {Leaf("imag"_tag, 1, BigEndian32({1, 2, 1, -1}))});
   const StoredAtom actions = Parent("evnt"_tag, "clik"_tag, {Parent("indx"_tag, 2, {Leaf("actn"_tag, 1)})});
-  const StoredAtom variables = Parent(
-      "vars"_tag, 1, {Leaf("flov"_tag, 1, BigEndian32({0x40000000})), Leaf("strv"_tag, 2, {'4', '2', 0})});
+  const StoredAtom variables =
+      Parent("vars"_tag, 1,
+             {Leaf("flov"_tag, 1, BigEndian32({0x40000000})), Leaf("strv"_tag, 2, {'4', '2', 0}),
+              Leaf("strv"_tag, 3, {'-', '0', '.', '2', '5', 0})});
   // A sprite drawn blended that hands its events to a button, whose every state names an image, a cursor
   // and a status text, and whose other actions answer the rest.
   const StoredAtom behaviours =
