@@ -2,7 +2,7 @@
 // `movi` list may make to the video description later.
 #pragma once
 
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 

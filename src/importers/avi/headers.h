@@ -2,7 +2,7 @@
 // names, and the `INFO` texts that become the movie's user data.
 #pragma once
 
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 

@@ -1,7 +1,7 @@
 // The order of an import, and the clean-up that every way out of one runs.
 #pragma once
 
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 

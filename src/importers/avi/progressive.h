@@ -2,7 +2,7 @@
 // the import call and then in idle calls, while a placeholder track stands for the time not yet loaded.
 #pragma once
 
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 

@@ -2,7 +2,7 @@
 // `idx1` index, the OpenDML index, and a scan of the list.
 #pragma once
 
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "frame/byte_reader.h"
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 

@@ -1,7 +1,7 @@
 // Handing a link's settings to the movie that it names.
 #pragma once
 
-#include "importers/medialink/storage.h"
+#include "importers/medialink/globals.h"
 
 namespace ferrolink::medialink {
 

@@ -1,7 +1,7 @@
 // The URLs of a link, which count from the link file.
 #pragma once
 
-#include "importers/medialink/storage.h"
+#include "importers/medialink/globals.h"
 
 namespace ferrolink::medialink {
 
