@@ -4,6 +4,7 @@
 #include "frame/component_calls.h"
 #include "media/sprite/events.h"
 #include "media/sprite/images.h"
+#include "media/sprite/property_values.h"
 #include "media/sprite/samples.h"
 #include "media/sprite/track_calls.h"
 #include "media/sprite/world.h"

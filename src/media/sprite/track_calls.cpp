@@ -5,6 +5,7 @@
 
 #include "frame/atom.h"
 #include "media/sprite/images.h"
+#include "media/sprite/property_values.h"
 #include "media/sprite/samples.h"
 #include "media/sprite/variables.h"
 
