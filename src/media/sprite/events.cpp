@@ -253,12 +253,12 @@ ResultCode SpriteResolveTarget(SpriteGlobals& globals, AtomContainer container, 
   *target = 0;
   const Atom parent = {container, atom};
   if (const Atom name = parent.Child(kTargetName)) {
-    uint8_t wanted[256] = {};
+    uint8_t wanted[kPascalTextBytes] = {};
     if (const ResultCode error = CopyAtomBytes(container, name.ref, true, sizeof wanted, wanted, nullptr)) {
       return error;
     }
     for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
-      uint8_t own[256] = {};
+      uint8_t own[kPascalTextBytes] = {};
       const Atom stored = SpriteAtomOf(globals.KeyFrame(), globals.sprites[slot].id).Child(kNameAtom);
       if (!stored) continue;
       if (const ResultCode error =
