@@ -23,9 +23,6 @@ constexpr int16_t kDV625LineHeight = 576;
 constexpr int16_t kDV525LineHeight = 480;
 constexpr int16_t kDVWidth = 720;
 constexpr int16_t kDVDepth = 24;
-constexpr CodecQuality kNormalQuality = 512;
-constexpr Fixed16 kScreenResolution = 72 << 16;
-constexpr int16_t kNoColorTable = -1;
 
 constexpr bool IsDVCompression(FourCharTag code) {
   return code == "dvsd"_tag || code == "DVSD"_tag || code == "pcdv"_tag;
@@ -74,10 +71,10 @@ ResultCode DescribeVideo(EatAVIGlobals& globals, Media media, ByteSpan format, c
       .size = sizeof(ImageDescRecord),
       .codec_type = CodecTypeOf(Swap32(bitmap.compression), dv, static_cast<int16_t>(bitmap.height)),
       .vendor = kKorvaneVendor,
-      .temporal_quality = kNormalQuality,
-      .spatial_quality = kNormalQuality,
-      .horizontal_resolution = kScreenResolution,
-      .vertical_resolution = kScreenResolution,
+      .temporal_quality = kQualityNormal,
+      .spatial_quality = kQualityNormal,
+      .horizontal_resolution = kDefaultResolution,
+      .vertical_resolution = kDefaultResolution,
       .frame_count = 1,
       .color_table_id = kNoColorTable};
   if (dv) {

@@ -6,6 +6,7 @@
 #include "frame/instance.h"
 #include "frame/media_handlers.h"
 #include "media/sprite/events.h"
+#include "media/sprite/format.h"
 #include "media/sprite/images.h"
 #include "media/sprite/property_values.h"
 #include "media/sprite/track_calls.h"
@@ -15,10 +16,6 @@
 namespace ferrolink::sprite {
 namespace {
 
-constexpr FourCharTag kSpriteAtom = "sprt"_tag;
-constexpr FourCharTag kDefaultsAtom = "dflt"_tag;
-constexpr FourCharTag kImagesAtom = "imct"_tag;
-constexpr FourCharTag kImageAtom = "imag"_tag;
 constexpr FourCharTag kVariablesAtom = "vars"_tag;
 constexpr FourCharTag kNumberVariableAtom = "flov"_tag;
 constexpr FourCharTag kTextVariableAtom = "strv"_tag;
@@ -28,14 +25,11 @@ constexpr FourCharTag kReferenceTypeAtom = "imrt"_tag;
 constexpr FourCharTag kFallbackAtom = "defi"_tag;
 constexpr FourCharTag kGroupAtom = "imgr"_tag;
 constexpr FourCharTag kRegistrationAtom = "imrg"_tag;
-constexpr FourCharTag kBehavioursAtom = "beha"_tag;
 constexpr FourCharTag kFrameActionsAtom = "fram"_tag;
 constexpr FourCharTag kWiredWorldAtom = "Wrld"_tag;
-constexpr FourCharTag kEventInput = "evnt"_tag;
 constexpr FourCharTag kWiredType = "wire"_tag;
 constexpr FourCharTag kWiredSubtype = "coco"_tag;
 constexpr FourCharTag kWiredInit = "init"_tag;
-constexpr FourCharTag kWiredClose = "clos"_tag;
 
 constexpr uint32_t kFormatAgainstKeyFrame = 2;
 constexpr uint32_t kFormatAgainstPrevious = 4;

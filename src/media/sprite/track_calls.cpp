@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/atom.h"
+#include "media/sprite/format.h"
 #include "media/sprite/images.h"
 #include "media/sprite/property_values.h"
 #include "media/sprite/samples.h"
@@ -12,11 +13,6 @@
 namespace ferrolink::sprite {
 namespace {
 
-constexpr FourCharTag kSpriteAtom = "sprt"_tag;
-constexpr FourCharTag kNameAtom = "name"_tag;
-constexpr FourCharTag kDefaultsAtom = "dflt"_tag;
-constexpr FourCharTag kImagesAtom = "imct"_tag;
-constexpr FourCharTag kImageAtom = "imag"_tag;
 constexpr uint32_t kImageRegistration = 1000;
 constexpr uint32_t kImageGroup = 1001;
 constexpr uint32_t kProbeTargetFlag = 16;
