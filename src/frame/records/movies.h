@@ -8,6 +8,7 @@ namespace ferrolink {
 
 using TimeValue = int32_t;
 inline constexpr TimeValue kNoTime = -1;
+inline constexpr Fixed16 kNormalRate = kFixedOne;  // Media that play as they were made.
 
 inline constexpr FourCharTag kVideoMediaType = "vide"_tag;
 inline constexpr FourCharTag kSoundMediaType = "soun"_tag;

@@ -12,9 +12,6 @@ namespace {
 
 constexpr int32_t kUnchosenVideoScale = 1000000;  // Until the video format sets the frame rate.
 constexpr Fixed8 kFullLoudness = 0x100;
-constexpr uint32_t kDefaultDVWidth = 720;
-constexpr uint32_t kDV525LineHeight = 480;
-constexpr uint32_t kDV625LineHeight = 576;
 constexpr uint32_t kDV525LineRate = 30000;
 constexpr uint32_t kWesternText = 0x500;  // The encoding of `INFO` texts.
 
@@ -86,7 +83,7 @@ ResultCode AVIReadStreamHeader(EatAVIGlobals& globals, uint32_t, FourCharTag, Mo
     globals.interleaved_dv = true;
     if (globals.streams_taken == 0) {
       MainHeader& main = globals.main_header;
-      if (main.width == 0) main.width = kDefaultDVWidth;
+      if (main.width == 0) main.width = kDVWidth;
       if (main.height == 0) main.height = header.rate == kDV525LineRate ? kDV525LineHeight : kDV625LineHeight;
       return TakeVideoStream(globals, header, track, expected);
     }

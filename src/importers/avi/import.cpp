@@ -13,8 +13,6 @@
 namespace ferrolink::avi {
 namespace {
 
-constexpr Fixed16 kNormalRate = 0x10000;
-
 ResultCode OpenData(EatAVIGlobals& globals, const ImportRequest& request) {
   if (const ResultCode error = OpenDataHandlerForReference(request.reference, request.reference_type, nullptr,
                                                            0, MovieTimeBase(request.movie),

@@ -19,9 +19,6 @@ constexpr FourCharTag kMotionJPEGCodec = "dmb1"_tag;
 constexpr FourCharTag kBitmapCodec = "WRLE"_tag;
 constexpr FourCharTag kDV525LineCodec = "dvc "_tag;
 constexpr FourCharTag kDV625LineCodec = "dvcp"_tag;
-constexpr int16_t kDV625LineHeight = 576;
-constexpr int16_t kDV525LineHeight = 480;
-constexpr int16_t kDVWidth = 720;
 constexpr int16_t kDVDepth = 24;
 
 constexpr bool IsDVCompression(FourCharTag code) {

@@ -196,7 +196,7 @@ ResultCode PlaceUnplaced(mp3ImportGlobals& globals) {
   const TimeValue duration = std::exchange(globals.unplaced, 0);
   if (duration <= 0) return ResultOK;
   const TimeValue start = globals.placed ? kNoTime : globals.import_time;
-  const ResultCode error = PlaceMediaInTrack(globals.track, start, globals.placed, duration, kFixedOne);
+  const ResultCode error = PlaceMediaInTrack(globals.track, start, globals.placed, duration, kNormalRate);
   if (!error) globals.placed += duration;
   return error;
 }
@@ -216,7 +216,7 @@ ResultCode MakePlaceholderTrack(mp3ImportGlobals& globals, Media sound) {
                                        nowhere.Get(), kNullReferenceType);
   if (const ResultCode error = LastMovieError()) return error;
   ResultCode error = AppendMediaSampleReference(media, 0, 1, duration, globals.description, 1, 0, nullptr);
-  if (!error) error = PlaceMediaInTrack(globals.placeholder, globals.import_time, 0, duration, kFixedOne);
+  if (!error) error = PlaceMediaInTrack(globals.placeholder, globals.import_time, 0, duration, kNormalRate);
   if (error) return error;
   globals.placeholder_duration = duration;
   globals.start_tick = EventTickCount();
