@@ -11,7 +11,6 @@ namespace ferrolink::avi {
 namespace {
 
 constexpr int32_t kUnchosenVideoScale = 1000000;  // Until the video format sets the frame rate.
-constexpr Fixed8 kFullLoudness = 0x100;
 constexpr uint32_t kDV525LineRate = 30000;
 constexpr uint32_t kWesternText = 0x500;  // The encoding of `INFO` texts.
 
@@ -55,7 +54,7 @@ ResultCode TakeVideoStream(EatAVIGlobals& globals, const StreamHeader& header, T
 
 ResultCode TakeSoundStream(EatAVIGlobals& globals, const StreamHeader& header, Track track,
                            TimeValue expected, uint16_t number) {
-  SetTrackLoudness(track, kFullLoudness);
+  SetTrackLoudness(track, kFullVolume);
   const auto scale = static_cast<int32_t>(std::min<uint32_t>(header.rate, INT32_MAX));
   if (!CreateTrackMedia(track, kSoundMediaType, scale, globals.reference, globals.reference_type)) {
     return MediaRefusal();

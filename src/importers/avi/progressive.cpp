@@ -17,7 +17,6 @@ constexpr int64_t kArrivingMargin = 28;
 constexpr int64_t kSecondsAhead =
     3;  // The placeholder asks for the bytes of a little later than it stands for.
 constexpr int64_t kMaxPlaceholderSamples = 3600;
-constexpr int32_t kTicksPerSecond = 60;
 
 // Walks the chunks from the walk position up to `limit`. A list is walked once it is all there.
 ResultCode Walk(EatAVIGlobals& globals, Wide64 limit, int depth, bool& done) {

@@ -10,7 +10,7 @@
 namespace ferrolink::medialink {
 namespace {
 
-constexpr size_t kMostTextBytes = 255;  // Of a length-prefixed text.
+constexpr size_t kMostTextBytes = kPascalTextBytes - 1;  // Of a length-prefixed text.
 constexpr int32_t kVolumeMultiplier = kFullVolume << 16;
 constexpr int32_t kVolumeDivisor = kMostVolume << 16;
 

@@ -24,7 +24,6 @@ constexpr uint32_t kSmallerTagBuffer = 32768;
 constexpr uint32_t kBytesImportedAtOnce = 0xA00000;  // Of a local file that may finish in idle calls.
 constexpr uint32_t kPacketsPerReference = 30;        // Of a constant-rate stream.
 constexpr uint32_t kPassesBetweenAnnouncements = 10;
-constexpr Fixed8 kFullVolume = 0x100;
 constexpr FourCharTag kNullReferenceType = "null"_tag;
 constexpr uint8_t kValidData = 0x80;
 
