@@ -12,7 +12,6 @@ namespace ferrolink::effects {
 namespace {
 
 constexpr int16_t kCodecInfoResource = -19076;  // Both registrations answer this one.
-constexpr size_t kFormatsBytes = 132;
 constexpr Fixed16 kFrameRate = 15 * kFixedOne;
 // A destination of a pixel size other than 16 or 32.
 constexpr ResultCode ErrUnmovablePixels = ResultNoFrame;
@@ -52,7 +51,7 @@ ResultCode PushSlideOpen(void*, ComponentInstance self) {
   auto* globals = NewInstanceStorage<PushSlideGlobals>(self);
   if (!globals) return LastMemoryError();
   globals->self = globals->target = self;
-  globals->formats = HandleOf<PixelFormat>(NewMovableBlock(kFormatsBytes));
+  globals->formats = HandleOf<PixelFormat>(NewMovableBlock(kPixelFormatListBytes));
   if (!globals->formats) return LastMemoryError();
   if (const ResultCode error =
           OpenFirstComponentChecked(kImageDecompressorType, kGenericEffectSubtype, &globals->delegate))

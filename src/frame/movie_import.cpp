@@ -7,7 +7,6 @@
 namespace ferrolink {
 namespace {
 
-constexpr int32_t kTicksPerSecond = 60;
 constexpr Wide64 kUnknownTime = INT32_MAX;
 
 bool MovieHasTrack(Movie movie, Track track) {

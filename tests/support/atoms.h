@@ -9,6 +9,14 @@ namespace ferrolink::test {
 using host::BigEndian, host::BigEndian16, host::BigEndian32;
 using host::Leaf, host::NewContainer, host::Parent, host::StoredAtom, host::StoredContainer;
 
+// A matrix that moves by whole pixels, as sprite and tween atoms carry one.
+inline Matrix3x3 Translation(int x, int y) {
+  Matrix3x3 matrix = kIdentityMatrix;
+  matrix.tx = x * kFixedOne;
+  matrix.ty = y * kFixedOne;
+  return matrix;
+}
+
 struct AtomName {
   FourCharTag type;
   uint32_t id = 1;

@@ -42,13 +42,6 @@ StoredAtom SolidImage(int width, int height, host::Argb color, const std::vector
   return InlineImage("rle "_tag, width, height, 32, SolidAnimationFrame(width, height, color), more);
 }
 
-Matrix3x3 Translation(int x, int y) {
-  Matrix3x3 matrix = kIdentityMatrix;
-  matrix.tx = x * kFixedOne;
-  matrix.ty = y * kFixedOne;
-  return matrix;
-}
-
 StoredAtom SpriteAtom(uint32_t id, const SpriteAtoms& atoms) {
   std::vector<StoredAtom> children;
   if (atoms.matrix) children.push_back(Leaf(1, 1, BigEndian(*atoms.matrix)));

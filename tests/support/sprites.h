@@ -17,8 +17,6 @@ StoredAtom InlineImage(FourCharTag codec, int width, int height, int depth, cons
                        const std::vector<StoredAtom>& more = {});
 StoredAtom SolidImage(int width, int height, host::Argb color, const std::vector<StoredAtom>& more = {});
 
-Matrix3x3 Translation(int x, int y);
-
 // A sprite's atom; what is left out takes the track's default.
 struct SpriteAtoms {
   std::optional<Matrix3x3> matrix;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr auto ComponentVersion30016 = ComponentVersion<0x00030016>;
 constexpr int16_t kCodecInfoResource = -19135;
-constexpr size_t kWantedFormatsBytes = 132;
 
 RLESharedGlobals** SharedGlobals(ComponentInstance self) {
   return static_cast<RLESharedGlobals**>(ComponentGlobalValue(self));
@@ -42,7 +41,7 @@ ResultCode SetUp(RLEGlobals& globals) {
   if (const ResultCode error = OpenBaseDecompressor(globals.self, globals.delegate)) return error;
   globals.own_type = OwnDescription(globals.self).type;
   if (const ResultCode error = JoinSharedGlobals(globals)) return error;
-  globals.decompressor.wanted_formats = HandleOf<PixelFormat>(NewMovableBlock(kWantedFormatsBytes));
+  globals.decompressor.wanted_formats = HandleOf<PixelFormat>(NewMovableBlock(kPixelFormatListBytes));
   return LastMemoryError();
 }
 

@@ -12,14 +12,13 @@ namespace ferrolink::curve {
 namespace {
 
 constexpr int16_t kCodecInfoResource = -19100;
-constexpr size_t kWantedFormatsBytes = 132;
 constexpr int16_t kLastRefusedCodecCall = 0x22;
 
 ResultCode CurveOpen(void*, ComponentInstance self) {
   auto* globals = NewInstanceStorage<CurveGlobals>(self);
   if (!globals) return LastMemoryError();
   globals->self = globals->target = self;
-  globals->wanted_formats = HandleOf<PixelFormat>(NewMovableBlock(kWantedFormatsBytes));
+  globals->wanted_formats = HandleOf<PixelFormat>(NewMovableBlock(kPixelFormatListBytes));
   if (!globals->wanted_formats) return LastMemoryError();
   LockMovableBlock(globals->wanted_formats);
   return OpenBaseDecompressor(self, globals->delegate);

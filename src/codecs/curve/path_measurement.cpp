@@ -8,7 +8,6 @@
 namespace ferrolink::curve {
 namespace {
 
-constexpr uint32_t kAllContours = 0;
 constexpr double kLengthTolerance = 0.1 * kFixedOne;
 constexpr int kMaxBisections = 40;  // More than the longest segment needs.
 constexpr Wide64 kClosestPointTolerance = kFixedOne / 256;

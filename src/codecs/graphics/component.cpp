@@ -12,7 +12,6 @@ namespace ferrolink::graphics {
 namespace {
 
 constexpr auto SMC_CDVersion = ComponentVersion<0x00030015>;
-constexpr size_t kWantedFormatsBytes = 132;
 
 ResultCode SMC_CDOpen(void*, ComponentInstance self) {
   auto* globals = NewInstanceStorage<SMCGlobals>(self);
@@ -20,7 +19,7 @@ ResultCode SMC_CDOpen(void*, ComponentInstance self) {
   globals->self = self;
   globals->own_type = OwnDescription(self).type;
   if (const ResultCode error = OpenBaseDecompressor(self, globals->delegate)) return error;
-  globals->decompressor.wanted_formats = HandleOf<PixelFormat>(NewMovableBlock(kWantedFormatsBytes));
+  globals->decompressor.wanted_formats = HandleOf<PixelFormat>(NewMovableBlock(kPixelFormatListBytes));
   return LastMemoryError();
 }
 

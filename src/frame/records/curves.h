@@ -56,6 +56,8 @@ inline constexpr size_t kGradientStopBytes = 12;
 //   u32 number of points, one bit for each in whole 32-bit words (set: a control point), the `FixedXY`s.
 inline constexpr size_t kPathCountBytes = 4;
 inline constexpr size_t kPathPointBytes = 8;
+// The contour number that asks the measuring calls for the whole path.
+inline constexpr uint32_t kAllContours = 0;
 
 constexpr uint64_t ControlBytes(uint64_t points) { return RoundUp<uint64_t>(points, 32) / 8; }
 constexpr uint64_t ContourBytes(uint64_t points) {

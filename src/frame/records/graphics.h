@@ -86,6 +86,8 @@ inline constexpr PixelFormat kFormatYUVU = "yuvu"_tag;  // The same with signed 
 
 // Codes in order of preference, ended by 0.
 using PixelFormatList = PixelFormat**;
+// The list that most decompressors make: room for 32 codes and the 0.
+inline constexpr size_t kPixelFormatListBytes = 132;
 
 inline constexpr int kGreyDepthOffset = 32;
 constexpr bool IsGreyDepth(int depth) { return depth > kGreyDepthOffset; }

@@ -8,6 +8,9 @@ namespace ferrolink {
 
 using TimeValue = int32_t;
 inline constexpr TimeValue kNoTime = -1;
+inline constexpr Fixed16 kNormalRate = kFixedOne;  // Media that play as they were made.
+inline constexpr Fixed8 kFullVolume = kFixed8One;  // A track's volume or loudness as recorded.
+inline constexpr int32_t kTicksPerSecond = 60;     // The scale of the platform's clock.
 
 inline constexpr FourCharTag kVideoMediaType = "vide"_tag;
 inline constexpr FourCharTag kSoundMediaType = "soun"_tag;

@@ -14,18 +14,18 @@ constexpr int16_t kMIMEListResource = -19137;
 constexpr size_t kSignatureBytes = 12;  // "RIFF", the size, "AVI ".
 
 ResultCode EatAVIOpen(void*, ComponentInstance self) {
-  auto* storage = NewInstanceStorage<EatAVIGlobals>(self);
-  if (!storage) return LastMemoryError();
-  storage->self = self;
+  auto* globals = NewInstanceStorage<EatAVIGlobals>(self);
+  if (!globals) return LastMemoryError();
+  globals->self = self;
   return ResultOK;
 }
 
-ResultCode EatAVIClose(EatAVIGlobals* storage) {
-  if (!storage) return ResultOK;
-  if (storage->data_handler) AVIEndImport(*storage);
-  FreeBlock(storage->video_pairs);
-  FreeBlock(storage->sound_pairs);
-  FreeFixedBlock(storage);
+ResultCode EatAVIClose(EatAVIGlobals* globals) {
+  if (!globals) return ResultOK;
+  if (globals->data_handler) AVIEndImport(*globals);
+  FreeBlock(globals->video_pairs);
+  FreeBlock(globals->sound_pairs);
+  FreeFixedBlock(globals);
   return ResultOK;
 }
 
@@ -33,22 +33,22 @@ bool IsAVISignature(const uint8_t* bytes) {
   return LoadBig32(bytes) == kRIFFId && LoadBig32(bytes + 8) == kAVIForm;
 }
 
-ResultCode EatAVIImportDataRef(EatAVIGlobals& storage, Handle reference, FourCharTag type, Movie movie, Track,
+ResultCode EatAVIImportDataRef(EatAVIGlobals& globals, Handle reference, FourCharTag type, Movie movie, Track,
                                Track* used, TimeValue time, TimeValue* added, uint32_t flags,
                                uint32_t* result_flags) {
   uint32_t results = 0;
-  const ResultCode result = AVIImport(storage, {reference, type, movie, used, time, added, flags}, results);
+  const ResultCode result = AVIImport(globals, {reference, type, movie, used, time, added, flags}, results);
   if (result_flags) *result_flags = results;
   return result;
 }
 
-ResultCode EatAVIImportFile(EatAVIGlobals& storage, const FileLocation* file, Movie movie, Track target,
+ResultCode EatAVIImportFile(EatAVIGlobals& globals, const FileLocation* file, Movie movie, Track target,
                             Track* used, TimeValue time, TimeValue* added, uint32_t flags,
                             uint32_t* result_flags) {
   if (result_flags) *result_flags = 0;
   Handle reference = nullptr;
   if (const ResultCode error = MakeFileReference(file, &reference)) return error;
-  const ResultCode result = EatAVIImportDataRef(storage, reference, kFileReferenceType, movie, target, used,
+  const ResultCode result = EatAVIImportDataRef(globals, reference, kFileReferenceType, movie, target, used,
                                                 time, added, flags, result_flags);
   FreeMovableBlock(reference);
   return result;
@@ -82,14 +82,14 @@ ResultCode EatAVIValidateDataRef(EatAVIGlobals&, Handle reference, FourCharTag t
   return ResultOK;
 }
 
-ResultCode EatAVIGetMIMETypeList(EatAVIGlobals& storage, AtomContainer* types) {
+ResultCode EatAVIGetMIMETypeList(EatAVIGlobals& globals, AtomContainer* types) {
   if (!types) return ErrBadParameter;
-  return LoadComponentResource(storage.self, kMIMEResourceType, kMIMEListResource, types);
+  return LoadComponentResource(globals.self, kMIMEResourceType, kMIMEListResource, types);
 }
 
-ResultCode EatAVIIdle(EatAVIGlobals& storage, uint32_t, uint32_t* result_flags) {
+ResultCode EatAVIIdle(EatAVIGlobals& globals, uint32_t, uint32_t* result_flags) {
   uint32_t results = 0;
-  const ResultCode result = AVIIdle(storage, results);
+  const ResultCode result = AVIIdle(globals, results);
   if (result_flags) *result_flags = results;
   return result;
 }
@@ -99,17 +99,17 @@ ResultCode EatAVIGetLoadState(EatAVIGlobals&, int32_t* state) {
   return ResultOK;
 }
 
-ResultCode EatAVIGetMaxLoadedTime(EatAVIGlobals& storage, TimeValue* duration) {
-  if (duration) *duration = AVIMaxLoadedTime(storage);
+ResultCode EatAVIGetMaxLoadedTime(EatAVIGlobals& globals, TimeValue* duration) {
+  if (duration) *duration = AVIMaxLoadedTime(globals);
   return ResultOK;
 }
 
-ResultCode EatAVIEstimateCompletionTime(EatAVIGlobals& storage, TimeStampRecord* time) {
-  if (time) *time = AVIRemainingImportTime(storage);
+ResultCode EatAVIEstimateCompletionTime(EatAVIGlobals& globals, TimeStampRecord* time) {
+  if (time) *time = AVIRemainingImportTime(globals);
   return ResultOK;
 }
 
-bool EatAVICanDo(EatAVIGlobals& storage, int16_t selector);
+bool EatAVICanDo(EatAVIGlobals& globals, int16_t selector);
 
 constexpr auto EatAVIVersion = ComponentVersion<0x00020014>;
 

@@ -2,12 +2,12 @@
 // `movi` list may make to the video description later.
 #pragma once
 
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 
 // The `strf` handler of the stream list walk: describes the stream of the track's media.
-ResultCode AVIReadStreamFormat(EatAVIGlobals& storage, uint32_t size, FourCharTag id, Movie movie,
+ResultCode AVIReadStreamFormat(EatAVIGlobals& globals, uint32_t size, FourCharTag id, Movie movie,
                                Track track);
 
 // How the four bytes of a colour entry are ordered.

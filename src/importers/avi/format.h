@@ -119,6 +119,11 @@ static_assert(sizeof(DVInformation) == 32);
 inline constexpr uint32_t kDVFormatChunkBytes = sizeof(BitmapHeader) + sizeof(DVInformation);
 inline constexpr uint32_t kDV625LineVideoBit = 0x200000;
 
+// A DV picture is 720 samples wide, of 480 lines in the 525-line system and 576 in the 625-line one.
+inline constexpr int16_t kDVWidth = 720;
+inline constexpr int16_t kDV525LineHeight = 480;
+inline constexpr int16_t kDV625LineHeight = 576;
+
 // `indx`, the OpenDML super index, and the standard index chunk that its first entry points at.
 struct SuperIndexHeader {
   uint16_t longs_per_entry;

@@ -11,17 +11,13 @@ namespace ferrolink::avi {
 namespace {
 
 constexpr int32_t kUnchosenVideoScale = 1000000;  // Until the video format sets the frame rate.
-constexpr Fixed8 kFullLoudness = 0x100;
-constexpr uint32_t kDefaultDVWidth = 720;
-constexpr uint32_t kDV525LineHeight = 480;
-constexpr uint32_t kDV625LineHeight = 576;
 constexpr uint32_t kDV525LineRate = 30000;
 constexpr uint32_t kWesternText = 0x500;  // The encoding of `INFO` texts.
 
-ResultCode AVIReadMainHeader(EatAVIGlobals& storage, uint32_t size, FourCharTag, Movie, Track) {
+ResultCode AVIReadMainHeader(EatAVIGlobals& globals, uint32_t size, FourCharTag, Movie, Track) {
   if (size != sizeof(MainHeader)) return ErrBadParameter;
-  if (const ResultCode error = AVIReadRecord(storage, storage.main_header)) return error;
-  storage.index_offsets_relative = !(storage.main_header.flags & (kHasIndex | kTrustChunkType));
+  if (const ResultCode error = AVIReadRecord(globals, globals.main_header)) return error;
+  globals.index_offsets_relative = !(globals.main_header.flags & (kHasIndex | kTrustChunkType));
   return ResultOK;
 }
 
@@ -40,89 +36,89 @@ ResultCode MediaRefusal() {
   return error == ErrOutOfMemory ? error : ResultOK;
 }
 
-ResultCode TakeVideoStream(EatAVIGlobals& storage, const StreamHeader& header, Track track,
+ResultCode TakeVideoStream(EatAVIGlobals& globals, const StreamHeader& header, Track track,
                            TimeValue expected) {
-  const MainHeader& main = storage.main_header;
+  const MainHeader& main = globals.main_header;
   SetTrackSize(track, static_cast<Fixed16>(main.width << 16), static_cast<Fixed16>(main.height << 16));
-  if (!CreateTrackMedia(track, kVideoMediaType, kUnchosenVideoScale, storage.reference,
-                        storage.reference_type)) {
+  if (!CreateTrackMedia(track, kVideoMediaType, kUnchosenVideoScale, globals.reference,
+                        globals.reference_type)) {
     return MediaRefusal();
   }
-  storage.video_header = header;
-  storage.video_track = track;
-  storage.video_stream = StreamNumber(storage.stream_lists);
-  ++storage.streams_taken;
-  storage.expected_video_duration = expected;
+  globals.video_header = header;
+  globals.video_track = track;
+  globals.video_stream = StreamNumber(globals.stream_lists);
+  ++globals.streams_taken;
+  globals.expected_video_duration = expected;
   return ResultOK;
 }
 
-ResultCode TakeSoundStream(EatAVIGlobals& storage, const StreamHeader& header, Track track,
+ResultCode TakeSoundStream(EatAVIGlobals& globals, const StreamHeader& header, Track track,
                            TimeValue expected, uint16_t number) {
-  SetTrackLoudness(track, kFullLoudness);
+  SetTrackLoudness(track, kFullVolume);
   const auto scale = static_cast<int32_t>(std::min<uint32_t>(header.rate, INT32_MAX));
-  if (!CreateTrackMedia(track, kSoundMediaType, scale, storage.reference, storage.reference_type)) {
+  if (!CreateTrackMedia(track, kSoundMediaType, scale, globals.reference, globals.reference_type)) {
     return MediaRefusal();
   }
-  storage.sound_header = header;
-  storage.sound_track = track;
-  storage.sound_stream = number;
-  ++storage.streams_taken;
-  storage.expected_sound_duration = expected;
+  globals.sound_header = header;
+  globals.sound_track = track;
+  globals.sound_stream = number;
+  ++globals.streams_taken;
+  globals.expected_sound_duration = expected;
   return ResultOK;
 }
 
-ResultCode AVIReadStreamHeader(EatAVIGlobals& storage, uint32_t, FourCharTag, Movie movie, Track track) {
+ResultCode AVIReadStreamHeader(EatAVIGlobals& globals, uint32_t, FourCharTag, Movie movie, Track track) {
   StreamHeader header = {};
-  if (const ResultCode error = AVIReadRecord(storage, header)) return error;
+  if (const ResultCode error = AVIReadRecord(globals, header)) return error;
   header.type = Swap32(header.type);
   header.handler = Swap32(header.handler);
   const TimeValue expected = ExpectedDuration(header, movie);
-  if (storage.stream_lists >= kMaxStreamNumbers) return ResultOK;
+  if (globals.stream_lists >= kMaxStreamNumbers) return ResultOK;
 
-  if (header.type == kVideoStream && !storage.video_track) {
-    return TakeVideoStream(storage, header, track, expected);
+  if (header.type == kVideoStream && !globals.video_track) {
+    return TakeVideoStream(globals, header, track, expected);
   }
   if (header.type == kInterleavedDVStream) {
-    storage.interleaved_dv = true;
-    if (storage.streams_taken == 0) {
-      MainHeader& main = storage.main_header;
-      if (main.width == 0) main.width = kDefaultDVWidth;
+    globals.interleaved_dv = true;
+    if (globals.streams_taken == 0) {
+      MainHeader& main = globals.main_header;
+      if (main.width == 0) main.width = kDVWidth;
       if (main.height == 0) main.height = header.rate == kDV525LineRate ? kDV525LineHeight : kDV625LineHeight;
-      return TakeVideoStream(storage, header, track, expected);
+      return TakeVideoStream(globals, header, track, expected);
     }
-    if (storage.video_track && !storage.sound_track) {
-      return TakeSoundStream(storage, header, track, expected, storage.video_stream);
+    if (globals.video_track && !globals.sound_track) {
+      return TakeSoundStream(globals, header, track, expected, globals.video_stream);
     }
     return ResultOK;
   }
-  if (header.type == kSoundStream && !storage.sound_track) {
-    return TakeSoundStream(storage, header, track, expected, StreamNumber(storage.stream_lists));
+  if (header.type == kSoundStream && !globals.sound_track) {
+    return TakeSoundStream(globals, header, track, expected, StreamNumber(globals.stream_lists));
   }
   return ResultOK;
 }
 
 // Keeps {absolute data offset, size word} for each entry of the first standard index that the super
 // index names.
-ResultCode AVIReadIndexChunk(EatAVIGlobals& storage, uint32_t, FourCharTag, Movie, Track track) {
+ResultCode AVIReadIndexChunk(EatAVIGlobals& globals, uint32_t, FourCharTag, Movie, Track track) {
   SuperIndexHeader super = {};
-  if (const ResultCode error = AVIReadRecord(storage, super)) return error;
+  if (const ResultCode error = AVIReadRecord(globals, super)) return error;
   if (super.index_subtype != kSuperIndexSubtype) return ResultOK;
   uint32_t first_index = 0;
-  if (const ResultCode error = AVIReadLong(storage, first_index)) return error;
-  AVISetPosition(storage, first_index);
+  if (const ResultCode error = AVIReadLong(globals, first_index)) return error;
+  AVISetPosition(globals, first_index);
   StandardIndexHeader index = {};
-  if (const ResultCode error = AVIReadRecord(storage, index)) return error;
+  if (const ResultCode error = AVIReadRecord(globals, index)) return error;
   if (index.base_offset_high != 0 || index.longs_per_entry <= 1) return ResultOK;
 
   const uint64_t entry_bytes = uint64_t{index.longs_per_entry} * sizeof(uint32_t);
   const uint64_t bytes = entry_bytes * index.entries_in_use;
-  if (!AVIFileHolds(storage, bytes)) return ErrEndOfFile;
+  if (!AVIFileHolds(globals, bytes)) return ErrEndOfFile;
   const Media media = TrackMedia(track);
   if (!media) return ErrTrackMissing;
   FourCharTag type = 0;
   MediaHandlerType(media, &type, nullptr, nullptr);
-  uint32_t*** kept = type == kSoundMediaType   ? &storage.sound_pairs
-                     : type == kVideoMediaType ? &storage.video_pairs
+  uint32_t*** kept = type == kSoundMediaType   ? &globals.sound_pairs
+                     : type == kVideoMediaType ? &globals.video_pairs
                                                : nullptr;
   if (!kept) return ResultOK;
 
@@ -132,7 +128,7 @@ ResultCode AVIReadIndexChunk(EatAVIGlobals& storage, uint32_t, FourCharTag, Movi
   if (!entries) return LastMemoryError();
   uint32_t* pair = *pairs.Get();
   for (uint32_t entry = 0; entry < index.entries_in_use; ++entry) {
-    if (const ResultCode error = AVIReadAt(storage, static_cast<uint32_t>(entry_bytes), entries.Get())) {
+    if (const ResultCode error = AVIReadAt(globals, static_cast<uint32_t>(entry_bytes), entries.Get())) {
       return error;
     }
     *pair++ = index.base_offset_low + LoadLittle32(entries.Get());
@@ -153,27 +149,27 @@ constexpr std::array kStreamListHandlers = {
 };
 
 // An interleaved DV stream list is walked twice: once for its video, once for its sound.
-ResultCode AVIReadStreamList(EatAVIGlobals& storage, uint32_t, FourCharTag, Movie movie, Track) {
-  const Wide64 list = storage.read_position;
+ResultCode AVIReadStreamList(EatAVIGlobals& globals, uint32_t, FourCharTag, Movie movie, Track) {
+  const Wide64 list = globals.read_position;
   // Only stream lists count towards the stream numbers; other lists of the header make no stream.
   FourCharTag type = 0;
-  const bool is_stream_list = AVIReadFourCC(storage, type) == ResultOK && type == kStreamList;
-  AVISetPosition(storage, list);
+  const bool is_stream_list = AVIReadFourCC(globals, type) == ResultOK && type == kStreamList;
+  AVISetPosition(globals, list);
   // A list that makes no stream leaves no track, so that lists without streams cannot use up the tracks
   // that a movie may have before the streams after them come.
   const auto walk_with_new_track = [&] {
     const Track track = CreateMovieTrack(movie, 0, 0, 0);
     if (!track && LastMovieError() == ErrOutOfMemory) return ErrOutOfMemory;
-    const ResultCode walked = AVIWalkList(storage, movie, track, kStreamList, kStreamListHandlers);
+    const ResultCode walked = AVIWalkList(globals, movie, track, kStreamList, kStreamListHandlers);
     if (track && !TrackMedia(track)) DestroyMovieTrack(track);
     return walked;
   };
   ResultCode result = walk_with_new_track();
-  if (!result && storage.interleaved_dv && storage.streams_taken == 1) {
-    AVISetPosition(storage, list);
+  if (!result && globals.interleaved_dv && globals.streams_taken == 1) {
+    AVISetPosition(globals, list);
     result = walk_with_new_track();
   }
-  if (is_stream_list) ++storage.stream_lists;
+  if (is_stream_list) ++globals.stream_lists;
   return result;
 }
 
@@ -182,13 +178,13 @@ constexpr std::array kHeaderListHandlers = {
     AVIChunkHandlerEntry{kListId, AVIReadStreamList},
 };
 
-ResultCode AVIAddInfoUserData(EatAVIGlobals& storage, uint32_t size, FourCharTag id, Movie movie, Track) {
-  if (size == 0 || !AVIFileHolds(storage, size - 1)) return ErrEndOfFile;
+ResultCode AVIAddInfoUserData(EatAVIGlobals& globals, uint32_t size, FourCharTag id, Movie movie, Track) {
+  if (size == 0 || !AVIFileHolds(globals, size - 1)) return ErrEndOfFile;
   OwnedBlock<> text(NewMovableBlock(size - 1));
   if (!text) return LastMemoryError();
   {
     const BlockLock lock(text.Get());
-    if (const ResultCode error = AVIReadAt(storage, size - 1, *text.Get())) return error;
+    if (const ResultCode error = AVIReadAt(globals, size - 1, *text.Get())) return error;
   }
   if (const ResultCode error = ConvertTextBlockEncoding(text.Get(), kWesternText, 0)) return error;
   return AddUserDataTextItem(MovieUserData(movie), text.Get(), AVIInfoUserDataType(id), 1, 0);
@@ -198,9 +194,9 @@ constexpr std::array kInfoListHandlers = {AVIChunkHandlerEntry{kAnyChunk, AVIAdd
 
 }  // namespace
 
-ResultCode AVIReadHeaderList(EatAVIGlobals& storage, Movie movie) {
-  AVISkip(storage, kChunkHeaderBytes);
-  return AVIWalkList(storage, movie, nullptr, kHeaderList, kHeaderListHandlers);
+ResultCode AVIReadHeaderList(EatAVIGlobals& globals, Movie movie) {
+  AVISkip(globals, kChunkHeaderBytes);
+  return AVIWalkList(globals, movie, nullptr, kHeaderList, kHeaderListHandlers);
 }
 
 FourCharTag AVIInfoUserDataType(FourCharTag id) {
@@ -219,10 +215,10 @@ FourCharTag AVIInfoUserDataType(FourCharTag id) {
   return kCopyrightSign | (id & 0xFFFFFF);
 }
 
-void AVIReadInfoList(EatAVIGlobals& storage, Wide64 start, uint32_t length) {
-  if (AVIFindList(storage, start, length, kInfoList)) return;
-  AVISkip(storage, kChunkHeaderBytes);
-  AVIWalkList(storage, storage.movie, nullptr, kInfoList, kInfoListHandlers);
+void AVIReadInfoList(EatAVIGlobals& globals, Wide64 start, uint32_t length) {
+  if (AVIFindList(globals, start, length, kInfoList)) return;
+  AVISkip(globals, kChunkHeaderBytes);
+  AVIWalkList(globals, globals.movie, nullptr, kInfoList, kInfoListHandlers);
 }
 
 }  // namespace ferrolink::avi

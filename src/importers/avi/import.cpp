@@ -13,57 +13,55 @@
 namespace ferrolink::avi {
 namespace {
 
-constexpr Fixed16 kNormalRate = 0x10000;
-
-ResultCode OpenData(EatAVIGlobals& storage, const ImportRequest& request) {
+ResultCode OpenData(EatAVIGlobals& globals, const ImportRequest& request) {
   if (const ResultCode error = OpenDataHandlerForReference(request.reference, request.reference_type, nullptr,
                                                            0, MovieTimeBase(request.movie),
-                                                           kDataHandlerCanRead, &storage.data_handler)) {
+                                                           kDataHandlerCanRead, &globals.data_handler)) {
     return error;
   }
-  if (const ResultCode error = DataHandlerOpenReading(storage.data_handler)) return error;
+  if (const ResultCode error = DataHandlerOpenReading(globals.data_handler)) return error;
   Wide64 size = 0;
-  if (DataHandlerFileSize64(storage.data_handler, &size) != ResultOK) {
+  if (DataHandlerFileSize64(globals.data_handler, &size) != ResultOK) {
     uint32_t short_size = 0;
-    if (const ResultCode error = DataHandlerFileSize(storage.data_handler, &short_size)) return error;
+    if (const ResultCode error = DataHandlerFileSize(globals.data_handler, &short_size)) return error;
     size = short_size;
   }
-  storage.file_size = size;
+  globals.file_size = size;
   uint32_t available = 0;
-  storage.available_size = DataHandlerAvailableSize(storage.data_handler, &available) == ResultOK
+  globals.available_size = DataHandlerAvailableSize(globals.data_handler, &available) == ResultOK
                                ? std::min<Wide64>(available, size)
                                : size;
-  storage.reference_type = request.reference_type;
-  return DuplicateDataReference(request.reference, &storage.reference);
+  globals.reference_type = request.reference_type;
+  return DuplicateDataReference(request.reference, &globals.reference);
 }
 
-ResultCode ReadFileHeader(EatAVIGlobals& storage) {
-  AVISetPosition(storage, 0);
+ResultCode ReadFileHeader(EatAVIGlobals& globals) {
+  AVISetPosition(globals, 0);
   FourCharTag riff = 0;
   FourCharTag form = 0;
-  if (const ResultCode error = AVIReadFourCC(storage, riff)) return error;
-  if (const ResultCode error = AVIReadLong(storage, storage.riff_size)) return error;
-  if (const ResultCode error = AVIReadFourCC(storage, form)) return error;
+  if (const ResultCode error = AVIReadFourCC(globals, riff)) return error;
+  if (const ResultCode error = AVIReadLong(globals, globals.riff_size)) return error;
+  if (const ResultCode error = AVIReadFourCC(globals, form)) return error;
   if (riff != kRIFFId || form != kAVIForm) return ErrBadParameter;
-  storage.riff_start = kFileHeaderBytes;
+  globals.riff_start = kFileHeaderBytes;
   return ResultOK;
 }
 
-ResultCode BuildSamples(EatAVIGlobals& storage, const ImportRequest& request, uint32_t& result_flags) {
-  if (storage.video_pairs || storage.sound_pairs) return AVIAddOpenDMLSamples(storage);
-  if ((request.flags & kImportWithIdle) && storage.available_size < storage.file_size) {
+ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, uint32_t& result_flags) {
+  if (globals.video_pairs || globals.sound_pairs) return AVIAddOpenDMLSamples(globals);
+  if ((request.flags & kImportWithIdle) && globals.available_size < globals.file_size) {
     bool complete = false;
-    if (const ResultCode error = AVIStartProgressiveImport(storage, complete)) return error;
+    if (const ResultCode error = AVIStartProgressiveImport(globals, complete)) return error;
     if (!complete) result_flags |= kImportNeedsIdles;
     return ResultOK;
   }
-  if (AVIFindChunk(storage, storage.riff_start, storage.riff_size, kIndexId) == ResultOK) {
-    return AVIReadIdx1(storage);
+  if (AVIFindChunk(globals, globals.riff_start, globals.riff_size, kIndexId) == ResultOK) {
+    return AVIReadIdx1(globals);
   }
-  if (const ResultCode error = AVIFindList(storage, storage.riff_start, storage.riff_size, kMovieList)) {
+  if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }
-  return AVIScanMovi(storage, storage.read_position);
+  return AVIScanMovi(globals, globals.read_position);
 }
 
 void PlaceWholeMedia(Track track) {
@@ -71,69 +69,69 @@ void PlaceWholeMedia(Track track) {
   if (duration > 0) PlaceMediaInTrack(track, 0, 0, duration, kNormalRate);
 }
 
-ResultCode Finish(EatAVIGlobals& storage, const ImportRequest& request) {
-  AVIReadInfoList(storage, storage.riff_start, storage.riff_size);
-  AVIDisposeEmptyTracks(storage, true);
-  PlaceWholeMedia(storage.video_track);
-  PlaceWholeMedia(storage.sound_track);
-  if (storage.interleaved_dv && storage.video_track && storage.sound_track) {
-    const TimeValue video = TrackDuration(storage.video_track);
-    const TimeValue sound = TrackDuration(storage.sound_track);
+ResultCode Finish(EatAVIGlobals& globals, const ImportRequest& request) {
+  AVIReadInfoList(globals, globals.riff_start, globals.riff_size);
+  AVIDisposeEmptyTracks(globals, true);
+  PlaceWholeMedia(globals.video_track);
+  PlaceWholeMedia(globals.sound_track);
+  if (globals.interleaved_dv && globals.video_track && globals.sound_track) {
+    const TimeValue video = TrackDuration(globals.video_track);
+    const TimeValue sound = TrackDuration(globals.sound_track);
     if (video != sound) {
-      RemoveTrackSegment(video > sound ? storage.video_track : storage.sound_track, std::min(video, sound),
+      RemoveTrackSegment(video > sound ? globals.video_track : globals.sound_track, std::min(video, sound),
                          std::abs(video - sound));
     }
   }
-  const Track first = storage.video_track ? storage.video_track : storage.sound_track;
+  const Track first = globals.video_track ? globals.video_track : globals.sound_track;
   if (request.added) *request.added = first ? TrackDuration(first) : 0;
   if (request.time != 0) {
-    for (const Track track : {storage.video_track, storage.sound_track}) {
+    for (const Track track : {globals.video_track, globals.sound_track}) {
       if (!track) continue;
       if (const ResultCode error = InsertEmptyTrackTime(track, 0, request.time)) return error;
     }
   }
   if (request.used) *request.used = first;
-  AVIDisposeEmptyTracks(storage, false);
+  AVIDisposeEmptyTracks(globals, false);
   return ResultOK;
 }
 
-ResultCode Import(EatAVIGlobals& storage, const ImportRequest& request, uint32_t& result_flags) {
+ResultCode Import(EatAVIGlobals& globals, const ImportRequest& request, uint32_t& result_flags) {
   if (request.flags & kImportIntoTrack) return ErrBadParameter;
-  if (const ResultCode error = OpenData(storage, request)) return error;
-  if (const ResultCode error = ReadFileHeader(storage)) return error;
-  if (const ResultCode error = AVIFindList(storage, storage.riff_start, storage.riff_size, kHeaderList)) {
+  if (const ResultCode error = OpenData(globals, request)) return error;
+  if (const ResultCode error = ReadFileHeader(globals)) return error;
+  if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kHeaderList)) {
     return error;
   }
   // Damaged stream lists are passed over; a stream that memory kept out is not.
-  if (AVIReadHeaderList(storage, request.movie) == ErrOutOfMemory) return ErrOutOfMemory;
-  if (const ResultCode error = AVIFindList(storage, storage.riff_start, storage.riff_size, kMovieList)) {
+  if (AVIReadHeaderList(globals, request.movie) == ErrOutOfMemory) return ErrOutOfMemory;
+  if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }
-  storage.movie_list_base = storage.read_position + kChunkHeaderBytes;
-  if (const ResultCode error = BuildSamples(storage, request, result_flags)) return error;
+  globals.movie_list_base = globals.read_position + kChunkHeaderBytes;
+  if (const ResultCode error = BuildSamples(globals, request, result_flags)) return error;
   if (result_flags & kImportNeedsIdles) return ResultOK;
-  return Finish(storage, request);
+  return Finish(globals, request);
 }
 
 }  // namespace
 
-ResultCode AVIImport(EatAVIGlobals& storage, const ImportRequest& request, uint32_t& result_flags) {
+ResultCode AVIImport(EatAVIGlobals& globals, const ImportRequest& request, uint32_t& result_flags) {
   result_flags = 0;
   // A new import ends whatever an earlier one left for its idle calls.
-  if (storage.data_handler) AVICleanup(storage);
-  storage = {.self = storage.self, .movie = request.movie};
-  const ResultCode result = Import(storage, request, result_flags);
+  if (globals.data_handler) AVICleanup(globals);
+  globals = {.self = globals.self, .movie = request.movie};
+  const ResultCode result = Import(globals, request, result_flags);
   if (CountMovieTracks(request.movie) > 1) result_flags |= kImportMadeSeveralTracks;
-  if (!(result_flags & kImportNeedsIdles)) AVIEndImport(storage);
-  FreeBlock(storage.video_pairs);
-  FreeBlock(storage.sound_pairs);
+  if (!(result_flags & kImportNeedsIdles)) AVIEndImport(globals);
+  FreeBlock(globals.video_pairs);
+  FreeBlock(globals.sound_pairs);
   return result;
 }
 
-bool AVIPlaceNewMediaTime(EatAVIGlobals& storage, TimeValue video_before, TimeValue sound_before) {
+bool AVIPlaceNewMediaTime(EatAVIGlobals& globals, TimeValue video_before, TimeValue sound_before) {
   bool changed = false;
   for (const auto& [track, before] :
-       {std::pair{storage.sound_track, sound_before}, std::pair{storage.video_track, video_before}}) {
+       {std::pair{globals.sound_track, sound_before}, std::pair{globals.video_track, video_before}}) {
     const TimeValue now = AVIMediaDurationOf(track);
     if (now <= before) continue;
     PlaceMediaInTrack(track, kNoTime, before, now - before, kNormalRate);
@@ -147,14 +145,14 @@ TimeValue AVIMediaDurationOf(Track track) {
   return media ? MediaDuration(media) : 0;
 }
 
-void AVIDisposeEmptyTracks(EatAVIGlobals& storage, bool own_tracks) {
+void AVIDisposeEmptyTracks(EatAVIGlobals& globals, bool own_tracks) {
   if (own_tracks) {
-    for (Track* track : {&storage.sound_track, &storage.video_track}) {
+    for (Track* track : {&globals.sound_track, &globals.video_track}) {
       if (*track && AVIMediaDurationOf(*track) == 0) DestroyMovieTrack(std::exchange(*track, nullptr));
     }
   }
-  for (int32_t index = 1; index <= CountMovieTracks(storage.movie);) {
-    const Track track = MovieTrackAt(storage.movie, index);
+  for (int32_t index = 1; index <= CountMovieTracks(globals.movie);) {
+    const Track track = MovieTrackAt(globals.movie, index);
     if (TrackMedia(track)) {
       ++index;
       continue;
@@ -164,29 +162,29 @@ void AVIDisposeEmptyTracks(EatAVIGlobals& storage, bool own_tracks) {
   }
 }
 
-void AVICleanup(EatAVIGlobals& storage) {
-  ReleaseInstance(storage.data_handler);
-  FreeBlock(storage.video_description);
-  FreeBlock(storage.sound_description);
-  FreeBlock(storage.reference);
-  storage.pending_frame = {};
-  if (storage.movie) {
-    RemovePlaceholderTrack(storage.movie, storage.placeholder);
-    AVIDisposeEmptyTracks(storage, true);
+void AVICleanup(EatAVIGlobals& globals) {
+  ReleaseInstance(globals.data_handler);
+  FreeBlock(globals.video_description);
+  FreeBlock(globals.sound_description);
+  FreeBlock(globals.reference);
+  globals.pending_frame = {};
+  if (globals.movie) {
+    RemovePlaceholderTrack(globals.movie, globals.placeholder);
+    AVIDisposeEmptyTracks(globals, true);
   }
 }
 
-void AVIEndImport(EatAVIGlobals& storage) {
-  AVICleanup(storage);
-  storage.movie = nullptr;  // The movie is its owner's from now on, and may go at any time.
-  storage.video_track = storage.sound_track = nullptr;
+void AVIEndImport(EatAVIGlobals& globals) {
+  AVICleanup(globals);
+  globals.movie = nullptr;  // The movie is its owner's from now on, and may go at any time.
+  globals.video_track = globals.sound_track = nullptr;
 }
 
-TimeValue AVIMaxLoadedTime(const EatAVIGlobals& storage) {
-  if (!storage.video_track && !storage.sound_track) return 0;
-  if (!storage.video_track) return TrackDuration(storage.sound_track);
-  if (!storage.sound_track) return TrackDuration(storage.video_track);
-  return std::min(TrackDuration(storage.video_track), TrackDuration(storage.sound_track));
+TimeValue AVIMaxLoadedTime(const EatAVIGlobals& globals) {
+  if (!globals.video_track && !globals.sound_track) return 0;
+  if (!globals.video_track) return TrackDuration(globals.sound_track);
+  if (!globals.sound_track) return TrackDuration(globals.video_track);
+  return std::min(TrackDuration(globals.video_track), TrackDuration(globals.sound_track));
 }
 
 }  // namespace ferrolink::avi

@@ -1,7 +1,7 @@
 // The order of an import, and the clean-up that every way out of one runs.
 #pragma once
 
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 
@@ -17,24 +17,24 @@ struct ImportRequest {
 
 // Makes the tracks, media and samples of the file in the movie. With result flag `kImportNeedsIdles` the
 // storage keeps the data handler and the walk for the idle calls.
-ResultCode AVIImport(EatAVIGlobals& storage, const ImportRequest& request, uint32_t& result_flags);
+ResultCode AVIImport(EatAVIGlobals& globals, const ImportRequest& request, uint32_t& result_flags);
 
 // Places the media time that the tracks have gained since `video_before` and `sound_before`; answers whether
 // there was any.
-bool AVIPlaceNewMediaTime(EatAVIGlobals& storage, TimeValue video_before, TimeValue sound_before);
+bool AVIPlaceNewMediaTime(EatAVIGlobals& globals, TimeValue video_before, TimeValue sound_before);
 
 // Destroys the movie's tracks that have no media and, with `own_tracks`, the importer's tracks whose media
 // are empty.
-void AVIDisposeEmptyTracks(EatAVIGlobals& storage, bool own_tracks);
+void AVIDisposeEmptyTracks(EatAVIGlobals& globals, bool own_tracks);
 
 // Lets go of the data handler, the descriptions, the reference copy and the placeholder track.
-void AVICleanup(EatAVIGlobals& storage);
+void AVICleanup(EatAVIGlobals& globals);
 
 // Cleans up and forgets the movie, whose tracks the importer no longer touches.
-void AVIEndImport(EatAVIGlobals& storage);
+void AVIEndImport(EatAVIGlobals& globals);
 
 // The shorter of the durations of the video and the sound track, a missing track not counting.
-TimeValue AVIMaxLoadedTime(const EatAVIGlobals& storage);
+TimeValue AVIMaxLoadedTime(const EatAVIGlobals& globals);
 
 // The media duration of a track, 0 for none.
 TimeValue AVIMediaDurationOf(Track track);

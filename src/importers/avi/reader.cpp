@@ -4,34 +4,34 @@
 
 namespace ferrolink::avi {
 
-bool AVIFileHolds(const EatAVIGlobals& storage, uint64_t count) {
-  return storage.read_position >= 0 && storage.read_position <= storage.file_size &&
-         count <= static_cast<uint64_t>(storage.file_size - storage.read_position);
+bool AVIFileHolds(const EatAVIGlobals& globals, uint64_t count) {
+  return globals.read_position >= 0 && globals.read_position <= globals.file_size &&
+         count <= static_cast<uint64_t>(globals.file_size - globals.read_position);
 }
 
-ResultCode AVIReadAt(EatAVIGlobals& storage, uint32_t count, void* destination) {
-  if (!AVIFileHolds(storage, count)) return ErrEndOfFile;
-  const Wide64 position = storage.read_position;
+ResultCode AVIReadAt(EatAVIGlobals& globals, uint32_t count, void* destination) {
+  if (!AVIFileHolds(globals, count)) return ErrEndOfFile;
+  const Wide64 position = globals.read_position;
   ResultCode result =
-      DataHandlerQueueRead64(storage.data_handler, destination, &position, count, 0, 0, nullptr);
+      DataHandlerQueueRead64(globals.data_handler, destination, &position, count, 0, 0, nullptr);
   if (result && position >> 32 == 0) {
-    result = DataHandlerQueueRead(storage.data_handler, destination, static_cast<uint32_t>(position), count,
+    result = DataHandlerQueueRead(globals.data_handler, destination, static_cast<uint32_t>(position), count,
                                   0, 0, nullptr);
   }
-  storage.read_position = position + count;
+  globals.read_position = position + count;
   return result;
 }
 
-ResultCode AVIReadFourCC(EatAVIGlobals& storage, FourCharTag& tag) {
+ResultCode AVIReadFourCC(EatAVIGlobals& globals, FourCharTag& tag) {
   uint8_t bytes[sizeof tag] = {};
-  const ResultCode result = AVIReadAt(storage, sizeof bytes, bytes);
+  const ResultCode result = AVIReadAt(globals, sizeof bytes, bytes);
   tag = LoadBig32(bytes);
   return result;
 }
 
-ResultCode AVIReadLong(EatAVIGlobals& storage, uint32_t& value) {
+ResultCode AVIReadLong(EatAVIGlobals& globals, uint32_t& value) {
   uint8_t bytes[sizeof value] = {};
-  const ResultCode result = AVIReadAt(storage, sizeof bytes, bytes);
+  const ResultCode result = AVIReadAt(globals, sizeof bytes, bytes);
   value = LoadLittle32(bytes);
   return result;
 }
@@ -39,22 +39,22 @@ ResultCode AVIReadLong(EatAVIGlobals& storage, uint32_t& value) {
 namespace {
 
 // Reads the id and size of the chunk at the position, which then stands at its data.
-ResultCode ReadChunkHeader(EatAVIGlobals& storage, FourCharTag& id, uint32_t& size) {
-  if (const ResultCode error = AVIReadFourCC(storage, id)) return error;
-  return AVIReadLong(storage, size);
+ResultCode ReadChunkHeader(EatAVIGlobals& globals, FourCharTag& id, uint32_t& size) {
+  if (const ResultCode error = AVIReadFourCC(globals, id)) return error;
+  return AVIReadLong(globals, size);
 }
 
 }  // namespace
 
-ResultCode AVIFindChunk(EatAVIGlobals& storage, Wide64 start, uint32_t length, FourCharTag id) {
+ResultCode AVIFindChunk(EatAVIGlobals& globals, Wide64 start, uint32_t length, FourCharTag id) {
   const Wide64 end = start + length;
   for (Wide64 position = start; position < end;) {
-    AVISetPosition(storage, position);
+    AVISetPosition(globals, position);
     FourCharTag found = 0;
     uint32_t size = 0;
-    if (ReadChunkHeader(storage, found, size)) return ErrBadParameter;
+    if (ReadChunkHeader(globals, found, size)) return ErrBadParameter;
     if (found == id) {
-      AVISetPosition(storage, position);
+      AVISetPosition(globals, position);
       return ResultOK;
     }
     position += kChunkHeaderBytes + uint64_t{EvenSize(size)};
@@ -62,20 +62,20 @@ ResultCode AVIFindChunk(EatAVIGlobals& storage, Wide64 start, uint32_t length, F
   return ErrBadParameter;
 }
 
-ResultCode AVIFindList(EatAVIGlobals& storage, Wide64 start, uint32_t length, FourCharTag type) {
+ResultCode AVIFindList(EatAVIGlobals& globals, Wide64 start, uint32_t length, FourCharTag type) {
   Wide64 position = start;
   for (int64_t remaining = length; remaining > 0;) {
-    if (const ResultCode error = AVIFindChunk(storage, position, static_cast<uint32_t>(remaining), kListId)) {
+    if (const ResultCode error = AVIFindChunk(globals, position, static_cast<uint32_t>(remaining), kListId)) {
       return error;
     }
-    const Wide64 list = storage.read_position;
-    AVISkip(storage, sizeof(FourCharTag));
+    const Wide64 list = globals.read_position;
+    AVISkip(globals, sizeof(FourCharTag));
     uint32_t size = 0;
     FourCharTag found = 0;
-    if (const ResultCode error = AVIReadLong(storage, size)) return error;
-    if (const ResultCode error = AVIReadFourCC(storage, found)) return error;
+    if (const ResultCode error = AVIReadLong(globals, size)) return error;
+    if (const ResultCode error = AVIReadFourCC(globals, found)) return error;
     if (found == type) {
-      AVISetPosition(storage, list);
+      AVISetPosition(globals, list);
       return ResultOK;
     }
     const Wide64 next = list + kChunkHeaderBytes + EvenSize(size);
@@ -85,37 +85,37 @@ ResultCode AVIFindList(EatAVIGlobals& storage, Wide64 start, uint32_t length, Fo
   return ErrBadParameter;
 }
 
-ResultCode AVIWalkList(EatAVIGlobals& storage, Movie movie, Track track, FourCharTag type,
+ResultCode AVIWalkList(EatAVIGlobals& globals, Movie movie, Track track, FourCharTag type,
                        std::span<const AVIChunkHandlerEntry> handlers) {
-  const Wide64 data = storage.read_position;
-  AVISkip(storage, -static_cast<int64_t>(kChunkHeaderBytes));
+  const Wide64 data = globals.read_position;
+  AVISkip(globals, -static_cast<int64_t>(kChunkHeaderBytes));
   FourCharTag id = 0;
   uint32_t size = 0;
-  ResultCode result = ReadChunkHeader(storage, id, size);
+  ResultCode result = ReadChunkHeader(globals, id, size);
   if (!result && id != kListId) result = ErrBadParameter;
   // The list's data after its type.
   const int64_t length = int64_t{EvenSize(size)} - static_cast<int64_t>(sizeof(FourCharTag));
-  if (!result && data + length >= storage.available_size) result = ErrDataOutOfRange;
+  if (!result && data + length >= globals.available_size) result = ErrDataOutOfRange;
   FourCharTag found = 0;
-  if (!result) result = AVIReadFourCC(storage, found);
+  if (!result) result = AVIReadFourCC(globals, found);
   if (!result && found != type) result = ErrBadParameter;
 
   for (int64_t remaining = length; !result && remaining >= kChunkHeaderBytes;) {
     uint32_t chunk_size = 0;
-    result = ReadChunkHeader(storage, id, chunk_size);
+    result = ReadChunkHeader(globals, id, chunk_size);
     if (result) break;
     chunk_size = EvenSize(chunk_size);
-    const Wide64 chunk_data = storage.read_position;
+    const Wide64 chunk_data = globals.read_position;
     for (const AVIChunkHandlerEntry& entry : handlers) {
       if (entry.id != kAnyChunk && entry.id != id) continue;
       // A chunk that cannot be read leaves the rest of the list to be read; a lack of memory ends the walk.
-      if (entry.handler(storage, chunk_size, id, movie, track) == ErrOutOfMemory) result = ErrOutOfMemory;
+      if (entry.handler(globals, chunk_size, id, movie, track) == ErrOutOfMemory) result = ErrOutOfMemory;
       break;
     }
-    AVISetPosition(storage, chunk_data + chunk_size);
+    AVISetPosition(globals, chunk_data + chunk_size);
     remaining -= kChunkHeaderBytes + int64_t{chunk_size};
   }
-  AVISetPosition(storage, data + length + static_cast<int64_t>(sizeof(FourCharTag)));
+  AVISetPosition(globals, data + length + static_cast<int64_t>(sizeof(FourCharTag)));
   return result;
 }
 

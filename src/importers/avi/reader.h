@@ -4,36 +4,36 @@
 
 #include <span>
 
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 
 // Reads at the read position. A read that would end past the file is `ErrEndOfFile`, reads nothing and
 // leaves the position; any other read moves it on by `count`, even when the data handler fails.
-ResultCode AVIReadAt(EatAVIGlobals& storage, uint32_t count, void* destination);
-ResultCode AVIReadFourCC(EatAVIGlobals& storage, FourCharTag& tag);
-ResultCode AVIReadLong(EatAVIGlobals& storage, uint32_t& value);
+ResultCode AVIReadAt(EatAVIGlobals& globals, uint32_t count, void* destination);
+ResultCode AVIReadFourCC(EatAVIGlobals& globals, FourCharTag& tag);
+ResultCode AVIReadLong(EatAVIGlobals& globals, uint32_t& value);
 
 // Reads a record of the file's little-endian numbers.
 template <class Record>
-ResultCode AVIReadRecord(EatAVIGlobals& storage, Record& record) {
-  return AVIReadAt(storage, sizeof record, &record);
+ResultCode AVIReadRecord(EatAVIGlobals& globals, Record& record) {
+  return AVIReadAt(globals, sizeof record, &record);
 }
 
 // Whether `count` bytes from the read position lie in the file; asked before memory is set aside for them.
-bool AVIFileHolds(const EatAVIGlobals& storage, uint64_t count);
+bool AVIFileHolds(const EatAVIGlobals& globals, uint64_t count);
 
-inline void AVISetPosition(EatAVIGlobals& storage, Wide64 position) { storage.read_position = position; }
-inline void AVISkip(EatAVIGlobals& storage, int64_t delta) { storage.read_position += delta; }
+inline void AVISetPosition(EatAVIGlobals& globals, Wide64 position) { globals.read_position = position; }
+inline void AVISkip(EatAVIGlobals& globals, int64_t delta) { globals.read_position += delta; }
 
 // Leaves the position at the id of the first chunk of that id in [start, start + length); `ErrBadParameter`
 // when there is none.
-ResultCode AVIFindChunk(EatAVIGlobals& storage, Wide64 start, uint32_t length, FourCharTag id);
+ResultCode AVIFindChunk(EatAVIGlobals& globals, Wide64 start, uint32_t length, FourCharTag id);
 // The same for a list of that type; the position is at its "LIST" id.
-ResultCode AVIFindList(EatAVIGlobals& storage, Wide64 start, uint32_t length, FourCharTag type);
+ResultCode AVIFindList(EatAVIGlobals& globals, Wide64 start, uint32_t length, FourCharTag type);
 
 // Called with the position at a sub-chunk's data and its size made even; its answer is not used.
-using AVIChunkHandler = ResultCode (*)(EatAVIGlobals& storage, uint32_t size, FourCharTag id, Movie movie,
+using AVIChunkHandler = ResultCode (*)(EatAVIGlobals& globals, uint32_t size, FourCharTag id, Movie movie,
                                        Track track);
 struct AVIChunkHandlerEntry {
   FourCharTag id;  // `kAnyChunk` takes every sub-chunk.
@@ -42,7 +42,7 @@ struct AVIChunkHandlerEntry {
 
 // Walks the list of that type whose 8-byte header ends at the read position, which the list must be
 // available for. Leaves the position at the end of the list.
-ResultCode AVIWalkList(EatAVIGlobals& storage, Movie movie, Track track, FourCharTag type,
+ResultCode AVIWalkList(EatAVIGlobals& globals, Movie movie, Track track, FourCharTag type,
                        std::span<const AVIChunkHandlerEntry> handlers);
 
 }  // namespace ferrolink::avi

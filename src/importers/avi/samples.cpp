@@ -20,12 +20,12 @@ constexpr uint32_t kUncompressedBitmap = 0;  // The `bmp ` extension's compressi
 constexpr uint32_t kPaletteChangeMaxBytes =
     kPaletteChangeHeaderBytes + kMaxPaletteEntries * kColourEntryBytes;
 
-bool IsVideoChunk(const EatAVIGlobals& storage, FourCharTag id) {
-  return storage.video_track && storage.video_description && StreamOfChunk(id) == storage.video_stream;
+bool IsVideoChunk(const EatAVIGlobals& globals, FourCharTag id) {
+  return globals.video_track && globals.video_description && StreamOfChunk(id) == globals.video_stream;
 }
 
-bool IsSoundChunk(const EatAVIGlobals& storage, FourCharTag id) {
-  return storage.sound_track && storage.sound_description && StreamOfChunk(id) == storage.sound_stream;
+bool IsSoundChunk(const EatAVIGlobals& globals, FourCharTag id) {
+  return globals.sound_track && globals.sound_description && StreamOfChunk(id) == globals.sound_stream;
 }
 
 ResultCode AVIAddSampleReference(Media media, Wide64 offset, uint32_t size, uint32_t duration,
@@ -35,20 +35,20 @@ ResultCode AVIAddSampleReference(Media media, Wide64 offset, uint32_t size, uint
 }
 
 // Reads `count` bytes at `position` without moving the read position.
-ResultCode ReadAside(EatAVIGlobals& storage, Wide64 position, uint32_t count, uint8_t* destination) {
-  const Wide64 saved = storage.read_position;
-  AVISetPosition(storage, position);
-  const ResultCode result = AVIReadAt(storage, count, destination);
-  AVISetPosition(storage, saved);
+ResultCode ReadAside(EatAVIGlobals& globals, Wide64 position, uint32_t count, uint8_t* destination) {
+  const Wide64 saved = globals.read_position;
+  AVISetPosition(globals, position);
+  const ResultCode result = AVIReadAt(globals, count, destination);
+  AVISetPosition(globals, saved);
   return result;
 }
 
 // {first entry, count (0 = 256), flags}, then the entries; only the entries named change.
-ResultCode ApplyPaletteChange(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
+ResultCode ApplyPaletteChange(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
   const uint32_t size = std::min(chunk.size, kPaletteChangeMaxBytes);
   if (size < kPaletteChangeHeaderBytes) return ErrBadParameter;
   std::array<uint8_t, kPaletteChangeMaxBytes> data;
-  if (const ResultCode error = ReadAside(storage, chunk.position + kChunkHeaderBytes, size, data.data())) {
+  if (const ResultCode error = ReadAside(globals, chunk.position + kChunkHeaderBytes, size, data.data())) {
     return error;
   }
   const int32_t first = data[0];
@@ -57,45 +57,45 @@ ResultCode ApplyPaletteChange(EatAVIGlobals& storage, const AVIChunkRecord& chun
   const int32_t count = std::min({named, held, kMaxPaletteEntries - first});
   if (count <= 0) return ResultOK;
   return AVIChangePaletteEntries(first, count, data.data() + kPaletteChangeHeaderBytes,
-                                 storage.video_description);
+                                 globals.video_description);
 }
 
 // A Motion-JPEG frame tells in its application segment whether it holds one field or two.
-ResultCode CheckFields(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
+ResultCode CheckFields(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
   const Wide64 data_position = chunk.position + kChunkHeaderBytes;
   const auto count = static_cast<uint32_t>(std::clamp<Wide64>(
-      std::min<Wide64>(storage.file_size - data_position, chunk.size), 0, kFieldSearchBytes));
+      std::min<Wide64>(globals.file_size - data_position, chunk.size), 0, kFieldSearchBytes));
   std::array<uint8_t, kFieldSearchBytes> data = {};
-  if (const ResultCode error = ReadAside(storage, data_position, count, data.data())) return error;
+  if (const ResultCode error = ReadAside(globals, data_position, count, data.data())) return error;
   std::array<uint8_t, 2> fields = {kOneField, 0};
   for (uint32_t at = 0; at + 5 <= count; ++at) {
     if (LoadBig32(data.data() + at) != kFieldMark) continue;
     if (data[at + 4] != 0) fields[0] = kTwoFields;
     break;
   }
-  storage.field_check_pending = false;
+  globals.field_check_pending = false;
   OwnedBlock<> block;
   if (const ResultCode error = NewMovableBlockFromBytes(fields.data(), block.Out(), fields.size()))
     return error;
-  return AttachDescriptionExtension(storage.video_description, block.Get(), kFieldsExtension);
+  return AttachDescriptionExtension(globals.video_description, block.Get(), kFieldsExtension);
 }
 
 // Whether the frame of `chunk` is whole in the file and reads as runs that end the picture.
-bool HoldsWholeRuns(EatAVIGlobals& storage, const AVIChunkRecord& chunk, int bits) {
+bool HoldsWholeRuns(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int bits) {
   const Wide64 data_position = chunk.position + kChunkHeaderBytes;
-  if (data_position + chunk.size > storage.file_size) return false;
+  if (data_position + chunk.size > globals.file_size) return false;
   const TemporaryBlock<> frame(chunk.size);
-  return frame && ReadAside(storage, data_position, chunk.size, frame.Get()) == ResultOK &&
+  return frame && ReadAside(globals, data_position, chunk.size, frame.Get()) == ResultOK &&
          IsWholeRunLengthFrame({frame.Get(), chunk.size}, bits);
 }
 
 // Bitmap frames of exactly the size of their rows are uncompressed, unless they are a whole picture of runs.
-ResultCode CheckUncompressed(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
-  storage.uncompressed_check_pending = false;
-  const ImageDescRecord& image = **storage.video_description;
+ResultCode CheckUncompressed(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
+  globals.uncompressed_check_pending = false;
+  const ImageDescRecord& image = **globals.video_description;
   const int16_t depth = image.depth;
   const auto row_bytes = static_cast<int16_t>((depth * image.width + 31) / 32 * 4);
-  if (int64_t{row_bytes} * image.height != chunk.size || HoldsWholeRuns(storage, chunk, depth)) {
+  if (int64_t{row_bytes} * image.height != chunk.size || HoldsWholeRuns(globals, chunk, depth)) {
     return ResultOK;
   }
   const uint32_t compression = Swap32(kUncompressedBitmap);
@@ -103,33 +103,33 @@ ResultCode CheckUncompressed(EatAVIGlobals& storage, const AVIChunkRecord& chunk
   if (const ResultCode error = NewMovableBlockFromBytes(&compression, block.Out(), sizeof compression)) {
     return error;
   }
-  return AttachDescriptionExtension(storage.video_description, block.Get(), kBMPCompressionExtension);
+  return AttachDescriptionExtension(globals.video_description, block.Get(), kBMPCompressionExtension);
 }
 
-ResultCode AddVideo(EatAVIGlobals& storage, const AVIChunkRecord& chunk, int32_t count) {
-  if (KindOfChunk(chunk.id) == kPaletteChangeKind) return ApplyPaletteChange(storage, chunk);
-  if (storage.field_check_pending) {
-    if (const ResultCode error = CheckFields(storage, chunk)) return error;
+ResultCode AddVideo(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count) {
+  if (KindOfChunk(chunk.id) == kPaletteChangeKind) return ApplyPaletteChange(globals, chunk);
+  if (globals.field_check_pending) {
+    if (const ResultCode error = CheckFields(globals, chunk)) return error;
   }
-  if (storage.uncompressed_check_pending) {
-    if (const ResultCode error = CheckUncompressed(storage, chunk)) return error;
+  if (globals.uncompressed_check_pending) {
+    if (const ResultCode error = CheckUncompressed(globals, chunk)) return error;
   }
   const auto duration =
-      static_cast<uint32_t>(std::min<int64_t>(int64_t{storage.frame_duration} * count, INT32_MAX));
+      static_cast<uint32_t>(std::min<int64_t>(int64_t{globals.frame_duration} * count, INT32_MAX));
   const uint16_t flags = chunk.flags & kIndexKeyFrame ? 0 : kSampleNotSync;
-  return AVIAddSampleReference(TrackMedia(storage.video_track), chunk.position + kChunkHeaderBytes,
-                               chunk.size, duration, storage.video_description, 1, flags);
+  return AVIAddSampleReference(TrackMedia(globals.video_track), chunk.position + kChunkHeaderBytes,
+                               chunk.size, duration, globals.video_description, 1, flags);
 }
 
 // Sound is cut into references of whole packets, none larger than `kMaxSoundReferenceBytes` unless one
 // packet is.
-ResultCode AddSound(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
-  const Media media = TrackMedia(storage.sound_track);
-  const SoundDescHandle description = storage.sound_description;
+ResultCode AddSound(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
+  const Media media = TrackMedia(globals.sound_track);
+  const SoundDescHandle description = globals.sound_description;
   Wide64 offset = chunk.position + kChunkHeaderBytes;
-  if (storage.interleaved_dv) {
+  if (globals.interleaved_dv) {
     return AVIAddSampleReference(media, offset, chunk.size, 1, description,
-                                 static_cast<uint32_t>(storage.dv_samples_per_frame), 0);
+                                 static_cast<uint32_t>(globals.dv_samples_per_frame), 0);
   }
   const SoundDescRecord& sound = **description;
   uint64_t limit = kMaxSoundReferenceBytes;
@@ -165,74 +165,74 @@ ResultCode AddSound(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
 
 }  // namespace
 
-ResultCode AVIAddChunkSamples(EatAVIGlobals& storage, const AVIChunkRecord& chunk, int32_t count) {
+ResultCode AVIAddChunkSamples(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count) {
   // A chunk that the file does not hold whole, as in a file cut short, is left out.
-  if (chunk.position < 0 || chunk.position + kChunkHeaderBytes + Wide64{chunk.size} > storage.file_size) {
+  if (chunk.position < 0 || chunk.position + kChunkHeaderBytes + Wide64{chunk.size} > globals.file_size) {
     return ResultOK;
   }
-  if (IsVideoChunk(storage, chunk.id)) {
-    if (const ResultCode error = AddVideo(storage, chunk, count)) return error;
+  if (IsVideoChunk(globals, chunk.id)) {
+    if (const ResultCode error = AddVideo(globals, chunk, count)) return error;
   }
-  if (IsSoundChunk(storage, chunk.id)) return AddSound(storage, chunk);
+  if (IsSoundChunk(globals, chunk.id)) return AddSound(globals, chunk);
   return ResultOK;
 }
 
-ResultCode AVITakeChunk(EatAVIGlobals& storage, const AVIChunkRecord& chunk) {
-  PendingFrame& pending = storage.pending_frame;
-  if (!IsVideoChunk(storage, chunk.id) || storage.interleaved_dv)
-    return AVIAddChunkSamples(storage, chunk, 1);
+ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
+  PendingFrame& pending = globals.pending_frame;
+  if (!IsVideoChunk(globals, chunk.id) || globals.interleaved_dv)
+    return AVIAddChunkSamples(globals, chunk, 1);
   if (KindOfChunk(chunk.id) == kPaletteChangeKind) {
     // The frame before the change keeps the colours it had.
-    if (const ResultCode error = AVIEndChunks(storage)) return error;
-    return AVIAddChunkSamples(storage, chunk, 1);
+    if (const ResultCode error = AVIEndChunks(globals)) return error;
+    return AVIAddChunkSamples(globals, chunk, 1);
   }
   if (chunk.size == 0 && pending.count > 0) {
     if (pending.count < INT32_MAX) ++pending.count;
     return ResultOK;
   }
-  if (const ResultCode error = AVIEndChunks(storage)) return error;
+  if (const ResultCode error = AVIEndChunks(globals)) return error;
   pending = {chunk.id, chunk.flags, chunk.position, chunk.size, 1};
   return ResultOK;
 }
 
-ResultCode AVIEndChunks(EatAVIGlobals& storage) {
-  PendingFrame& pending = storage.pending_frame;
+ResultCode AVIEndChunks(EatAVIGlobals& globals) {
+  PendingFrame& pending = globals.pending_frame;
   if (pending.count == 0) return ResultOK;
   const AVIChunkRecord frame = {pending.id, pending.flags, pending.position, pending.size};
   const int32_t count = std::exchange(pending.count, 0);
-  return AVIAddChunkSamples(storage, frame, count);
+  return AVIAddChunkSamples(globals, frame, count);
 }
 
-ResultCode AVIReadIdx1(EatAVIGlobals& storage) {
+ResultCode AVIReadIdx1(EatAVIGlobals& globals) {
   FourCharTag id = 0;
-  if (const ResultCode error = AVIReadFourCC(storage, id)) return error;
+  if (const ResultCode error = AVIReadFourCC(globals, id)) return error;
   if (id != kIndexId) return ErrBadParameter;
   uint32_t size = 0;
-  if (const ResultCode error = AVIReadLong(storage, size)) return error;
+  if (const ResultCode error = AVIReadLong(globals, size)) return error;
   const auto signed_size = static_cast<int32_t>(size);
   bool first = true;
   for (int64_t remaining = signed_size; remaining > 0; remaining -= sizeof(IndexEntry)) {
     // An index that the end of the file cuts short ends there, with the entries that it holds whole.
-    if (!AVIFileHolds(storage, sizeof(IndexEntry))) break;
+    if (!AVIFileHolds(globals, sizeof(IndexEntry))) break;
     IndexEntry entry = {};
-    if (const ResultCode error = AVIReadRecord(storage, entry)) return error;
+    if (const ResultCode error = AVIReadRecord(globals, entry)) return error;
     AVIChunkRecord chunk = {Swap32(entry.id), entry.flags, Wide64{entry.offset}, entry.size};
     // Offsets below the movie list cannot be absolute.
-    if (!storage.index_offsets_relative && first && chunk.position < storage.movie_list_base) {
-      storage.index_offsets_relative = true;
+    if (!globals.index_offsets_relative && first && chunk.position < globals.movie_list_base) {
+      globals.index_offsets_relative = true;
     }
-    if (storage.index_offsets_relative) chunk.position += storage.movie_list_base;
+    if (globals.index_offsets_relative) chunk.position += globals.movie_list_base;
     first = false;
-    const Wide64 next = storage.read_position;
-    if (const ResultCode error = AVITakeChunk(storage, chunk)) return error;
-    AVISetPosition(storage, next);
+    const Wide64 next = globals.read_position;
+    if (const ResultCode error = AVITakeChunk(globals, chunk)) return error;
+    AVISetPosition(globals, next);
   }
-  return AVIEndChunks(storage);
+  return AVIEndChunks(globals);
 }
 
 namespace {
 
-ResultCode AddIndexPairs(EatAVIGlobals& storage, uint32_t** pairs, uint16_t stream, uint16_t kind) {
+ResultCode AddIndexPairs(EatAVIGlobals& globals, uint32_t** pairs, uint16_t stream, uint16_t kind) {
   const size_t count = MovableBlockSize(pairs) / (2 * sizeof(uint32_t));
   const FourCharTag id = uint32_t{stream} << 16 | kind;
   for (size_t index = 0; index < count; ++index) {
@@ -240,97 +240,97 @@ ResultCode AddIndexPairs(EatAVIGlobals& storage, uint32_t** pairs, uint16_t stre
     const uint32_t size = (*pairs)[2 * index + 1];
     const AVIChunkRecord chunk = {id, size & kIndexNotKeyFrame ? 0 : kIndexKeyFrame,
                                   Wide64{offset} - kChunkHeaderBytes, size & ~kIndexNotKeyFrame};
-    if (const ResultCode error = AVITakeChunk(storage, chunk)) return error;
+    if (const ResultCode error = AVITakeChunk(globals, chunk)) return error;
   }
-  return AVIEndChunks(storage);
+  return AVIEndChunks(globals);
 }
 
 }  // namespace
 
-ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& storage) {
+ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& globals) {
   // The chunks of interleaved DV are video and sound at once, and the video pairs add both.
-  if (storage.sound_track && storage.sound_pairs && !storage.interleaved_dv) {
+  if (globals.sound_track && globals.sound_pairs && !globals.interleaved_dv) {
     if (const ResultCode error =
-            AddIndexPairs(storage, storage.sound_pairs, storage.sound_stream, kSoundChunkKind)) {
+            AddIndexPairs(globals, globals.sound_pairs, globals.sound_stream, kSoundChunkKind)) {
       return error;
     }
   }
-  if (storage.video_track && storage.video_pairs) {
-    return AddIndexPairs(storage, storage.video_pairs, storage.video_stream, kVideoChunkKind);
+  if (globals.video_track && globals.video_pairs) {
+    return AddIndexPairs(globals, globals.video_pairs, globals.video_stream, kVideoChunkKind);
   }
   return ResultOK;
 }
 
-ResultCode AVIReadMoviHeader(EatAVIGlobals& storage, Wide64 list, uint32_t& size) {
-  AVISetPosition(storage, list);
+ResultCode AVIReadMoviHeader(EatAVIGlobals& globals, Wide64 list, uint32_t& size) {
+  AVISetPosition(globals, list);
   FourCharTag id = 0;
-  if (const ResultCode error = AVIReadFourCC(storage, id)) return error;
+  if (const ResultCode error = AVIReadFourCC(globals, id)) return error;
   if (id != kListId) return ErrBadParameter;
-  if (const ResultCode error = AVIReadLong(storage, size)) return error;
-  if (list + Wide64{size} > storage.file_size)
-    size = static_cast<uint32_t>(std::max<Wide64>(storage.file_size - list, 0));
+  if (const ResultCode error = AVIReadLong(globals, size)) return error;
+  if (list + Wide64{size} > globals.file_size)
+    size = static_cast<uint32_t>(std::max<Wide64>(globals.file_size - list, 0));
   FourCharTag type = 0;
-  if (const ResultCode error = AVIReadFourCC(storage, type)) return error;
+  if (const ResultCode error = AVIReadFourCC(globals, type)) return error;
   return type == kMovieList || type == kRecordList ? ResultOK : ErrBadParameter;
 }
 
-ResultCode AVIReadChunkHeader(EatAVIGlobals& storage, AVIChunkRecord& chunk) {
-  chunk = {.flags = kIndexKeyFrame, .position = storage.read_position};
-  if (const ResultCode error = AVIReadFourCC(storage, chunk.id)) return error;
-  if (const ResultCode error = AVIReadLong(storage, chunk.size)) return error;
-  if (!IsVideoChunk(storage, chunk.id)) return ResultOK;
+ResultCode AVIReadChunkHeader(EatAVIGlobals& globals, AVIChunkRecord& chunk) {
+  chunk = {.flags = kIndexKeyFrame, .position = globals.read_position};
+  if (const ResultCode error = AVIReadFourCC(globals, chunk.id)) return error;
+  if (const ResultCode error = AVIReadLong(globals, chunk.size)) return error;
+  if (!IsVideoChunk(globals, chunk.id)) return ResultOK;
 
   std::array<uint8_t, 20> data = {};
-  switch ((*storage.video_description)->codec_type) {
+  switch ((*globals.video_description)->codec_type) {
     case "IV31"_tag:
     case "IV32"_tag:
       // Bit 2 of the frame flags marks a frame that needs no other.
-      if (AVIReadAt(storage, 20, data.data()) == ResultOK && !(data[18] & 0x04)) chunk.flags = 0;
+      if (AVIReadAt(globals, 20, data.data()) == ResultOK && !(data[18] & 0x04)) chunk.flags = 0;
       break;
     case "cvid"_tag:
       // Bit 0 of the frame flags marks a frame that keeps the last one's codebooks.
-      if (AVIReadAt(storage, 4, data.data()) == ResultOK && (data[0] & 0x01)) chunk.flags = 0;
+      if (AVIReadAt(globals, 4, data.data()) == ResultOK && (data[0] & 0x01)) chunk.flags = 0;
       break;
     case "IV41"_tag:
-      if (AVIReadAt(storage, 4, data.data()) == ResultOK) {
+      if (AVIReadAt(globals, 4, data.data()) == ResultOK) {
         const uint32_t value = LoadBig32(data.data());
         if ((value & 0xFFFF0300) == 0xF8FF0300 && (value >> 10 & 0x7) != 0) chunk.flags = 0;
       }
       break;
-    default: storage.key_frames_unmarked = true; break;
+    default: globals.key_frames_unmarked = true; break;
   }
   return ResultOK;
 }
 
 namespace {
 
-ResultCode ScanList(EatAVIGlobals& storage, Wide64 list, int depth) {
+ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth) {
   uint32_t size = 0;
-  if (const ResultCode error = AVIReadMoviHeader(storage, list, size)) return error;
+  if (const ResultCode error = AVIReadMoviHeader(globals, list, size)) return error;
   int64_t remaining = size;
   while (remaining > kChunkHeaderBytes) {
     // A list that the end of the file cuts short ends there, with the chunks that it holds whole.
-    if (!AVIFileHolds(storage, kChunkHeaderBytes)) break;
+    if (!AVIFileHolds(globals, kChunkHeaderBytes)) break;
     AVIChunkRecord chunk;
-    if (const ResultCode error = AVIReadChunkHeader(storage, chunk)) return error;
+    if (const ResultCode error = AVIReadChunkHeader(globals, chunk)) return error;
     if (chunk.id == kListId) {
       if (depth >= kMaxListNesting) return ErrBadParameter;
-      if (const ResultCode error = ScanList(storage, chunk.position, depth + 1)) return error;
-    } else if (const ResultCode error = AVITakeChunk(storage, chunk)) {
+      if (const ResultCode error = ScanList(globals, chunk.position, depth + 1)) return error;
+    } else if (const ResultCode error = AVITakeChunk(globals, chunk)) {
       return error;
     }
     const int64_t step = kChunkHeaderBytes + int64_t{EvenSize(chunk.size)};
     remaining -= step;
-    AVISetPosition(storage, chunk.position + step);
+    AVISetPosition(globals, chunk.position + step);
   }
   return ResultOK;
 }
 
 }  // namespace
 
-ResultCode AVIScanMovi(EatAVIGlobals& storage, Wide64 list) {
-  if (const ResultCode error = ScanList(storage, list, 0)) return error;
-  return AVIEndChunks(storage);
+ResultCode AVIScanMovi(EatAVIGlobals& globals, Wide64 list) {
+  if (const ResultCode error = ScanList(globals, list, 0)) return error;
+  return AVIEndChunks(globals);
 }
 
 }  // namespace ferrolink::avi

@@ -2,7 +2,7 @@
 // `idx1` index, the OpenDML index, and a scan of the list.
 #pragma once
 
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 
@@ -15,28 +15,28 @@ struct AVIChunkRecord {
 
 // Adds what the chunk means to the video and sound media: a frame lasting `count` frames, a palette
 // change, or runs of sound. Chunks of other streams add nothing.
-ResultCode AVIAddChunkSamples(EatAVIGlobals& storage, const AVIChunkRecord& chunk, int32_t count);
+ResultCode AVIAddChunkSamples(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count);
 
 // Takes the chunks in file order. A video frame waits for the empty video chunks that follow it, whatever
 // lies between, and lasts one frame longer for each; `AVIEndChunks` adds the frame still waiting.
-ResultCode AVITakeChunk(EatAVIGlobals& storage, const AVIChunkRecord& chunk);
-ResultCode AVIEndChunks(EatAVIGlobals& storage);
+ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk);
+ResultCode AVIEndChunks(EatAVIGlobals& globals);
 
 // Reads the `idx1` chunk at the read position.
-ResultCode AVIReadIdx1(EatAVIGlobals& storage);
+ResultCode AVIReadIdx1(EatAVIGlobals& globals);
 
 // Adds the OpenDML pairs of the sound stream, then those of the video stream.
-ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& storage);
+ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& globals);
 
 // Checks the header of a `movi` or `rec ` list at `list`, and gives its size, cut to the file.
-ResultCode AVIReadMoviHeader(EatAVIGlobals& storage, Wide64 list, uint32_t& size);
+ResultCode AVIReadMoviHeader(EatAVIGlobals& globals, Wide64 list, uint32_t& size);
 
 // Reads a chunk header at the read position and, for a frame of the video stream, whether it is a key
 // frame, which moves the position further.
-ResultCode AVIReadChunkHeader(EatAVIGlobals& storage, AVIChunkRecord& chunk);
+ResultCode AVIReadChunkHeader(EatAVIGlobals& globals, AVIChunkRecord& chunk);
 
 // Takes every chunk of the list whose "LIST" id is at `list`, and of the lists within it.
-ResultCode AVIScanMovi(EatAVIGlobals& storage, Wide64 list);
+ResultCode AVIScanMovi(EatAVIGlobals& globals, Wide64 list);
 
 // How deep `rec ` lists may nest in the movie list.
 inline constexpr int kMaxListNesting = 8;

@@ -40,21 +40,21 @@ WaveFacts ReadWaveFormat(ByteSpan format) {
 }
 
 // The sound of the first DV frame after the read position, which is left where it was.
-ResultCode ReadDVSound(EatAVIGlobals& storage, WaveFacts& facts, bool& is_625_line) {
-  const Wide64 saved = storage.read_position;
-  const AtScopeEnd restore([&] { AVISetPosition(storage, saved); });
+ResultCode ReadDVSound(EatAVIGlobals& globals, WaveFacts& facts, bool& is_625_line) {
+  const Wide64 saved = globals.read_position;
+  const AtScopeEnd restore([&] { AVISetPosition(globals, saved); });
   const auto window_bytes =
-      static_cast<uint32_t>(std::clamp<Wide64>(storage.file_size - storage.read_position, 0, kDVWindowBytes));
+      static_cast<uint32_t>(std::clamp<Wide64>(globals.file_size - globals.read_position, 0, kDVWindowBytes));
   TemporaryBlock<uint8_t> window(kDVWindowBytes);
   if (!window) return LastMemoryError();
-  if (const ResultCode error = AVIReadAt(storage, window_bytes, window.Get())) return error;
+  if (const ResultCode error = AVIReadAt(globals, window_bytes, window.Get())) return error;
   const std::optional<DVFrameStart> start = AVIFindDVHeader({window.Get(), window_bytes});
   if (!start) return ErrEndOfFile;
 
-  AVISetPosition(storage, saved + start->offset);
+  AVISetPosition(globals, saved + start->offset);
   const auto frame_bytes =
-      static_cast<uint32_t>(std::clamp<Wide64>(storage.file_size - storage.read_position, 0, kDVWindowBytes));
-  if (const ResultCode error = AVIReadAt(storage, frame_bytes, window.Get())) return error;
+      static_cast<uint32_t>(std::clamp<Wide64>(globals.file_size - globals.read_position, 0, kDVWindowBytes));
+  if (const ResultCode error = AVIReadAt(globals, frame_bytes, window.Get())) return error;
   const std::optional<DVSound> sound = AVIReadDVAudioPack({window.Get(), frame_bytes});
   facts = {};
   if (!sound) return ResultOK;
@@ -64,7 +64,7 @@ ResultCode ReadDVSound(EatAVIGlobals& storage, WaveFacts& facts, bool& is_625_li
            .average_bytes = sound->rate * 4,
            .bits = kDVBits};
   is_625_line = sound->is_625_line;
-  storage.dv_samples_per_frame = sound->samples_per_frame;
+  globals.dv_samples_per_frame = sound->samples_per_frame;
   return ResultOK;
 }
 
@@ -106,12 +106,12 @@ ResultCode AskDecompressor(FourCharTag format, Handle atoms, uint32_t& samples_p
 
 }  // namespace
 
-ResultCode AVIDescribeSound(EatAVIGlobals& storage, Media media, ByteSpan format, const DVInformation* dv) {
-  FreeBlock(storage.sound_description);
+ResultCode AVIDescribeSound(EatAVIGlobals& globals, Media media, ByteSpan format, const DVInformation* dv) {
+  FreeBlock(globals.sound_description);
   WaveFacts facts;
   bool is_625_line = false;
   if (dv) {
-    if (const ResultCode error = ReadDVSound(storage, facts, is_625_line)) return error;
+    if (const ResultCode error = ReadDVSound(globals, facts, is_625_line)) return error;
   } else {
     if (format.size() < kShortWaveFormatBytes) return ErrBadParameter;
     facts = ReadWaveFormat(format);
@@ -133,7 +133,7 @@ ResultCode AVIDescribeSound(EatAVIGlobals& storage, Media media, ByteSpan format
   ResultCode result = ResultOK;
   if (facts.tag == kWaveTagPCM && dv) {
     record.format = kDVSound;
-    record.samples_per_packet = static_cast<uint32_t>(storage.dv_samples_per_frame);
+    record.samples_per_packet = static_cast<uint32_t>(globals.dv_samples_per_frame);
     record.bytes_per_frame = is_625_line ? kDV625LineFrameBytes : kDV525LineFrameBytes;
   } else if (facts.tag == kWaveTagPCM) {
     record.format = facts.bits == 8 ? kSoundUnsigned8 : kSoundLittle16;
@@ -165,10 +165,10 @@ ResultCode AVIDescribeSound(EatAVIGlobals& storage, Media media, ByteSpan format
   if (const ResultCode error = NewMovableBlockFromBytes(&record, &block, static_cast<size_t>(record.size))) {
     return error;
   }
-  storage.sound_description = HandleOf<SoundDescRecord>(block);
+  globals.sound_description = HandleOf<SoundDescRecord>(block);
   if (has_packets && atoms) {
     if (const ResultCode error =
-            AttachSoundDescriptionExtension(storage.sound_description, atoms.Get(), kWaveAtomsSelector)) {
+            AttachSoundDescriptionExtension(globals.sound_description, atoms.Get(), kWaveAtomsSelector)) {
       return error;
     }
   }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "frame/byte_reader.h"
-#include "importers/avi/storage.h"
+#include "importers/avi/globals.h"
 
 namespace ferrolink::avi {
 
@@ -11,6 +11,6 @@ namespace ferrolink::avi {
 // A format whose sound has no rate is refused, and the stream gets no description. A compressed format whose
 // decompressor is missing or states no packet size keeps a description without packets, so that the track
 // stays and can be named as one that nothing plays, and answers `ErrNoSoundDecompressor`.
-ResultCode AVIDescribeSound(EatAVIGlobals& storage, Media media, ByteSpan format, const DVInformation* dv);
+ResultCode AVIDescribeSound(EatAVIGlobals& globals, Media media, ByteSpan format, const DVInformation* dv);
 
 }  // namespace ferrolink::avi

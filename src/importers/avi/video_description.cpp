@@ -19,13 +19,7 @@ constexpr FourCharTag kMotionJPEGCodec = "dmb1"_tag;
 constexpr FourCharTag kBitmapCodec = "WRLE"_tag;
 constexpr FourCharTag kDV525LineCodec = "dvc "_tag;
 constexpr FourCharTag kDV625LineCodec = "dvcp"_tag;
-constexpr int16_t kDV625LineHeight = 576;
-constexpr int16_t kDV525LineHeight = 480;
-constexpr int16_t kDVWidth = 720;
 constexpr int16_t kDVDepth = 24;
-constexpr CodecQuality kNormalQuality = 512;
-constexpr Fixed16 kScreenResolution = 72 << 16;
-constexpr int16_t kNoColorTable = -1;
 
 constexpr bool IsDVCompression(FourCharTag code) {
   return code == "dvsd"_tag || code == "DVSD"_tag || code == "pcdv"_tag;
@@ -47,20 +41,20 @@ ResultCode AttachExtension(ImageDescHandle description, const void* bytes, size_
   return AttachDescriptionExtension(description, block.Get(), type);
 }
 
-void SetVideoTiming(EatAVIGlobals& storage, Media media) {
+void SetVideoTiming(EatAVIGlobals& globals, Media media) {
   const VideoTiming timing =
-      AVIVideoTiming({.microseconds_per_frame = storage.main_header.microseconds_per_frame,
-                      .stream_scale = storage.video_header.scale,
-                      .stream_rate = storage.video_header.rate,
-                      .total_frames = storage.main_header.total_frames});
-  storage.main_header.microseconds_per_frame = timing.microseconds_per_frame;
+      AVIVideoTiming({.microseconds_per_frame = globals.main_header.microseconds_per_frame,
+                      .stream_scale = globals.video_header.scale,
+                      .stream_rate = globals.video_header.rate,
+                      .total_frames = globals.main_header.total_frames});
+  globals.main_header.microseconds_per_frame = timing.microseconds_per_frame;
   ChangeMediaTimeScale(media, timing.time_scale);
-  storage.frame_duration = timing.frame_duration;
+  globals.frame_duration = timing.frame_duration;
 }
 
 // `format` holds the bitmap header and the colours after it, or nothing for an interleaved DV stream.
-ResultCode DescribeVideo(EatAVIGlobals& storage, Media media, ByteSpan format, const DVInformation* dv) {
-  FreeBlock(storage.video_description);
+ResultCode DescribeVideo(EatAVIGlobals& globals, Media media, ByteSpan format, const DVInformation* dv) {
+  FreeBlock(globals.video_description);
   BitmapHeader bitmap = {};
   const bool has_bitmap = format.size() >= sizeof bitmap;
   if (has_bitmap) {
@@ -74,10 +68,10 @@ ResultCode DescribeVideo(EatAVIGlobals& storage, Media media, ByteSpan format, c
       .size = sizeof(ImageDescRecord),
       .codec_type = CodecTypeOf(Swap32(bitmap.compression), dv, static_cast<int16_t>(bitmap.height)),
       .vendor = kKorvaneVendor,
-      .temporal_quality = kNormalQuality,
-      .spatial_quality = kNormalQuality,
-      .horizontal_resolution = kScreenResolution,
-      .vertical_resolution = kScreenResolution,
+      .temporal_quality = kQualityNormal,
+      .spatial_quality = kQualityNormal,
+      .horizontal_resolution = kDefaultResolution,
+      .vertical_resolution = kDefaultResolution,
       .frame_count = 1,
       .color_table_id = kNoColorTable};
   if (dv) {
@@ -95,8 +89,8 @@ ResultCode DescribeVideo(EatAVIGlobals& storage, Media media, ByteSpan format, c
   }
   Handle block = nullptr;
   if (const ResultCode error = NewMovableBlockFromBytes(&record, &block, sizeof record)) return error;
-  storage.video_description = HandleOf<ImageDescRecord>(block);
-  const ImageDescHandle description = storage.video_description;
+  globals.video_description = HandleOf<ImageDescRecord>(block);
+  const ImageDescHandle description = globals.video_description;
 
   if (has_bitmap) {
     if (const ResultCode error =
@@ -120,43 +114,43 @@ ResultCode DescribeVideo(EatAVIGlobals& storage, Media media, ByteSpan format, c
                                                  kTypicalHuffmanSegment.size(), kHuffmanTableExtension)) {
       return error;
     }
-    storage.field_check_pending = true;
+    globals.field_check_pending = true;
   }
-  if (record.codec_type == kBitmapCodec) storage.uncompressed_check_pending = true;
-  SetVideoTiming(storage, media);
+  if (record.codec_type == kBitmapCodec) globals.uncompressed_check_pending = true;
+  SetVideoTiming(globals, media);
   return ResultOK;
 }
 
 // Reads `count` bytes at the read position into a temporary block, which the caller frees.
-ResultCode ReadBlock(EatAVIGlobals& storage, uint32_t count, OwnedBlock<>& block) {
-  if (!AVIFileHolds(storage, count)) return ErrEndOfFile;
+ResultCode ReadBlock(EatAVIGlobals& globals, uint32_t count, OwnedBlock<>& block) {
+  if (!AVIFileHolds(globals, count)) return ErrEndOfFile;
   *block.Out() = NewMovableBlock(count);
   if (!block) return LastMemoryError();
   const BlockLock lock(block.Get());
-  return AVIReadAt(storage, count, *block.Get());
+  return AVIReadAt(globals, count, *block.Get());
 }
 
 }  // namespace
 
-ResultCode AVIReadStreamFormat(EatAVIGlobals& storage, uint32_t size, FourCharTag, Movie, Track track) {
+ResultCode AVIReadStreamFormat(EatAVIGlobals& globals, uint32_t size, FourCharTag, Movie, Track track) {
   DVInformation dv_record = {};
   const DVInformation* dv = nullptr;
   OwnedBlock<> format;
-  if (storage.interleaved_dv) {
-    if (const ResultCode error = AVIReadRecord(storage, dv_record)) return error;
+  if (globals.interleaved_dv) {
+    if (const ResultCode error = AVIReadRecord(globals, dv_record)) return error;
     dv = &dv_record;
   } else {
-    const Wide64 start = storage.read_position;
+    const Wide64 start = globals.read_position;
     BitmapHeader bitmap = {};
-    if (size == kDVFormatChunkBytes && AVIReadRecord(storage, bitmap) == ResultOK &&
+    if (size == kDVFormatChunkBytes && AVIReadRecord(globals, bitmap) == ResultOK &&
         IsDVCompression(Swap32(bitmap.compression))) {
-      if (const ResultCode error = AVIReadRecord(storage, dv_record)) return error;
+      if (const ResultCode error = AVIReadRecord(globals, dv_record)) return error;
       dv = &dv_record;
       if (const ResultCode error = NewMovableBlockFromBytes(&bitmap, format.Out(), sizeof bitmap))
         return error;
     } else {
-      AVISetPosition(storage, start);
-      if (const ResultCode error = ReadBlock(storage, size, format)) return error;
+      AVISetPosition(globals, start);
+      if (const ResultCode error = ReadBlock(globals, size, format)) return error;
     }
   }
 
@@ -166,8 +160,8 @@ ResultCode AVIReadStreamFormat(EatAVIGlobals& storage, uint32_t size, FourCharTa
   MediaHandlerType(media, &type, nullptr, nullptr);
   const ByteSpan bytes = format ? ByteSpan(*format.Get(), MovableBlockSize(format.Get())) : ByteSpan();
   const BlockLock lock(format.Get());
-  if (type == kVideoMediaType) return DescribeVideo(storage, media, bytes, dv);
-  if (type == kSoundMediaType) return AVIDescribeSound(storage, media, bytes, dv);
+  if (type == kVideoMediaType) return DescribeVideo(globals, media, bytes, dv);
+  if (type == kSoundMediaType) return AVIDescribeSound(globals, media, bytes, dv);
   return ResultOK;
 }
 

@@ -10,13 +10,13 @@
 namespace ferrolink::medialink {
 namespace {
 
-constexpr size_t kMostTextBytes = 255;  // Of a length-prefixed text.
+constexpr size_t kMostTextBytes = kPascalTextBytes - 1;  // Of a length-prefixed text.
 constexpr int32_t kVolumeMultiplier = kFullVolume << 16;
 constexpr int32_t kVolumeDivisor = kMostVolume << 16;
 
 // One `embed` element as it is read.
 struct Element {
-  EatEmbedGlobals& storage;
+  EatEmbedGlobals& globals;
   const char* mime_type = nullptr;  // Of the last `type` attribute.
 };
 
@@ -25,14 +25,14 @@ bool Is(const char* value, std::string_view word) { return value == word; }
 // A setting that may be given once: a repeated attribute keeps its last value.
 template <class Data>
 ResultCode Replace(const Element& element, FourCharTag type, const Data& data) {
-  return WriteUserDataItem(element.storage.collected, &data, sizeof data, type, 1);
+  return WriteUserDataItem(element.globals.collected, &data, sizeof data, type, 1);
 }
 
 // A setting of which each attribute adds one more.
 ResultCode Append(const Element& element, FourCharTag type, const void* data, size_t size) {
   OwnedBlock item;
   if (const ResultCode error = NewMovableBlockFromBytes(data, item.Out(), size)) return error;
-  return AddUserDataItem(element.storage.collected, item.Get(), type);
+  return AddUserDataItem(element.globals.collected, item.Get(), type);
 }
 
 template <FourCharTag kType>
@@ -67,7 +67,7 @@ ResultCode FullScreen(Element& element, const char* value) {
 
 template <FourCharTag kType>
 ResultCode URLItem(Element& element, const char* value) {
-  return EatEmbedAddURLUserData(element.storage, value, kType);
+  return EatEmbedAddURLUserData(element.globals, value, kType);
 }
 
 ResultCode KioskMode(Element& element, const char* value) {
@@ -77,7 +77,7 @@ ResultCode KioskMode(Element& element, const char* value) {
 
 ResultCode Loop(Element& element, const char* value) {
   if (!Is(value, kTrue) && !Is(value, "palindrome")) {
-    element.storage.loop_off = 1;
+    element.globals.loop_off = 1;
     return ResultOK;
   }
   uint8_t mode[sizeof(LoopMode)];
@@ -90,12 +90,12 @@ ResultCode PlugIn(Element& element, const char* value) {
   OwnedBlock item;
   if (const ResultCode error = NewMovableBlockFromBytes(kKey.data(), item.Out(), kKey.size())) return error;
   if (const ResultCode error = AppendBytesToMovableBlock(value, item.Get(), std::strlen(value))) return error;
-  return AddUserDataItem(element.storage.collected, item.Get(), kPlugInItem);
+  return AddUserDataItem(element.globals.collected, item.Get(), kPlugInItem);
 }
 
 ResultCode Source(Element& element, const char* value) {
-  return element.storage.source ? ResultOK
-                                : EatEmbedResolveURL(element.storage, value, element.storage.source);
+  return element.globals.source ? ResultOK
+                                : EatEmbedResolveURL(element.globals, value, element.globals.source);
 }
 
 ResultCode MIMEType(Element& element, const char* value) {
@@ -167,7 +167,7 @@ ResultCode EatEmbedStartElement(const char* name, const char** attributes, Slot 
     if (!attribute) continue;
     if (const ResultCode error = attribute->read(element, pair[1])) return error;
   }
-  const Handle source = element.storage.source;
+  const Handle source = element.globals.source;
   if (!source || !element.mime_type) return ErrParseStopped;
   const ResultCode error = AppendMIMEType(source, element.mime_type);
   return error ? error : ErrParseStopped;

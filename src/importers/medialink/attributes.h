@@ -1,7 +1,7 @@
 // Reading a link's settings from its first `embed` element.
 #pragma once
 
-#include "importers/medialink/storage.h"
+#include "importers/medialink/globals.h"
 
 namespace ferrolink::medialink {
 

@@ -15,115 +15,115 @@ using namespace MovieImportCalls;
 constexpr int16_t kMIMEListResource = -18471;
 
 // What one import read, which the next replaces.
-void ForgetLink(EatEmbedGlobals& storage) {
-  if (storage.collected) DestroyUserDataList(std::exchange(storage.collected, nullptr));
-  FreeBlock(storage.source);
-  FreeBlock(storage.link);
-  storage.loop_off = 0;
+void ForgetLink(EatEmbedGlobals& globals) {
+  if (globals.collected) DestroyUserDataList(std::exchange(globals.collected, nullptr));
+  FreeBlock(globals.source);
+  FreeBlock(globals.link);
+  globals.loop_off = 0;
 }
 
 ResultCode EatEmbedOpen(void*, ComponentInstance self) {
-  auto* storage = NewInstanceStorage<EatEmbedGlobals>(self);
-  if (!storage) return LastMemoryError();
-  storage->self = self;
+  auto* globals = NewInstanceStorage<EatEmbedGlobals>(self);
+  if (!globals) return LastMemoryError();
+  globals->self = self;
   return ResultOK;
 }
 
-ResultCode EatEmbedClose(EatEmbedGlobals* storage) {
-  if (!storage) return ResultOK;
-  ForgetLink(*storage);
-  FreeFixedBlock(storage);
+ResultCode EatEmbedClose(EatEmbedGlobals* globals) {
+  if (!globals) return ResultOK;
+  ForgetLink(*globals);
+  FreeFixedBlock(globals);
   return ResultOK;
 }
 
-ResultCode EatEmbedListMIMETypes(EatEmbedGlobals& storage, AtomContainer* types) {
+ResultCode EatEmbedListMIMETypes(EatEmbedGlobals& globals, AtomContainer* types) {
   if (!types) return ErrBadParameter;
-  return LoadComponentResource(storage.self, kMIMEResourceType, kMIMEListResource, types);
+  return LoadComponentResource(globals.self, kMIMEResourceType, kMIMEListResource, types);
 }
 
 // Reads the link's first `embed` element. The link's reference is kept, since the settings may be applied
 // in an idle call long after the caller's reference is gone.
-ResultCode EatEmbedParse(EatEmbedGlobals& storage, Handle reference, FourCharTag type) {
-  ForgetLink(storage);
-  if (const ResultCode error = CreateUserDataList(&storage.collected)) return error;
-  if (const ResultCode error = DuplicateDataReference(reference, &storage.link)) return error;
-  storage.link_type = type;
+ResultCode EatEmbedParse(EatEmbedGlobals& globals, Handle reference, FourCharTag type) {
+  ForgetLink(globals);
+  if (const ResultCode error = CreateUserDataList(&globals.collected)) return error;
+  if (const ResultCode error = DuplicateDataReference(reference, &globals.link)) return error;
+  globals.link_type = type;
 
   ComponentInstance parser = nullptr;
   if (const ResultCode error = OpenFirstComponentChecked(kXMLParserType, kXMLParserSubtype, &parser)) {
     return error;
   }
-  XMLParserSetCallbackContextCall(parser, ToSlot(&storage));
+  XMLParserSetCallbackContextCall(parser, ToSlot(&globals));
   XMLParserAssignStartElementHandlerCall(parser, EatEmbedStartElement);
   ResultCode error = DecompressOrParseCall(parser, reference, type, XMLParserCalls::kParseNamesAsWritten, 0);
   ReleaseInstance(parser);
   if (error == ErrParseStopped) error = ResultOK;
-  return storage.source ? error : ErrNoLinkedMovie;
+  return globals.source ? error : ErrNoLinkedMovie;
 }
 
-ResultCode EatEmbedImportFromReference(EatEmbedGlobals& storage, Handle reference, FourCharTag type,
+ResultCode EatEmbedImportFromReference(EatEmbedGlobals& globals, Handle reference, FourCharTag type,
                                        Movie movie, Track, Track*, TimeValue, TimeValue*, uint32_t flags,
                                        uint32_t* results) {
   uint16_t open_flags = kOpenAsLinked | (IsMovieActive(movie) ? kOpenActive : 0);
   if (flags & (kImportCreateTrack | kImportIntoTrack) || !results) return ErrBadParameter;
   *results = 0;
-  if (const ResultCode error = EatEmbedParse(storage, reference, type)) return error;
+  if (const ResultCode error = EatEmbedParse(globals, reference, type)) return error;
   if (flags & kImportWithIdle) open_flags |= kOpenUnfinished | kOpenWithIdles;
 
-  if (const ResultCode error = OpenMovieFromReference(&storage.linked_movie, open_flags, nullptr,
-                                                      storage.source, kURLReferenceType)) {
+  if (const ResultCode error = OpenMovieFromReference(&globals.linked_movie, open_flags, nullptr,
+                                                      globals.source, kURLReferenceType)) {
     return error;
   }
-  storage.busy = 1;
-  if (flags & kImportWithIdle && MovieLoadProgress(storage.linked_movie) < kLoadStatePlayable) {
+  globals.busy = 1;
+  if (flags & kImportWithIdle && MovieLoadProgress(globals.linked_movie) < kLoadStatePlayable) {
     *results |= kImportNeedsIdles;
-    storage.busy = 0;
+    globals.busy = 0;
     return ResultOK;
   }
-  const ResultCode error = EatEmbedSetSettings(storage);
-  if (!error) storage.busy = 0;
+  const ResultCode error = EatEmbedSetSettings(globals);
+  if (!error) globals.busy = 0;
   return error;
 }
 
-ResultCode EatEmbedImportFromFile(EatEmbedGlobals& storage, const FileLocation* file, Movie movie,
+ResultCode EatEmbedImportFromFile(EatEmbedGlobals& globals, const FileLocation* file, Movie movie,
                                   Track target, Track* used, TimeValue time, TimeValue* added, uint32_t flags,
                                   uint32_t* results) {
   OwnedBlock reference;
   if (const ResultCode error = MakeFileReference(file, reference.Out())) return error;
-  return EatEmbedImportFromReference(storage, reference.Get(), kFileReferenceType, movie, target, used, time,
+  return EatEmbedImportFromReference(globals, reference.Get(), kFileReferenceType, movie, target, used, time,
                                      added, flags, results);
 }
 
-ResultCode EatEmbedImportFromBlock(EatEmbedGlobals& storage, Handle data, Movie movie, Track target,
+ResultCode EatEmbedImportFromBlock(EatEmbedGlobals& globals, Handle data, Movie movie, Track target,
                                    Track* used, TimeValue time, TimeValue* added, uint32_t flags,
                                    uint32_t* results) {
   OwnedBlock reference;
   if (const ResultCode error = NewMovableBlockFromBytes(&data, reference.Out(), sizeof data)) return error;
-  return EatEmbedImportFromReference(storage, reference.Get(), kBlockReferenceType, movie, target, used, time,
+  return EatEmbedImportFromReference(globals, reference.Get(), kBlockReferenceType, movie, target, used, time,
                                      added, flags, results);
 }
 
-ResultCode EatEmbedIdle(EatEmbedGlobals& storage, uint32_t, uint32_t* results) {
+ResultCode EatEmbedIdle(EatEmbedGlobals& globals, uint32_t, uint32_t* results) {
   if (!results) return ErrBadParameter;
   *results = 0;
-  storage.busy = 1;
+  globals.busy = 1;
   ResultCode error = ResultOK;
-  if (MovieLoadProgress(storage.linked_movie) >= kLoadStatePlayable) {
-    error = EatEmbedSetSettings(storage);
+  if (MovieLoadProgress(globals.linked_movie) >= kLoadStatePlayable) {
+    error = EatEmbedSetSettings(globals);
     *results |= kImportComplete;
   }
-  storage.busy = 0;
+  globals.busy = 0;
   return error;
 }
 
 // The link itself is never playable; only while it works on its movie does it let that movie's state count.
-ResultCode EatEmbedReportLoadState(EatEmbedGlobals& storage, int32_t* state) {
+ResultCode EatEmbedReportLoadState(EatEmbedGlobals& globals, int32_t* state) {
   if (!state) return ErrBadParameter;
-  *state = storage.busy ? kLoadStatePlayable : kLoadStateLoading;
+  *state = globals.busy ? kLoadStatePlayable : kLoadStateLoading;
   return ResultOK;
 }
 
-bool EatEmbedSupportsSelector(EatEmbedGlobals& storage, int16_t selector);
+bool EatEmbedSupportsSelector(EatEmbedGlobals& globals, int16_t selector);
 
 // clang-format off
 constexpr auto kSelectors = MakeSelectorTable(

@@ -38,8 +38,8 @@ enum LoopMode : uint32_t { kLoopForward = 0, kLoopPalindrome = 1 };
 inline constexpr std::string_view kMovieNameKey = "moviename=";
 inline constexpr std::string_view kMovieIDKey = "movieid=";
 
-inline constexpr int32_t kMostVolume = 100;
-inline constexpr int32_t kFullVolume = 0x100;  // Of the stored volume, for `kMostVolume`.
+inline constexpr int32_t kMostVolume =
+    100;  // A volume attribute is a percentage; this much is `kFullVolume`.
 
 inline constexpr std::string_view kTrue = "true";
 

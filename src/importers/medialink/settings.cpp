@@ -25,18 +25,18 @@ ResultCode EatEmbedFindKeyedItem(UserData list, FourCharTag type, std::string_vi
 }
 
 // The first item that begins with each key replaces the movie's first with that key, or joins them.
-ResultCode CopyPlugInItems(const EatEmbedGlobals& storage, UserData movie_data, Handle work) {
+ResultCode CopyPlugInItems(const EatEmbedGlobals& globals, UserData movie_data, Handle work) {
   for (const std::string_view key : {kMovieNameKey, kMovieIDKey}) {
     int32_t collected = kNotFound, existing = kNotFound;
     if (const ResultCode error =
-            EatEmbedFindKeyedItem(storage.collected, kPlugInItem, key, work, collected)) {
+            EatEmbedFindKeyedItem(globals.collected, kPlugInItem, key, work, collected)) {
       return error;
     }
     if (collected == kNotFound) continue;
     if (const ResultCode error = EatEmbedFindKeyedItem(movie_data, kPlugInItem, key, work, existing)) {
       return error;
     }
-    if (const ResultCode error = ReadUserDataItem(storage.collected, work, kPlugInItem, collected)) {
+    if (const ResultCode error = ReadUserDataItem(globals.collected, work, kPlugInItem, collected)) {
       return error;
     }
     const BlockLock lock(work);
@@ -50,25 +50,25 @@ ResultCode CopyPlugInItems(const EatEmbedGlobals& storage, UserData movie_data, 
 }
 
 // The collected item takes the place of all the movie's items of its type.
-ResultCode ReplaceItems(const EatEmbedGlobals& storage, UserData movie_data, FourCharTag type, Handle work) {
-  if (const ResultCode error = ReadUserDataItem(storage.collected, work, type, 1)) return error;
+ResultCode ReplaceItems(const EatEmbedGlobals& globals, UserData movie_data, FourCharTag type, Handle work) {
+  if (const ResultCode error = ReadUserDataItem(globals.collected, work, type, 1)) return error;
   for (int16_t count; (count = CountUserDataItems(movie_data, type)) != 0;) {
     if (RemoveUserDataItem(movie_data, type, count)) break;
   }
-  if (type == kLoopItem && storage.loop_off) return ResultOK;
+  if (type == kLoopItem && globals.loop_off) return ResultOK;
   return AddUserDataItem(movie_data, work, type);
 }
 
-ResultCode CopyItems(const EatEmbedGlobals& storage, UserData movie_data, Handle work) {
-  for (FourCharTag type = NextUserDataType(storage.collected, 0); type;
-       type = NextUserDataType(storage.collected, type)) {
+ResultCode CopyItems(const EatEmbedGlobals& globals, UserData movie_data, Handle work) {
+  for (FourCharTag type = NextUserDataType(globals.collected, 0); type;
+       type = NextUserDataType(globals.collected, type)) {
     ResultCode error = ResultOK;
     if (type == kPlugInItem) {
-      error = CopyPlugInItems(storage, movie_data, work);
+      error = CopyPlugInItems(globals, movie_data, work);
     } else if (type == kNoSavingItem) {
-      error = MovieProperty(kMovieNoSavingProperty, storage.linked_movie, 1);
+      error = MovieProperty(kMovieNoSavingProperty, globals.linked_movie, 1);
     } else {
-      error = ReplaceItems(storage, movie_data, type, work);
+      error = ReplaceItems(globals, movie_data, type, work);
     }
     if (error) return error;
   }
@@ -77,17 +77,17 @@ ResultCode CopyItems(const EatEmbedGlobals& storage, UserData movie_data, Handle
 
 }  // namespace
 
-ResultCode EatEmbedSetSettings(const EatEmbedGlobals& storage) {
-  const UserData movie_data = MovieUserData(storage.linked_movie);
+ResultCode EatEmbedSetSettings(const EatEmbedGlobals& globals) {
+  const UserData movie_data = MovieUserData(globals.linked_movie);
   if (!movie_data) return ResultOK;
   OwnedBlock work(NewMovableBlock(0));
   if (!work) return LastMemoryError();
   if (const ResultCode error =
-          SetMovieDefaultReference(storage.linked_movie, storage.link, storage.link_type)) {
+          SetMovieDefaultReference(globals.linked_movie, globals.link, globals.link_type)) {
     return error;
   }
-  if (const ResultCode error = CopyItems(storage, movie_data, work.Get())) return error;
-  ClearMovieChangedFlag(storage.linked_movie);
+  if (const ResultCode error = CopyItems(globals, movie_data, work.Get())) return error;
+  ClearMovieChangedFlag(globals.linked_movie);
   return ResultOK;
 }
 

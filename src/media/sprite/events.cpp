@@ -1,18 +1,15 @@
 #include "media/sprite/events.h"
+#include "media/sprite/format.h"
 
 #include "frame/atom.h"
 
 namespace ferrolink::sprite {
 namespace {
 
-constexpr FourCharTag kSpriteAtom = "sprt"_tag;
 constexpr FourCharTag kEventAtom = "evnt"_tag;
 constexpr FourCharTag kImageActionsAtom = "indx"_tag;
 constexpr FourCharTag kOtherActionsAtom = "othr"_tag;
-constexpr FourCharTag kBehavioursAtom = "beha"_tag;
-constexpr FourCharTag kNameAtom = "name"_tag;
 
-constexpr FourCharTag kFrameEvent = "fram"_tag;
 constexpr FourCharTag kListEvent = "list"_tag;
 constexpr FourCharTag kIdleEvent = "idle"_tag;
 constexpr FourCharTag kMouseDown = "clik"_tag;
@@ -30,8 +27,6 @@ constexpr FourCharTag kTargetId = "spid"_tag;
 constexpr FourCharTag kTargetIndex = "spin"_tag;
 
 // Wired-action atoms that a button's behaviours are given as.
-constexpr FourCharTag kActionAtom = "actn"_tag;
-constexpr FourCharTag kWhichAtom = "whic"_tag;
 constexpr FourCharTag kParameterAtom = "parm"_tag;
 constexpr uint32_t kSetImageAction = 3073;
 constexpr uint32_t kSetCursorAction = 2054;
@@ -89,7 +84,7 @@ ResultCode AppendAction(AtomContainer container, AtomRef parent, uint32_t code, 
   action.container = container;
   const uint32_t which = Swap32(code);
   if (const ResultCode error =
-          InsertChildAtom(container, action.ref, kWhichAtom, 1, 1, sizeof which, &which, nullptr)) {
+          InsertChildAtom(container, action.ref, kActionCodeAtom, 1, 1, sizeof which, &which, nullptr)) {
     return error;
   }
   switch (code) {
@@ -253,12 +248,12 @@ ResultCode SpriteResolveTarget(SpriteGlobals& globals, AtomContainer container, 
   *target = 0;
   const Atom parent = {container, atom};
   if (const Atom name = parent.Child(kTargetName)) {
-    uint8_t wanted[256] = {};
+    uint8_t wanted[kPascalTextBytes] = {};
     if (const ResultCode error = CopyAtomBytes(container, name.ref, true, sizeof wanted, wanted, nullptr)) {
       return error;
     }
     for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
-      uint8_t own[256] = {};
+      uint8_t own[kPascalTextBytes] = {};
       const Atom stored = SpriteAtomOf(globals.KeyFrame(), globals.sprites[slot].id).Child(kNameAtom);
       if (!stored) continue;
       if (const ResultCode error =

@@ -1,13 +1,12 @@
 #include "media/sprite/images.h"
 
+#include "media/sprite/format.h"
 #include "media/sprite/samples.h"
 #include "media/sprite/track_calls.h"
 #include "media/sprite/world.h"
 
 namespace ferrolink::sprite {
 namespace {
-
-constexpr FourCharTag kVideoInput = "vide"_tag;
 
 bool InRange(const SpriteGlobals& globals, int32_t image) {
   return image >= 1 && static_cast<size_t>(image) < globals.images.Count();

@@ -85,7 +85,7 @@ Handle HandleReference(SpriteImage& entry) {
   } else if (!error) {
     error = AppendBytesToMovableBlock(&no_name, reference, 1);
   }
-  uint8_t mime[256] = {};
+  uint8_t mime[kPascalTextBytes] = {};
   if (!error && DataHandlerReportMIMEType(entry.data_handler, mime) == ResultOK && mime[0] > 0) {
     uint8_t header[8];
     StoreBig32(header, mime[0] + 9u);
@@ -178,7 +178,7 @@ ResultCode SpriteLoadImageByReference(SpriteGlobals& globals, int32_t image, Byt
   }
   SpriteImage& entry = globals.images[image];
   entry.data_handler = handler;
-  uint8_t name[256] = {};
+  uint8_t name[kPascalTextBytes] = {};
   if (DataHandlerReportFileName(handler, name) == ResultOK && name[0] > 0) {
     NewMovableBlockFromBytes(name, &entry.file_name, name[0] + 1u);
   }

@@ -3,7 +3,9 @@
 #include "frame/atom.h"
 #include "frame/component_calls.h"
 #include "media/sprite/events.h"
+#include "media/sprite/format.h"
 #include "media/sprite/images.h"
+#include "media/sprite/property_values.h"
 #include "media/sprite/samples.h"
 #include "media/sprite/track_calls.h"
 #include "media/sprite/world.h"
@@ -12,8 +14,6 @@ namespace ferrolink::sprite {
 namespace {
 
 constexpr uint32_t kWithdrawnLeftAlone = 0xFFFFFFFF;  // A data pointer that means nothing.
-constexpr FourCharTag kEventInput = "evnt"_tag;
-constexpr FourCharTag kVideoInput = "vide"_tag;
 constexpr FourCharTag kImageIndexAtom = 100;
 constexpr uint32_t kWorldForDescriptionFlags = 4;
 constexpr TransferMode kVideoMode = kModeDitherFlag;

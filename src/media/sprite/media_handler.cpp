@@ -7,6 +7,7 @@
 #include "frame/selector_table.h"
 #include "frame/shared_handlers.h"
 #include "media/sprite/events.h"
+#include "media/sprite/format.h"
 #include "media/sprite/inputs.h"
 #include "media/sprite/samples.h"
 #include "media/sprite/track_calls.h"
@@ -24,7 +25,6 @@ constexpr int16_t kNameListId = -19153;
 constexpr FourCharTag kActionsCharacteristic = "actn"_tag;
 constexpr FourCharTag kKeyFrameCharacteristic = "keyf"_tag;
 constexpr FourCharTag kKeyFrameEditAtom = "kedt"_tag;
-constexpr FourCharTag kWiredClose = "clos"_tag;
 constexpr uint32_t kNotVisibleFlag = 2;
 constexpr size_t kDescriptionFields = 3;  // At bytes 16, 20 and 24.
 

@@ -6,7 +6,9 @@
 #include "frame/instance.h"
 #include "frame/media_handlers.h"
 #include "media/sprite/events.h"
+#include "media/sprite/format.h"
 #include "media/sprite/images.h"
+#include "media/sprite/property_values.h"
 #include "media/sprite/track_calls.h"
 #include "media/sprite/variables.h"
 #include "media/sprite/world.h"
@@ -14,10 +16,6 @@
 namespace ferrolink::sprite {
 namespace {
 
-constexpr FourCharTag kSpriteAtom = "sprt"_tag;
-constexpr FourCharTag kDefaultsAtom = "dflt"_tag;
-constexpr FourCharTag kImagesAtom = "imct"_tag;
-constexpr FourCharTag kImageAtom = "imag"_tag;
 constexpr FourCharTag kVariablesAtom = "vars"_tag;
 constexpr FourCharTag kNumberVariableAtom = "flov"_tag;
 constexpr FourCharTag kTextVariableAtom = "strv"_tag;
@@ -27,14 +25,11 @@ constexpr FourCharTag kReferenceTypeAtom = "imrt"_tag;
 constexpr FourCharTag kFallbackAtom = "defi"_tag;
 constexpr FourCharTag kGroupAtom = "imgr"_tag;
 constexpr FourCharTag kRegistrationAtom = "imrg"_tag;
-constexpr FourCharTag kBehavioursAtom = "beha"_tag;
 constexpr FourCharTag kFrameActionsAtom = "fram"_tag;
 constexpr FourCharTag kWiredWorldAtom = "Wrld"_tag;
-constexpr FourCharTag kEventInput = "evnt"_tag;
 constexpr FourCharTag kWiredType = "wire"_tag;
 constexpr FourCharTag kWiredSubtype = "coco"_tag;
 constexpr FourCharTag kWiredInit = "init"_tag;
-constexpr FourCharTag kWiredClose = "clos"_tag;
 
 constexpr uint32_t kFormatAgainstKeyFrame = 2;
 constexpr uint32_t kFormatAgainstPrevious = 4;
@@ -112,49 +107,6 @@ struct SamplePass {
     return override_sample.Build(globals.Override());
   }
 };
-
-void StoreBigMatrix(Matrix3x3& matrix, ByteSpan bytes) {
-  CopyBytes(bytes.data(), &matrix, sizeof matrix);
-  FlipMatrixByteOrder(&matrix);
-}
-
-// A stored value in native order; false when the atom is too short for the property.
-bool ReadStored(Atom atom, uint32_t property, uint8_t* value) {
-  const ByteSpan data = atom.Data();
-  const size_t size = SpritePropertySize(property);
-  if (data.size() < size) return false;
-  ByteReader in(data);
-  switch (property) {
-    case kPropertyMatrix: {
-      Matrix3x3 matrix;
-      StoreBigMatrix(matrix, data);
-      CopyBytes(&matrix, value, sizeof matrix);
-      break;
-    }
-    case kPropertyVisible:
-    case kPropertyLayer:
-    case kPropertyImage: StoreNative(value, in.Big16()); break;
-    case kPropertyDrawMode: {
-      DrawModeRecord mode;
-      mode.mode = in.Big32();
-      mode.color = {in.Big16(), in.Big16(), in.Big16()};
-      CopyBytes(&mode, value, sizeof mode);
-      break;
-    }
-    case kPropertyActionHandler: StoreNative(value, in.Big32()); break;
-    default: return false;
-  }
-  return true;
-}
-
-// The value that a property has where no atom gives one, in native order.
-void DefaultValue(uint32_t property, uint8_t* value) {
-  switch (property) {
-    case kPropertyMatrix: CopyBytes(&kIdentityMatrix, value, sizeof kIdentityMatrix); break;
-    case kPropertyDrawMode: CopyBytes(&kDefaultDrawMode, value, sizeof kDefaultDrawMode); break;
-    default: std::fill_n(value, SpritePropertySize(property), 0); break;
-  }
-}
 
 void ReleaseHeld(SpriteGlobals& globals, bool key) {
   bool& held = key ? globals.key_held : globals.override_held;
@@ -333,8 +285,8 @@ ResultCode SetPropertyFrom(SpriteGlobals& globals, size_t slot, uint32_t propert
       if (atom.Data().size() != size) return ErrMalformedAtom;
       CopyBytes(atom.Data().data(), value, size);
     } else if (source == Source::kNone) {
-      DefaultValue(property, value);
-    } else if (!ReadStored(atom, property, value)) {
+      SpriteDefaultValue(property, value);
+    } else if (!SpriteReadStoredValue(atom, property, value)) {
       return ErrMalformedAtom;
     }
     if (const ResultCode error = SpriteApplyValue(globals, slot, property, {value, size}, false))
@@ -472,7 +424,7 @@ ResultCode CreateFromKeyFrame(SpriteGlobals& globals, size_t index, Atom atom, u
   slot.matrix = kIdentityMatrix;
   uint16_t visible = 0;
   int16_t layer = 0;
-  DrawModeRecord mode = kDefaultDrawMode;
+  DrawModeRecord mode = kSpriteDefaultDrawMode;
   uint16_t image = 0;
   struct Target {
     uint32_t property;
@@ -497,7 +449,7 @@ ResultCode CreateFromKeyFrame(SpriteGlobals& globals, size_t index, Atom atom, u
       }
     } else if (const Atom stored = atom.Child(property)) {
       uint8_t native[sizeof(Matrix3x3)];
-      if (!ReadStored(stored, property, native)) return ErrMalformedAtom;
+      if (!SpriteReadStoredValue(stored, property, native)) return ErrMalformedAtom;
       CopyBytes(native, value, size);
     }
   }
@@ -595,18 +547,6 @@ ResultCode LoadKeyFrameAt(SpriteGlobals& globals, int32_t key, TimeValue key_tim
 }
 
 }  // namespace
-
-size_t SpritePropertySize(uint32_t property) {
-  switch (property) {
-    case kPropertyMatrix: return sizeof(Matrix3x3);
-    case kPropertyVisible:
-    case kPropertyLayer:
-    case kPropertyImage: return sizeof(uint16_t);
-    case kPropertyDrawMode: return sizeof(DrawModeRecord);
-    case kPropertyActionHandler: return sizeof(uint32_t);
-    default: return 0;
-  }
-}
 
 ResultCode SpriteLoadSampleAtTime(SpriteGlobals& globals, TimeValue time, bool& frame_actions) {
   frame_actions = false;

@@ -44,7 +44,4 @@ ResultCode SpriteClearOverride(SpriteGlobals& globals, size_t slot, uint32_t pro
 ResultCode SpriteApplyValue(SpriteGlobals& globals, size_t slot, uint32_t property, ByteSpan value,
                             bool record_image_switch);
 
-// The size of a property's value: 36, 2, 2, 10, 4 or 2; 0 for another property.
-size_t SpritePropertySize(uint32_t property);
-
 }  // namespace ferrolink::sprite

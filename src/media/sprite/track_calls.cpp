@@ -4,22 +4,18 @@
 #include <cstring>
 
 #include "frame/atom.h"
+#include "media/sprite/format.h"
 #include "media/sprite/images.h"
+#include "media/sprite/property_values.h"
 #include "media/sprite/samples.h"
 #include "media/sprite/variables.h"
 
 namespace ferrolink::sprite {
 namespace {
 
-constexpr FourCharTag kSpriteAtom = "sprt"_tag;
-constexpr FourCharTag kNameAtom = "name"_tag;
-constexpr FourCharTag kDefaultsAtom = "dflt"_tag;
-constexpr FourCharTag kImagesAtom = "imct"_tag;
-constexpr FourCharTag kImageAtom = "imag"_tag;
 constexpr uint32_t kImageRegistration = 1000;
 constexpr uint32_t kImageGroup = 1001;
 constexpr uint32_t kProbeTargetFlag = 16;
-constexpr size_t kNameBytes = 256;
 
 // The engine's own properties that a caller may read: the description, the data and its size.
 constexpr uint32_t kEngineDescription = 2, kEngineDataSize = 7;
@@ -63,7 +59,7 @@ ResultCode CopyName(Atom name, uint8_t* out) {
   if (!name) return ResultOK;
   const ByteSpan bytes = name.Data();
   if (bytes.empty()) return ResultOK;
-  const size_t length = std::min<size_t>(bytes[0], std::min(bytes.size() - 1, kNameBytes - 1));
+  const size_t length = std::min<size_t>(bytes[0], std::min(bytes.size() - 1, kPascalTextBytes - 1));
   out[0] = static_cast<uint8_t>(length);
   CopyBytes(bytes.data() + 1, out + 1, length);
   return ResultOK;

@@ -4,6 +4,7 @@
 
 #include "frame/component_calls.h"
 #include "media/sprite/events.h"
+#include "media/sprite/format.h"
 #include "media/sprite/images.h"
 #include "media/sprite/samples.h"
 
@@ -11,7 +12,6 @@ namespace ferrolink::sprite {
 namespace {
 
 constexpr FourCharTag kWiredIdle = "idle"_tag;
-constexpr FourCharTag kFrameEvent = "fram"_tag;
 
 // The sprite engine's step modes and answers.
 constexpr uint32_t kStepUpdate = 0, kStepDraw = 1, kStepCheck = 2;

@@ -9,7 +9,6 @@ namespace ferrolink::tween {
 namespace {
 
 constexpr uint32_t kFirstContour = 0;  // To the calls that read points.
-constexpr uint32_t kAllContours = 0;   // To the calls that measure.
 
 struct PathTweenGlobals {
   FourCharTag subtype;

@@ -58,9 +58,11 @@ inline constexpr int16_t kMpeg2Kilobits[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64,
 
 }  // namespace header_word
 
+// Streams of this sample rate and below are of the second version or its extension.
+inline constexpr uint32_t kHighestMpeg2Rate = 24000;
+
 // For each channel.
 constexpr int32_t SamplesPerFrame(uint32_t sample_rate) {
-  constexpr uint32_t kHighestMpeg2Rate = 24000;
   return sample_rate > kHighestMpeg2Rate ? kMaxFrameSamples : kMaxFrameSamples / 2;
 }
 

@@ -24,7 +24,6 @@ constexpr uint32_t kSmallerTagBuffer = 32768;
 constexpr uint32_t kBytesImportedAtOnce = 0xA00000;  // Of a local file that may finish in idle calls.
 constexpr uint32_t kPacketsPerReference = 30;        // Of a constant-rate stream.
 constexpr uint32_t kPassesBetweenAnnouncements = 10;
-constexpr Fixed8 kFullVolume = 0x100;
 constexpr FourCharTag kNullReferenceType = "null"_tag;
 constexpr uint8_t kValidData = 0x80;
 
@@ -196,7 +195,7 @@ ResultCode PlaceUnplaced(mp3ImportGlobals& globals) {
   const TimeValue duration = std::exchange(globals.unplaced, 0);
   if (duration <= 0) return ResultOK;
   const TimeValue start = globals.placed ? kNoTime : globals.import_time;
-  const ResultCode error = PlaceMediaInTrack(globals.track, start, globals.placed, duration, kFixedOne);
+  const ResultCode error = PlaceMediaInTrack(globals.track, start, globals.placed, duration, kNormalRate);
   if (!error) globals.placed += duration;
   return error;
 }
@@ -216,7 +215,7 @@ ResultCode MakePlaceholderTrack(mp3ImportGlobals& globals, Media sound) {
                                        nowhere.Get(), kNullReferenceType);
   if (const ResultCode error = LastMovieError()) return error;
   ResultCode error = AppendMediaSampleReference(media, 0, 1, duration, globals.description, 1, 0, nullptr);
-  if (!error) error = PlaceMediaInTrack(globals.placeholder, globals.import_time, 0, duration, kFixedOne);
+  if (!error) error = PlaceMediaInTrack(globals.placeholder, globals.import_time, 0, duration, kNormalRate);
   if (error) return error;
   globals.placeholder_duration = duration;
   globals.start_tick = EventTickCount();

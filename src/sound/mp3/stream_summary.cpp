@@ -10,7 +10,6 @@ namespace {
 // The bytes per bit rate of a frame, as the block size of a stream whose frames differ in length is figured.
 constexpr double kMpeg1BytesPerBit = 144;
 constexpr double kMpeg2BytesPerBit = 72;
-constexpr uint32_t kHighestMpeg2Rate = 24000;
 
 // The frame count of a variable-rate stream stands in one of two information headers in its first frame: a
 // summary where the side information ends, or a table header at a fixed place.

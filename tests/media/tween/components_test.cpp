@@ -10,14 +10,7 @@
 namespace ferrolink::host {
 namespace {
 
-using test::Bytes, test::Native, test::RunningTween;
-
-Matrix3x3 Translation(int x, int y) {
-  Matrix3x3 matrix = kIdentityMatrix;
-  matrix.tx = x * kFixedOne;
-  matrix.ty = y * kFixedOne;
-  return matrix;
-}
+using test::Bytes, test::Native, test::RunningTween, test::Translation;
 
 class TweenComponents : public testing::Test {
  protected:

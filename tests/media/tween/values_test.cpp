@@ -8,7 +8,7 @@
 namespace ferrolink::host {
 namespace {
 
-using test::Bytes, test::ByteWriter, test::Native, test::RunningTween;
+using test::Bytes, test::ByteWriter, test::Native, test::RunningTween, test::Translation;
 
 class TweenValues : public testing::Test {
  protected:
@@ -69,13 +69,6 @@ TEST_F(TweenValues, AListRefusesAValueThatItCannotConvert) {
     EXPECT_EQ(list.At(50), Bytes()) << type;
     EXPECT_EQ(list.Status(), ErrBadParameter) << type;
   }
-}
-
-Matrix3x3 Translation(int x, int y) {
-  Matrix3x3 matrix = kIdentityMatrix;
-  matrix.tx = x * kFixedOne;
-  matrix.ty = y * kFixedOne;
-  return matrix;
 }
 
 TEST_F(TweenValues, AMultiMatrixTweenLeavesOutAPartThatFailsAndIsTheIdentityWithoutParts) {
