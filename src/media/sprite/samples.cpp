@@ -50,8 +50,6 @@ constexpr InputProperty kCreationOrder[] = {{13, kPropertyVisible},
                                             {11, kPropertyImage},
                                             {6, kPropertyMatrix}};
 
-constexpr DrawModeRecord kDefaultDrawMode = {kModeDitherFlag, {}};
-
 // A stored point may be the most negative 16.16 value, whose opposite is then the most positive one.
 constexpr Fixed16 Opposite(Fixed16 value) { return value == INT32_MIN ? INT32_MAX : -value; }
 
