@@ -245,6 +245,17 @@ TEST_F(PushSlide, OffersOnlyTheFormatsItMoves) {
     return list;
   };
   EXPECT_EQ(offered(kFormatL565, 16), std::vector<PixelFormat>{kFormatL565});
+  // The movers take the destination as it comes, of any pixel size.
+  {
+    CodecCapsRecord capabilities = {.wanted_pixel_size = 32};
+    DecompressParamBlock params = {};
+    params.capabilities = &capabilities;
+    params.destination.pixel_format = kFormatBGRA;
+    params.destination.pixel_size = 32;
+    ASSERT_EQ(host::Call(push.get(), EffectCalls::kSetup, &params), ResultOK);
+    EXPECT_EQ(capabilities.wanted_pixel_size, 0);
+    EXPECT_EQ(capabilities.flags & kCapsScales, kCapsScales);
+  }
   EXPECT_EQ(offered(0, 32), std::vector<PixelFormat>{32});
   const std::vector<PixelFormat> all = {kFormatL555, kFormatL565, kFormatBGRA, kFormatRGBA,
                                         kFormatABGR, 16,          32};
@@ -271,6 +282,22 @@ TEST_F(PushSlide, OffersOnlyTheFormatsItMoves) {
   EXPECT_EQ(host::Call(push.get(), EffectCalls::kBegin, &params, &frame), ResultNoFrame);
   EXPECT_EQ(host::Call(push.get(), EffectCalls::kDrawEffectFrame, &frame), ResultOK);
   EXPECT_TRUE(std::ranges::all_of(pixels, [](uint8_t byte) { return byte == 0; }));
+}
+
+// Both registrations answer the push's codec information, and the same frame rate.
+TEST_F(PushSlide, DescribesItselfAsPushAtFifteenFramesASecond) {
+  for (const FourCharTag effect : {kPushSubtype, kSlideSubtype}) {
+    const auto instance = test::Open(kImageDecompressorType, effect);
+    CodecInfoRecord info = {};
+    ASSERT_EQ(host::Call(instance.get(), ImageCodecCalls::kDescribeCodec, &info), ResultOK);
+    EXPECT_EQ(Bytes(info.type_name, info.type_name + 5), (Bytes{4, 'P', 'u', 's', 'h'}));
+    EXPECT_EQ(info.decompress_flags, 0x44003Fu);
+    EXPECT_EQ(host::Call(instance.get(), ImageCodecCalls::kDescribeCodec, nullptr), ErrBadParameter);
+    Fixed16 rate = 0;
+    EXPECT_EQ(host::Call(instance.get(), EffectCalls::kEffectFrameRate, Slot{0}, &rate), ResultOK);
+    EXPECT_EQ(rate, 15 * kFixedOne);
+    EXPECT_EQ(host::Call(instance.get(), EffectCalls::kEffectFrameRate, Slot{0}, nullptr), ResultOK);
+  }
 }
 
 TEST_F(PushSlide, ForgetsASourceThatTheNextDescriptionLeavesOut) {
