@@ -141,6 +141,37 @@ TEST_F(EntryFunctions, BeyondTheirTablesPassCallsOnOrRefuseThem) {
   }
 }
 
+// Inside their tables, entries that are marked to go to the delegate or to be refused, where components of
+// one kind differ: the effects that run on the generic effect leave it the generic calls that it refuses,
+// the decompressors on the base decompressor are never targeted, and the Layer III decompressor leaves
+// some stream calls to its source.
+TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
+  const struct {
+    const char* entry;
+    std::vector<int16_t> passed_on, refused;
+  } kCases[] = {
+      {"DissolveComponentDispatch", {-8, -7, -5}, {}},
+      {"PushSlideComponentDispatch", {-8, -7, -5}, {}},
+      {"Curve_CDComponentDispatch", {}, {-8, -7, -5}},
+      {"GenericEffectPlaybackComponentDispatch", {}, {-8, -7, -5}},
+      {"RLE_CDComponentDispatch", {}, {-6}},
+      {"SMC_CDComponentDispatch", {}, {-6}},
+      {"H261_DComponentDispatch", {}, {-6}},
+      {"Indeo32_CDComponentDispatch", {}, {-6}},
+      {"MSVC_CDComponentDispatch", {}, {-6}},
+      {"__mp3DecompComponentDispatch", {1, 3, 0x101, 0x102, 0x105, 0x107}, {0, 0x100}},
+  };
+  for (const auto& [name, passed_on, refused] : kCases) {
+    SCOPED_TRACE(name);
+    const ComponentEntry entry = ExportNamed(name);
+    ASSERT_NE(entry, nullptr);
+    for (const int16_t selector : passed_on) {
+      EXPECT_EQ(Send(entry, selector), kPassedOn | static_cast<uint16_t>(selector)) << selector;
+    }
+    for (const int16_t selector : refused) EXPECT_EQ(Send(entry, selector), kRefused) << selector;
+  }
+}
+
 // The QDesign Music decompressor dispatches by selector without a table: what it does not serve goes to
 // its source from the stream calls on, and is refused below them.
 TEST_F(EntryFunctions, TheQDesignDecompressorPassesOnlyStreamCallsToItsSource) {
