@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "effects/push_slide_motion.h"
+#include "frame/pixel_rows.h"
 
 namespace ferrolink::effects {
 
@@ -55,13 +56,40 @@ struct Cover {
   Span On(int32_t y) const { return rows.Holds(y) ? columns : Span{}; }
 };
 
+// Copies a stretch of a row from another picture. Long stretches go in vectors loaded at any alignment and
+// stored at the destination's: the C library's `memcpy` gives a copy of a few kilobytes to a string
+// instruction, which on some processors runs at half speed unless source and destination are aligned alike,
+// and a push or a slide shifts its pictures by any number of pixels. Stores that overlap those before them
+// spare loops over the bytes before the first boundary and after the last.
+inline void CopyStretch(uint8_t* to, const uint8_t* from, size_t bytes) {
+  constexpr size_t kStep = 4 * kVectorBytes;
+  if (bytes < kStep) return CopyPixels(to, from, bytes);
+  const auto copy_four = [&](size_t at) {
+    const __m128i v0 = LoadVector(from + at), v1 = LoadVector(from + at + kVectorBytes),
+                  v2 = LoadVector(from + at + 2 * kVectorBytes),
+                  v3 = LoadVector(from + at + 3 * kVectorBytes);
+    StoreVector(to + at, v0);
+    StoreVector(to + at + kVectorBytes, v1);
+    StoreVector(to + at + 2 * kVectorBytes, v2);
+    StoreVector(to + at + 3 * kVectorBytes, v3);
+  };
+  // The first four at any alignment; then four at a time from a 16-byte boundary of the destination within
+  // those first four.
+  copy_four(0);
+  const size_t last = bytes - kStep;
+  for (size_t at = kStep - reinterpret_cast<uintptr_t>(to) % kVectorBytes; at < last; at += kStep) {
+    copy_four(at);
+  }
+  copy_four(last);
+}
+
 template <int kPixelBytes>
 void CopySpan(uint8_t* row, const MoverSource& source, PictureOffset at, int32_t y, int32_t begin,
               int32_t end) {
   if (begin >= end) return;
   const uint8_t* from =
       source.base + ptrdiff_t{y - at.y} * source.row_bytes + ptrdiff_t{begin - at.x} * kPixelBytes;
-  std::memcpy(row + ptrdiff_t{begin} * kPixelBytes, from, static_cast<size_t>(end - begin) * kPixelBytes);
+  CopyStretch(row + ptrdiff_t{begin} * kPixelBytes, from, static_cast<size_t>(end - begin) * kPixelBytes);
 }
 
 }  // namespace detail
@@ -76,10 +104,11 @@ void MovePictures(const MoverDestination& destination, const MoverSource& old_pi
     uint8_t* row = destination.first_pixel + ptrdiff_t{y} * destination.row_bytes;
     const detail::Span over = new_cover.On(y);
     const detail::Span under = old_cover.On(y);
-    detail::CopySpan<kPixelBytes>(row, new_picture, placement.new_picture, y, over.begin, over.end);
-    // The old picture shows on either side of the new.
+    // The old picture shows on either side of the new. The stretches are disjoint, and go from left to
+    // right, in the order of memory.
     const int32_t left_end = over.begin < over.end ? std::min(under.end, over.begin) : under.end;
     detail::CopySpan<kPixelBytes>(row, old_picture, placement.old_picture, y, under.begin, left_end);
+    detail::CopySpan<kPixelBytes>(row, new_picture, placement.new_picture, y, over.begin, over.end);
     if (over.begin < over.end) {
       detail::CopySpan<kPixelBytes>(row, old_picture, placement.old_picture, y,
                                     std::max(under.begin, over.end), under.end);

@@ -26,15 +26,15 @@ struct Offsets {
 };
 
 // What the destination shows with the two pictures at their offsets: the new over the old, else as before.
-PixelValues Composed(const Canvas& canvas, const Picture* old_picture, const Picture* new_picture,
-                     Offsets at) {
+PixelValues Composed(const Canvas& canvas, const Picture* old_picture, const Picture* new_picture, Offsets at,
+                     int width = kWidth, int height = kHeight) {
   PixelValues pixels = canvas.Before();
   const auto covers = [](const Picture* picture, int x, int y) {
     return picture && x >= 0 && y >= 0 && x < picture->width && y < picture->height;
   };
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      uint32_t& pixel = pixels[y * kWidth + x];
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint32_t& pixel = pixels[y * width + x];
       if (covers(new_picture, x - at.x1, y - at.y1)) {
         pixel = new_picture->At(x - at.x1, y - at.y1);
       } else if (covers(old_picture, x - at.x0, y - at.y0)) {
@@ -46,14 +46,14 @@ PixelValues Composed(const Canvas& canvas, const Picture* old_picture, const Pic
 }
 
 // A push from a side at progress p, by the formulas.
-Offsets PushOffsets(int side, double p) {
-  const int down = static_cast<int>(std::lround(p * kHeight)),
-            across = static_cast<int>(std::lround(p * kWidth));
+Offsets PushOffsets(int side, double p, int width = kWidth, int height = kHeight) {
+  const int down = static_cast<int>(std::lround(p * height)),
+            across = static_cast<int>(std::lround(p * width));
   switch (side) {
-    case kFromTop: return {0, down, 0, down - kHeight};
-    case kFromRight: return {-across, 0, -across + kWidth, 0};
-    case kFromBottom: return {0, -down, 0, -down + kHeight};
-    default: return {across, 0, across - kWidth, 0};
+    case kFromTop: return {0, down, 0, down - height};
+    case kFromRight: return {-across, 0, -across + width, 0};
+    case kFromBottom: return {0, -down, 0, -down + height};
+    default: return {across, 0, across - width, 0};
   }
 }
 
@@ -68,15 +68,16 @@ class PushSlide : public testing::Test {
  protected:
   static void SetUpTestSuite() { test::StartHost(); }
 
-  // Draws one frame of the effect at a time of the clock.
+  // Draws one frame of the effect at a time of the clock, at the size and place that `shape_` gives.
   ResultCode Draw(FourCharTag effect, const Bytes& description, int64_t time,
                   PixelFormat format = kFormatBGRA, SourceDataEntry* sources = nullptr) {
-    canvas_.emplace(format, kWidth, kHeight);
-    old_picture_.emplace(format, kWidth, kHeight, 2);
-    new_picture_.emplace(format, kWidth, kHeight, 3);
+    const auto [width, height, left] = shape_;
+    canvas_.emplace(format, width, height, host::Colors{}, left);
+    old_picture_.emplace(format, width, height, 2);
+    new_picture_.emplace(format, width, height, 3);
     old_source_.SetStill(old_picture_->description.get(), old_picture_->pixels);
     new_source_.SetStill(new_picture_->description.get(), new_picture_->pixels);
-    const auto frame = host::NewDescription(effect, kWidth, kHeight, 32);
+    const auto frame = host::NewDescription(effect, width, height, 32);
     auto sequence = canvas_->Begin(frame.get());
     sequence.SetTimeBase(&clock_.clock);
     sequence.SetSources(sources ? sources : old_source_.Entry(new_source_.Entry()));
@@ -86,8 +87,14 @@ class PushSlide : public testing::Test {
     return result;
   }
 
-  PixelValues Expected(Offsets at) const { return Composed(*canvas_, &*old_picture_, &*new_picture_, at); }
+  PixelValues Expected(Offsets at) const {
+    return Composed(*canvas_, &*old_picture_, &*new_picture_, at, shape_.width, shape_.height);
+  }
 
+  struct Shape {
+    int width = kWidth, height = kHeight;
+    int left = 8;  // Of the destination within its world, in pixels.
+  } shape_;
   std::optional<Canvas> canvas_;
   std::optional<Picture> old_picture_, new_picture_;
   host::EffectSource old_source_{test::kOldSource}, new_source_{test::kNewSource};
@@ -110,6 +117,27 @@ TEST_F(PushSlide, PushesFromEachSideAlongTheClock) {
   EXPECT_EQ(canvas_->Pixels(), Expected({0, 0, 99, 99}));
   ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600), ResultOK);
   EXPECT_EQ(canvas_->Pixels(), Expected({99, 99, 0, 0}));
+}
+
+// Rows long enough to be moved many bytes at a time, split at every column, into destinations at each
+// alignment of a pixel within 16 bytes.
+TEST_F(PushSlide, PushesLongRowsSplitAtEveryColumn) {
+  constexpr int kLongWidth = 75, kRows = 3;  // A column for every 8 units of the clock's 600.
+  for (const PixelFormat format : {kFormatBGRA, kFormatL565}) {
+    for (const int left : {8, 9, 10, 11}) {
+      shape_ = {kLongWidth, kRows, left};
+      for (const int side : {kFromRight, kFromLeft}) {
+        const Bytes description =
+            EffectDescription({test::Leaf(kEffectFromAtom, 1, test::BigEndian32({side}))});
+        for (int64_t time = 0; time <= EffectClock::kLength; time += 8) {
+          SCOPED_TRACE(testing::Message() << format << " at " << left << ", side " << side << " at " << time);
+          ASSERT_EQ(Draw(kPushSubtype, description, time, format), ResultOK);
+          ASSERT_EQ(canvas_->Pixels(), Expected(PushOffsets(side, time / 600.0, kLongWidth, kRows)));
+          ASSERT_TRUE(canvas_->SurroundIsIntact());
+        }
+      }
+    }
+  }
 }
 
 TEST_F(PushSlide, TakesConstantAndTweenedProgress) {
@@ -217,6 +245,17 @@ TEST_F(PushSlide, OffersOnlyTheFormatsItMoves) {
     return list;
   };
   EXPECT_EQ(offered(kFormatL565, 16), std::vector<PixelFormat>{kFormatL565});
+  // The movers take the destination as it comes, of any pixel size.
+  {
+    CodecCapsRecord capabilities = {.wanted_pixel_size = 32};
+    DecompressParamBlock params = {};
+    params.capabilities = &capabilities;
+    params.destination.pixel_format = kFormatBGRA;
+    params.destination.pixel_size = 32;
+    ASSERT_EQ(host::Call(push.get(), EffectCalls::kSetup, &params), ResultOK);
+    EXPECT_EQ(capabilities.wanted_pixel_size, 0);
+    EXPECT_EQ(capabilities.flags & kCapsScales, kCapsScales);
+  }
   EXPECT_EQ(offered(0, 32), std::vector<PixelFormat>{32});
   const std::vector<PixelFormat> all = {kFormatL555, kFormatL565, kFormatBGRA, kFormatRGBA,
                                         kFormatABGR, 16,          32};
@@ -243,6 +282,22 @@ TEST_F(PushSlide, OffersOnlyTheFormatsItMoves) {
   EXPECT_EQ(host::Call(push.get(), EffectCalls::kBegin, &params, &frame), ResultNoFrame);
   EXPECT_EQ(host::Call(push.get(), EffectCalls::kDrawEffectFrame, &frame), ResultOK);
   EXPECT_TRUE(std::ranges::all_of(pixels, [](uint8_t byte) { return byte == 0; }));
+}
+
+// Both registrations answer the push's codec information, and the same frame rate.
+TEST_F(PushSlide, DescribesItselfAsPushAtFifteenFramesASecond) {
+  for (const FourCharTag effect : {kPushSubtype, kSlideSubtype}) {
+    const auto instance = test::Open(kImageDecompressorType, effect);
+    CodecInfoRecord info = {};
+    ASSERT_EQ(host::Call(instance.get(), ImageCodecCalls::kDescribeCodec, &info), ResultOK);
+    EXPECT_EQ(Bytes(info.type_name, info.type_name + 5), (Bytes{4, 'P', 'u', 's', 'h'}));
+    EXPECT_EQ(info.decompress_flags, 0x44003Fu);
+    EXPECT_EQ(host::Call(instance.get(), ImageCodecCalls::kDescribeCodec, nullptr), ErrBadParameter);
+    Fixed16 rate = 0;
+    EXPECT_EQ(host::Call(instance.get(), EffectCalls::kEffectFrameRate, Slot{0}, &rate), ResultOK);
+    EXPECT_EQ(rate, 15 * kFixedOne);
+    EXPECT_EQ(host::Call(instance.get(), EffectCalls::kEffectFrameRate, Slot{0}, nullptr), ResultOK);
+  }
 }
 
 TEST_F(PushSlide, ForgetsASourceThatTheNextDescriptionLeavesOut) {

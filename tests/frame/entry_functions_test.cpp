@@ -1,11 +1,15 @@
 // Where the library's entry functions stop serving: beyond its table a component with a delegate passes a
-// call on, and one without refuses it. Each row gives a table's extent as its entry function is laid out:
-// the negative selectors -N to -1, then ranges of 2^S selectors, each served up to its count.
+// call on, and one without refuses it. Each row names an entry function and gives its table's extent as it
+// is laid out: the negative selectors -N to -1, then ranges of 2^S selectors, each served up to its count;
+// then every registration that names the function.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "host/components/host_component.h"
+#include "host/system/os.h"
+#include "tests/support/files.h"
 #include "tests/support/host.h"
 
 namespace ferrolink {
@@ -22,40 +26,53 @@ struct Witness : host::HostComponent {
 };
 const Component kWitness = host::RegisterHostComponent<Witness>("test"_tag, "wtns"_tag, "");
 
+struct Registered {
+  FourCharTag type, subtype;
+};
+
 struct Extent {
   const char* entry;
-  FourCharTag type, subtype;  // A registration that names the entry function.
   int negative_count;
   int shift;
   std::vector<int> range_counts;
   bool passes_on;
+  std::vector<Registered> registrations;  // All that name the entry function; the calls go to the first.
 };
 
 const Extent kExtents[] = {
-    {"Curve_CDComponentDispatch", "imdc"_tag, "path"_tag, 8, 8, {35, 18, 7, 0}, true},
-    {"GenericEffectPlaybackComponentDispatch", "imdc"_tag, "geff"_tag, 8, 8, {37, 0, 7, 6}, true},
-    {"DissolveComponentDispatch", "imdc"_tag, "dslv"_tag, 8, 8, {28, 0, 0, 6}, true},
-    {"PushSlideComponentDispatch", "imdc"_tag, "push"_tag, 8, 8, {28, 0, 0, 6}, true},
-    {"RLE_CDComponentDispatch", "imdc"_tag, "rle "_tag, 8, 8, {42, 0, 7, 0}, true},
-    {"SMC_CDComponentDispatch", "imdc"_tag, "smc "_tag, 8, 8, {42, 0, 7, 0}, true},
-    {"H261_DComponentDispatch", "imdc"_tag, "h261"_tag, 8, 8, {42, 0, 7, 0}, true},
-    {"Indeo32_CDComponentDispatch", "imdc"_tag, "IV32"_tag, 8, 8, {42, 0, 7, 0}, true},
-    {"MSVC_CDComponentDispatch", "imdc"_tag, "msvc"_tag, 8, 8, {42, 0, 7, 0}, true},
-    {"BMP_CDComponentDispatch", "imdc"_tag, "WRLE"_tag, 8, 8, {42, 0, 7, 0}, false},
-    {"Blit_CDComponentDispatch", "imdc"_tag, "blit"_tag, 8, 8, {42, 0, 7, 0}, false},
-    {"SpriteComponentDispatch", "mhlr"_tag, "sprt"_tag, 6, 8, {0, 24, 0, 0, 0, 108}, true},
-    {"TweenComponentDispatch", "mhlr"_tag, "twen"_tag, 6, 8, {0, 0, 0, 0, 0, 69}, true},
-    {"ImportBMPComponentDispatch", "grip"_tag, "BMPf"_tag, 6, 8, {34}, true},
-    {"ListTweenComponentDispatch", "twen"_tag, "atom"_tag, 4, 8, {4}, false},
-    {"MultiMatrixTweenComponentDispatch", "twen"_tag, "mulm"_tag, 4, 8, {4}, false},
-    {"PathTweenComponentDispatch", "twen"_tag, "pzfp"_tag, 4, 8, {4}, false},
-    {"PolygonTweenComponentDispatch", "twen"_tag, "poly"_tag, 4, 8, {4}, false},
-    {"SpinTweenComponentDispatch", "twen"_tag, "spin"_tag, 4, 8, {4}, false},
-    {"EatAVIComponentDispatch", "eat "_tag, "VfW "_tag, 6, 7, {28}, false},
-    {"EatEmbedComponentDispatch", "eat "_tag, "embd"_tag, 6, 7, {26}, false},
-    {"MarquelleComponentDispatch", "dtcp"_tag, "mrql"_tag, 6, 7, {}, false},
-    {"__mp3DecompComponentDispatch", "sdec"_tag, 0x6D730055, 6, 8, {6, 9}, true},
-    {"__mp3ImportComponentDispatch", "eat "_tag, "Mp3 "_tag, 6, 7, {28}, false},
+    // clang-format off
+    {"Curve_CDComponentDispatch", 8, 8, {35, 18, 7, 0}, true, {{"imdc"_tag, "path"_tag}}},
+    {"GenericEffectPlaybackComponentDispatch", 8, 8, {37, 0, 7, 6}, true, {{"imdc"_tag, "geff"_tag}}},
+    {"DissolveComponentDispatch", 8, 8, {28, 0, 0, 6}, true, {{"imdc"_tag, "dslv"_tag}}},
+    {"PushSlideComponentDispatch", 8, 8, {28, 0, 0, 6}, true,
+     {{"imdc"_tag, "push"_tag}, {"imdc"_tag, "slid"_tag}}},
+    {"RLE_CDComponentDispatch", 8, 8, {42, 0, 7, 0}, true,
+     {{"imdc"_tag, "rle "_tag}, {"imco"_tag, "rle "_tag}}},
+    {"SMC_CDComponentDispatch", 8, 8, {42, 0, 7, 0}, true,
+     {{"imdc"_tag, "smc "_tag}, {"imco"_tag, "smc "_tag}}},
+    {"H261_DComponentDispatch", 8, 8, {42, 0, 7, 0}, true, {{"imdc"_tag, "h261"_tag}}},
+    {"Indeo32_CDComponentDispatch", 8, 8, {42, 0, 7, 0}, true,
+     {{"imdc"_tag, "IV32"_tag}, {"imdc"_tag, "iv32"_tag}, {"imdc"_tag, "IV31"_tag},
+      {"imdc"_tag, "iv31"_tag}}},
+    {"MSVC_CDComponentDispatch", 8, 8, {42, 0, 7, 0}, true, {{"imdc"_tag, "msvc"_tag}}},
+    {"BMP_CDComponentDispatch", 8, 8, {42, 0, 7, 0}, false, {{"imdc"_tag, "WRLE"_tag}}},
+    {"Blit_CDComponentDispatch", 8, 8, {42, 0, 7, 0}, false, {{"imdc"_tag, "blit"_tag}}},
+    {"SpriteComponentDispatch", 6, 8, {0, 24, 0, 0, 0, 108}, true, {{"mhlr"_tag, "sprt"_tag}}},
+    {"TweenComponentDispatch", 6, 8, {0, 0, 0, 0, 0, 69}, true, {{"mhlr"_tag, "twen"_tag}}},
+    {"ImportBMPComponentDispatch", 6, 8, {34}, true, {{"grip"_tag, "BMPf"_tag}}},
+    {"ListTweenComponentDispatch", 4, 8, {4}, false, {{"twen"_tag, "atom"_tag}}},
+    {"MultiMatrixTweenComponentDispatch", 4, 8, {4}, false, {{"twen"_tag, "mulm"_tag}}},
+    {"PathTweenComponentDispatch", 4, 8, {4}, false,
+     {{"twen"_tag, "pzfp"_tag}, {"twen"_tag, "pzmt"_tag}, {"twen"_tag, "pzmr"_tag}, {"twen"_tag, "pzpr"_tag},
+      {"twen"_tag, "pzxy"_tag}, {"twen"_tag, "pzyx"_tag}}},
+    {"PolygonTweenComponentDispatch", 4, 8, {4}, false, {{"twen"_tag, "poly"_tag}}},
+    {"SpinTweenComponentDispatch", 4, 8, {4}, false, {{"twen"_tag, "spin"_tag}}},
+    {"EatAVIComponentDispatch", 6, 7, {28}, false, {{"eat "_tag, "VfW "_tag}}},
+    {"EatEmbedComponentDispatch", 6, 7, {26}, false, {{"eat "_tag, "embd"_tag}}},
+    {"MarquelleComponentDispatch", 6, 7, {}, false, {{"dtcp"_tag, "mrql"_tag}}},
+    {"__mp3DecompComponentDispatch", 6, 8, {6, 9}, true, {{"sdec"_tag, 0x6D730055}}},
+    {"__mp3ImportComponentDispatch", 6, 7, {28}, false, {{"eat "_tag, "Mp3 "_tag}}},
+    // clang-format on
 };
 
 // The first selector past each part of the table, and the first past the whole.
@@ -71,10 +88,18 @@ std::vector<int16_t> SelectorsJustOutside(const Extent& extent) {
   return selectors;
 }
 
-// The entry function that serves a registration. Null when the library does not export it yet.
+// The entry function that serves a registration. Null when there is no such registration, or the library
+// does not export what it names.
 ComponentEntry EntryOf(FourCharTag type, FourCharTag subtype) {
   const host::Registration* registration = host::RegistrationOf(host::FindFirstComponent(type, subtype));
   return registration ? registration->entry : nullptr;
+}
+
+// The library's export of that name, found apart from the registrations.
+ComponentEntry ExportNamed(const char* name) {
+  std::string problem;
+  const host::os::Library library = host::os::OpenLibrary(test::LibraryPath(), problem);
+  return library ? reinterpret_cast<ComponentEntry>(host::os::FindEntry(library, name)) : nullptr;
 }
 
 // Calls an entry function with a storage record whose every word holds the witness, so that whichever word
@@ -96,18 +121,55 @@ class EntryFunctions : public testing::Test {
   Slot storage_[16] = {};
 };
 
+// Every row is checked: a registration that is missing, or names another function, fails here.
 TEST_F(EntryFunctions, BeyondTheirTablesPassCallsOnOrRefuseThem) {
-  int checked = 0;
   for (const Extent& extent : kExtents) {
-    const ComponentEntry entry = EntryOf(extent.type, extent.subtype);
-    if (!entry) continue;
-    ++checked;
+    SCOPED_TRACE(extent.entry);
+    const ComponentEntry entry = ExportNamed(extent.entry);
+    if (!entry) {
+      ADD_FAILURE() << "not exported";
+      continue;
+    }
+    for (const auto& [type, subtype] : extent.registrations) {
+      EXPECT_EQ(EntryOf(type, subtype), entry)
+          << "the registration of " << std::hex << type << ' ' << subtype;
+    }
     for (const int16_t selector : SelectorsJustOutside(extent)) {
       const uint32_t expected = extent.passes_on ? kPassedOn | static_cast<uint16_t>(selector) : kRefused;
-      EXPECT_EQ(Send(entry, selector), expected) << extent.entry << " selector " << selector;
+      EXPECT_EQ(Send(entry, selector), expected) << "selector " << selector;
     }
   }
-  EXPECT_GE(checked, 15);
+}
+
+// Inside their tables, entries that are marked to go to the delegate or to be refused, where components of
+// one kind differ: the effects that run on the generic effect leave it the generic calls that it refuses,
+// the decompressors on the base decompressor are never targeted, and the Layer III decompressor leaves
+// some stream calls to its source.
+TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
+  const struct {
+    const char* entry;
+    std::vector<int16_t> passed_on, refused;
+  } kCases[] = {
+      {"DissolveComponentDispatch", {-8, -7, -5}, {}},
+      {"PushSlideComponentDispatch", {-8, -7, -5}, {}},
+      {"Curve_CDComponentDispatch", {}, {-8, -7, -5}},
+      {"GenericEffectPlaybackComponentDispatch", {}, {-8, -7, -5}},
+      {"RLE_CDComponentDispatch", {}, {-6}},
+      {"SMC_CDComponentDispatch", {}, {-6}},
+      {"H261_DComponentDispatch", {}, {-6}},
+      {"Indeo32_CDComponentDispatch", {}, {-6}},
+      {"MSVC_CDComponentDispatch", {}, {-6}},
+      {"__mp3DecompComponentDispatch", {1, 3, 0x101, 0x102, 0x105, 0x107}, {0, 0x100}},
+  };
+  for (const auto& [name, passed_on, refused] : kCases) {
+    SCOPED_TRACE(name);
+    const ComponentEntry entry = ExportNamed(name);
+    ASSERT_NE(entry, nullptr);
+    for (const int16_t selector : passed_on) {
+      EXPECT_EQ(Send(entry, selector), kPassedOn | static_cast<uint16_t>(selector)) << selector;
+    }
+    for (const int16_t selector : refused) EXPECT_EQ(Send(entry, selector), kRefused) << selector;
+  }
 }
 
 // The QDesign Music decompressor dispatches by selector without a table: what it does not serve goes to
@@ -135,7 +197,7 @@ TEST_F(EntryFunctions, TheQDesignDecompressorPassesOnlyStreamCallsToItsSource) {
 // A Close that follows an Open which failed before it had storage has nothing to free.
 TEST_F(EntryFunctions, CloseWithoutStorageSucceeds) {
   std::vector<ComponentEntry> entries = {EntryOf("sdec"_tag, "QDMC"_tag)};
-  for (const Extent& extent : kExtents) entries.push_back(EntryOf(extent.type, extent.subtype));
+  for (const Extent& extent : kExtents) entries.push_back(ExportNamed(extent.entry));
   for (const ComponentEntry entry : entries) {
     if (!entry) continue;
     ComponentCallBlock call = kClose.Block(nullptr);

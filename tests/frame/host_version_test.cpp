@@ -22,7 +22,10 @@ TEST(HostVersion, CompatibilityOfVersionWords) {
       {0x05016001, 0x05036001, false},  // Other pre-releases must agree down to the stage...
       {0x05016001, 0x05016007, true},
       {0x05016001, 0x05014001, false},
-      {0x05006001, 0x05004003, true},  // ...except on the way to 5.0.
+      {0x05006001, 0x05004003, true},                         // ...except on the way to 5.0,
+      {0x05006001, 0x05002001, true},                         // a development build as well as an alpha.
+      {0x05002000, 0x04108000, true},                         // The file's first development build too.
+      {0x05018000, static_cast<int32_t>(0x85018000), false},  // Words compare signed.
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VersionsAreCompatible(c.file, c.host), c.compatible) << std::hex << c.file << " on " << c.host;
@@ -40,7 +43,8 @@ TEST(HostVersion, WhoIsToldOfAConflict) {
   } cases[] = {
       {0x05018000, 0, true, HostVerdict::kCompatible},
       {0x06008000, std::nullopt, true, HostVerdict::kCompatible},
-      {0x04108000, 0, true, HostVerdict::kHostWasTold},  // Too old to be asked for its preference.
+      {0x04108000, 0, true, HostVerdict::kHostWasTold},   // Too old to be asked for its preference.
+      {0x05004000, 0, false, HostVerdict::kHostWasTold},  // The last of those.
       {0x05018000, 1, false, HostVerdict::kHostWasTold},
       {0x05018000, 0, false, HostVerdict::kTellTheUser},
       {0x05018000, std::nullopt, false, HostVerdict::kTellTheUser},

@@ -41,6 +41,29 @@ TEST_F(TweenComponents, ASpinTurnsAboutTheOrigin) {
   EXPECT_EQ(turned.ty, 0);
 }
 
+// The angle is the fraction of a turn that start + turns x position leaves, whatever the whole turns, and
+// turns the x axis towards the y axis as the host's rotation does.
+TEST_F(TweenComponents, ASpinKeepsOnlyTheFractionOfATurn) {
+  const struct {
+    double start, turns;
+    TimeValue time;
+    int degrees;
+  } kCases[] = {
+      {0, 1, 25, 90},         {0.75, 1, 50, 90},  // 1.25 turns.
+      {0.25, -0.5, 100, 270},                     // -0.25 turns.
+      {0, 100.25, 100, 90},                       // Far more degrees than a `Fixed16` holds.
+      {0.5, 0, 60, 180},
+  };
+  for (const auto& [start, turns, time, degrees] : kCases) {
+    Matrix3x3 expected;
+    MakeIdentityMatrix(&expected);
+    RotateMatrixBy(&expected, degrees * kFixedOne, 0, 0);
+    const auto fixed = [](double value) { return static_cast<Fixed16>(value * kFixedOne); };
+    EXPECT_EQ(RunningTween(SpinTween(1, fixed(start), fixed(turns))).At<Matrix3x3>(time), expected)
+        << start << " + " << turns << " turns at " << time;
+  }
+}
+
 TEST_F(TweenComponents, AMultiMatrixTweenChainsMatricesAndLeavesOutOtherValues) {
   const StoredAtom chain = MultiMatrixTween(
       1, {TweenBetween(1, kTweenMatrix, BigEndian(Translation(2, 0)), BigEndian(Translation(4, 0))),
