@@ -97,8 +97,9 @@ ResultCode CheckUnits(DecompressorState& state, RLEChunkWord word) {
 // Moves the band's data pointer to the line data.
 ResultCode BeginFrame(DecompressorState& state, const DecompressParamBlock& params, BandDrawRecord& band) {
   state.position = {};
-  FrameData data = band.load_data ? FrameData::InPieces(band.data, params.buffer_size, band.load_data)
-                                  : FrameData::Whole(band.data, params.buffer_size, params.description);
+  FrameData data =
+      band.load_data ? FrameData::InPieces(band.data, params.buffer_size, band.load_data, params.description)
+                     : FrameData::Whole(band.data, params.buffer_size, params.description);
   ImageHeader header;
   const ResultCode read = ReadImageHeader(data, state.height, header);
   band.data = data.next;

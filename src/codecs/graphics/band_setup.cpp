@@ -108,8 +108,9 @@ ResultCode ReadHeader(FrameData& data, uint32_t& header) {
 }
 
 ResultCode BeginFrame(const DecompressParamBlock& params, BandDrawRecord& band, SMCDecompressRecord& record) {
-  FrameData data = band.load_data ? FrameData::InPieces(band.data, params.buffer_size, band.load_data)
-                                  : FrameData::Whole(band.data, params.buffer_size, params.description);
+  FrameData data =
+      band.load_data ? FrameData::InPieces(band.data, params.buffer_size, band.load_data, params.description)
+                     : FrameData::Whole(band.data, params.buffer_size, params.description);
   uint32_t header = 0;
   const ResultCode error = ReadHeader(data, header);
   band.data = data.next;
