@@ -212,10 +212,11 @@ TEST(CurveTransfer, RangesFlagsAndMatricesShapeTheResult) {
          r.components[1] = {kCombineCopy, TransferComponent::kExchangesRoles};
        },
        0xFFFF2030},
+      {[](TransferRecord& r) { r.flags = TransferRecord::kOneComponent; }, 0xFFFF2010},
       {[](TransferRecord& r) {
-         r.flags = TransferRecord::kOneComponent, r.components[0].mode = kCombineMinimum;
+         r.flags = TransferRecord::kOneComponent, r.components[2].source = {0, 0x1000};
        },
-       0xFF802010},
+       0xFFFF2010},
       {[](TransferRecord& r) { r.source_matrix.at[0][2] = kFixedOne / 2; }, 0xFFFF6090},
       {[](TransferRecord& r) { r.destination_matrix.at[4][0] = -kFixedOne / 2; }, 0xFFC16030},
       {[](TransferRecord& r) { r.result_matrix.at[0][0] = kFixedOne / 4; }, 0xFF506030},
