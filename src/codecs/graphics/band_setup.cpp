@@ -164,14 +164,20 @@ ResultCode SMC_CDBeginBand(SMCGlobals& globals, DecompressParamBlock* params, Ba
 
 ResultCode SMC_CDQueueStarting(SMCGlobals& globals) {
   DecompressorState& state = globals.decompressor;
-  state.colors.LockLookup();
+  state.colors.LockColorLookup();
   if (state.caches && !std::exchange(state.caches_locked, true)) LockMovableBlock(state.caches);
   return ResultOK;
 }
 
+void SMCDisposeCaches(DecompressorState& state) {
+  FreeBlock(state.caches);
+  state.cache_depth = 0;
+  state.caches_locked = false;
+}
+
 // The caches stay locked until the next negotiation.
 ResultCode SMC_CDQueueStopping(SMCGlobals& globals) {
-  globals.decompressor.colors.UnlockLookup();
+  globals.decompressor.colors.UnlockColorLookup();
   return ResultOK;
 }
 
