@@ -62,6 +62,38 @@ TEST(CurvePaint, EightBitPixelsBlendAndShadeThroughTheInverseTable) {
   for (int x = 0; x < 64; ++x) EXPECT_NEAR(Green(*world, x, 1), 4 * (x + 1), 12) << x;
 }
 
+// A caller prepares the workspace of its own record, whose first word is its capacity in entries.
+TEST(CurvePaint, AWorkspaceHasRoomForThePathsPointsAndIsKeptWhileLargeEnough) {
+  const host::UniqueInstance codec = test::Open(kImageDecompressorType, kCurveCodecType);
+  const auto points = [](int count) {
+    Path path;
+    for (int i = 0; i < count; ++i) path.To({static_cast<double>(i), static_cast<double>(i % 2)});
+    return path.Bytes();
+  };
+  const struct {
+    int points;
+    FillRule rule;
+    uint32_t entries;
+  } cases[] = {{3, kFrameClosed, 1280},
+               {80, kFrameClosed, 1280},
+               {81, kFrameClosed, 648},
+               {80, kFillEvenOdd, 320},
+               {81, kFillWinding, 162}};
+  for (const auto& [count, rule, entries] : cases) {
+    const Bytes path = points(count);
+    void* workspace = nullptr;
+    ASSERT_EQ(host::Call(codec.get(), CurvePathCalls::kCurvePrepareWorkspace, &workspace, path.data(), rule),
+              ResultOK);
+    EXPECT_EQ(*static_cast<const uint32_t*>(workspace), entries) << count << " points, rule " << rule;
+    void* const prepared = workspace;  // A filled path needs less than the same path framed.
+    ASSERT_EQ(host::Call(codec.get(), CurvePathCalls::kCurvePrepareWorkspace, &workspace, path.data(),
+                         kFillEvenOdd),
+              ResultOK);
+    EXPECT_EQ(workspace, prepared);
+    EXPECT_EQ(host::Call(codec.get(), CurvePathCalls::kCurveReleaseWorkspace, workspace), ResultOK);
+  }
+}
+
 TEST(CurvePaint, ACallersRecordDrawsIntoPackedRowsAndFields) {
   const host::UniqueInstance codec = test::Open(kImageDecompressorType, kCurveCodecType);
   const Bytes path = Path().Rectangle(3, 0, 9, 2).Bytes();
