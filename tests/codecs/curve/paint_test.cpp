@@ -269,8 +269,9 @@ TEST(CurveTransfer, AppliesOnceToEachPixelAndUntilItIsCleared) {
   VectorStream stream = VectorStream().Color(0xFF004000).Transfer(UniformTransfer(kCombineAdd)).Draw(wedges);
   const auto world = Drawn(stream, 64, 2);
   for (const int x : {5, 13, 17, 25}) EXPECT_EQ(Green(*world, x, 0), 0x40) << x;
-  stream.Atom(kTransferAtom, Bytes(kStoredTransferBytes - 4)).Draw(wedges);
-  EXPECT_EQ(Green(*Drawn(stream, 64, 2), 5, 0), 0x40);
+  // A record cut short is no record at all: the next colour is painted as it is.
+  stream.Atom(kTransferAtom, Bytes(kStoredTransferBytes - 4)).Color(0xFF002000).Draw(wedges);
+  EXPECT_EQ(Green(*Drawn(stream, 64, 2), 5, 0), 0x20);
 }
 
 TEST(CurveColorSpaces, ConvertKnownColoursThereAndBack) {
