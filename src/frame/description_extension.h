@@ -7,9 +7,9 @@
 namespace ferrolink {
 
 // The first extension of a type, for the length of a scope. False when it could not be fetched.
-class DescriptionExtension {
+class ImageDescExtension {
  public:
-  DescriptionExtension(ImageDescHandle description, FourCharTag type)
+  ImageDescExtension(ImageDescHandle description, FourCharTag type)
       : status_(FetchDescriptionExtension(description, block_.Out(), type, 1)) {}
 
   explicit operator bool() const { return status_ == ResultOK; }

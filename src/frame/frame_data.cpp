@@ -7,20 +7,28 @@ namespace {
 
 constexpr size_t kDefaultPieceBytes = 4096;
 
+size_t KnownSize(int32_t size, ImageDescHandle description) {
+  if (size <= 0 && description) size = (*description)->data_size;
+  return size > 0 ? static_cast<size_t>(size) : FrameData::kUnknownSize;
+}
+
 }  // namespace
 
 FrameData FrameData::Whole(const uint8_t* data, int32_t size, ImageDescHandle description) {
-  if (size <= 0 && description) size = (*description)->data_size;
   if (!data) return {nullptr, 0};
-  return {data, size > 0 ? static_cast<size_t>(size) : kUnknownSize};
+  return {data, KnownSize(size, description)};
 }
 
-FrameData FrameData::InPieces(const uint8_t* data, int32_t piece_bytes, DataProcRecord load) {
-  return {data, kUnknownSize, load, piece_bytes > 0 ? static_cast<size_t>(piece_bytes) : kDefaultPieceBytes};
+FrameData FrameData::InPieces(const uint8_t* data, int32_t piece_bytes, DataProcRecord load,
+                              ImageDescHandle description) {
+  return {data, KnownSize(0, description), load,
+          piece_bytes > 0 ? static_cast<size_t>(piece_bytes) : kDefaultPieceBytes};
 }
 
+// The procedure is asked for what the codec asks, but nothing is read past the frame's end. Where nothing is
+// left, it is not asked at all: the bytes are missing, as they would be in a frame given whole.
 ResultCode FrameData::Peek(size_t count, ByteReader& bytes) {
-  if (load && load(&next, static_cast<int32_t>(count))) return ErrDataProcFailed;
+  if (load && left > 0 && load(&next, static_cast<int32_t>(count))) return ErrDataProcFailed;
   bytes = ByteReader(next, next + std::min(count, left));
   return ResultOK;
 }

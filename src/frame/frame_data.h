@@ -17,7 +17,10 @@ struct FrameData {
 
   // For a frame that is there whole. Without any size, the frame's own lengths are all that we have.
   static FrameData Whole(const uint8_t* data, int32_t size, ImageDescHandle description);
-  static FrameData InPieces(const uint8_t* data, int32_t piece_bytes, DataProcRecord load);
+  // For a frame that a procedure loads `piece_bytes` at a time. The caller's buffer holds only a piece, so
+  // the description's data size is the frame's, and bytes past it are missing.
+  static FrameData InPieces(const uint8_t* data, int32_t piece_bytes, DataProcRecord load,
+                            ImageDescHandle description);
 
   // Gives a reader over the next `count` bytes, or as many as are left, without consuming them. With a
   // loading procedure the reader holds until the next call.

@@ -13,7 +13,7 @@ ResultCode HeldColors::TakeTable(ImageDescHandle description) {
 }
 
 ResultCode HeldColors::BuildIndexLookup(bool& needs_remap) {
-  UnlockLookup();
+  UnlockColorLookup();
   uint32_t flags = 0;
   const ResultCode error = BuildColorLookup(table, 0, &lookup, 0, &flags);
   needs_remap = flags & kLookupNeedsRemap;
@@ -21,21 +21,21 @@ ResultCode HeldColors::BuildIndexLookup(bool& needs_remap) {
 }
 
 ResultCode HeldColors::BuildInverseLookup() {
-  UnlockLookup();
+  UnlockColorLookup();
   return BuildColorLookup(nullptr, 0, &lookup, 0, nullptr);
 }
 
-void HeldColors::LockLookup() {
+void HeldColors::LockColorLookup() {
   if (lookup && !lookup_locked) lookup_locked = SetLookupTableLocked(lookup, true) == ResultOK;
 }
 
-void HeldColors::UnlockLookup() {
+void HeldColors::UnlockColorLookup() {
   if (std::exchange(lookup_locked, false)) SetLookupTableLocked(lookup, false);
 }
 
 void HeldColors::Free() {
   if (table) DestroyColorTable(std::exchange(table, nullptr));
-  UnlockLookup();
+  UnlockColorLookup();
   if (lookup) DestroyColorLookup(std::exchange(lookup, nullptr));
 }
 

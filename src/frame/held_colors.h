@@ -22,8 +22,8 @@ struct HeldColors {
   const uint8_t* Entries() const { return lookup && *lookup ? (*lookup)->Entries() : nullptr; }
 
   // For the time that frames are queued.
-  void LockLookup();
-  void UnlockLookup();
+  void LockColorLookup();
+  void UnlockColorLookup();
 
   void Free();
 };

@@ -94,7 +94,8 @@ class SelectorTable {
     }
   }
 
-  constexpr const SelectorEntry& operator[](int16_t selector) const {
+  // Every entry function finds a selector's line this way, whatever its component.
+  constexpr const SelectorEntry& LookupSelector(int16_t selector) const {
     const auto index = static_cast<size_t>(selector - kLowest);
     return lines_[index < line_of_.size() ? line_of_[index] : 0];
   }
@@ -115,7 +116,7 @@ constexpr auto MakeSelectorTable(Entries... entries) {
 // The body of an entry function, for a component without a delegate.
 template <size_t kLines>
 Slot Dispatch(const SelectorTable<kLines>& table, ComponentCallBlock* call, void* storage) {
-  const SelectorEntry& entry = table[call->selector];
+  const SelectorEntry& entry = table.LookupSelector(call->selector);
   if (entry.outcome == Outcome::kServe) return CallHostWithStorage(storage, call, entry.handler);
   return entry.outcome == Outcome::kSucceed ? ResultOK : ErrBadSelector;
 }
@@ -124,14 +125,15 @@ Slot Dispatch(const SelectorTable<kLines>& table, ComponentCallBlock* call, void
 template <size_t kLines, class Storage>
 Slot Dispatch(const SelectorTable<kLines>& table, ComponentCallBlock* call, void* storage,
               ComponentInstance Storage::*delegate) {
-  if (table[call->selector].outcome != Outcome::kDelegate) return Dispatch(table, call, storage);
+  if (table.LookupSelector(call->selector).outcome != Outcome::kDelegate)
+    return Dispatch(table, call, storage);
   return PassCallToDelegate(call, storage ? static_cast<Storage*>(storage)->*delegate : nullptr);
 }
 
 // The answer to SupportsSelector from the table alone.
 template <size_t kLines>
 constexpr bool Supports(const SelectorTable<kLines>& table, int16_t selector) {
-  const Outcome outcome = table[selector].outcome;
+  const Outcome outcome = table.LookupSelector(selector).outcome;
   return outcome == Outcome::kServe || outcome == Outcome::kSucceed;
 }
 

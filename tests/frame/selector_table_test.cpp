@@ -38,11 +38,11 @@ constexpr auto kTable = MakeSelectorTable(
     Serve<NoOpHandler>(kSupportsSelector), Serve<ComponentVersion30012>(kVersion));
 
 TEST(SelectorTable, LayoutWordsFollowTheSignatures) {
-  EXPECT_EQ(kTable[kVersion].layout, 0xF0u);
-  EXPECT_EQ(kTable[kSupportsSelector].layout, 0x2F0u);
-  EXPECT_EQ(kTable[BaseCodecCalls::kFinishBand].layout, 0x3BF0u);
-  EXPECT_EQ(kTable[kProbePoint].layout, 0x3FFF0u);
-  EXPECT_EQ(kTable[kCompressBand].layout, 0u);
+  EXPECT_EQ(kTable.LookupSelector(kVersion).layout, 0xF0u);
+  EXPECT_EQ(kTable.LookupSelector(kSupportsSelector).layout, 0x2F0u);
+  EXPECT_EQ(kTable.LookupSelector(BaseCodecCalls::kFinishBand).layout, 0x3BF0u);
+  EXPECT_EQ(kTable.LookupSelector(kProbePoint).layout, 0x3FFF0u);
+  EXPECT_EQ(kTable.LookupSelector(kCompressBand).layout, 0u);
 }
 
 TEST(SelectorTable, ParametersReachTheHandlerAndItsStatusIsSignExtended) {

@@ -1,6 +1,7 @@
 // Building stored data by hand, and repeatable noise.
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -59,6 +60,15 @@ inline Bytes StoredZlib(const Bytes& data) {
       .Little16(~size & 0xFFFF)
       .Add(data)
       .Big32(b << 16 | a);
+}
+
+// The first `length` bytes of a frame that begins with a flag byte and a 24-bit big-endian length, as
+// Animation and Graphics frames do. With `length_fits` the length says what is left.
+inline Bytes CutFrame(const Bytes& frame, size_t length, bool length_fits) {
+  Bytes cut(frame.begin(), frame.begin() + static_cast<ptrdiff_t>(std::min(length, frame.size())));
+  for (size_t i = 1; length_fits && i < std::min<size_t>(cut.size(), 4); ++i)
+    cut[i] = static_cast<uint8_t>(length >> 8 * (3 - i));
+  return cut;
 }
 
 // The same numbers on every build, which the standard distributions do not promise.

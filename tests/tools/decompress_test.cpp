@@ -4,6 +4,7 @@
 #include "tests/support/bmp_files.h"
 #include "tests/support/files.h"
 #include "tests/tools/run_command.h"
+#include "tools/drawing/vector_stream.h"
 
 namespace ferrolink::cli {
 namespace {
@@ -24,14 +25,21 @@ class DecompressCommand : public testing::Test {
     return RunCommand(arguments);
   }
 
-  Bytes Reds(const std::string& name) {
+  // Red, green and blue of each pixel, top row first.
+  Bytes Colors(const std::string& name) {
     const Bytes png = test::ReadFile(folder / "out" / name);
     int width = 0, height = 0;
     uint8_t* rgb =
         stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, nullptr, 3);
-    Bytes reds;
-    for (int i = 0; rgb && i < width * height; ++i) reds.push_back(rgb[3 * i]);
+    const Bytes colors(rgb, rgb ? rgb + 3 * width * height : rgb);
     stbi_image_free(rgb);
+    return colors;
+  }
+
+  Bytes Reds(const std::string& name) {
+    const Bytes colors = Colors(name);
+    Bytes reds;
+    for (size_t i = 0; i < colors.size(); i += 3) reds.push_back(colors[i]);
     return reds;
   }
 
@@ -75,6 +83,57 @@ TEST_F(DecompressCommand, GivesIndexesTheColoursOfAPicture) {
   const Outcome outcome = Decompress(arguments);
   EXPECT_EQ(outcome.status, kExitFailure);
   EXPECT_EQ(outcome.errors, "ferrolink: " + arguments[7] + ": the picture has no colour table\n");
+}
+
+// A colour treated as one component is judged and combined in its first component alone; the others keep
+// the destination's. A record that does no more than copy does not transfer at all.
+TEST_F(DecompressCommand, DrawsCurvesThroughTransfersOfOneComponent) {
+  using namespace drawing;
+  using Change = void (*)(TransferRecord&);
+  const struct {
+    const char* what;
+    ComponentMode mode;  // Of every component, before the change.
+    Change change;
+    Bytes color;
+  } cases[] = {
+      {"the first adds",
+       kCombineKeep,
+       [](TransferRecord& r) { r.components[0].mode = kCombineAdd; },
+       {0x50, 0x20, 0x30}},
+      {"all add", kCombineAdd, [](TransferRecord&) {}, {0x50, 0x20, 0x30}},
+      {"a second source range that the source is outside",
+       kCombineAdd,
+       [](TransferRecord& r) {
+         r.components[1].source = {0, 0x1000};
+       },
+       {0x50, 0x20, 0x30}},
+      {"a destination matrix that moves the second alone",
+       kCombineAdd,
+       [](TransferRecord& r) { r.destination_matrix.at[4][1] = kFixedOne / 2; },
+       {0x50, 0x20, 0x30}},
+      {"copies with a source matrix that halves the second",
+       kCombineCopy,
+       [](TransferRecord& r) { r.source_matrix.at[1][1] = kFixedOne / 2; },
+       {0x40, 0x40, 0x40}},
+  };
+  const Path all = Path().Rectangle(0, 0, 1, 1);
+  for (const auto& [what, mode, change, color] : cases) {
+    TransferRecord record = UniformTransfer(mode);
+    record.flags = TransferRecord::kOneComponent;
+    change(record);
+    const VectorStream stream = VectorStream()
+                                    .AntiAliasing(false)
+                                    .Color(0xFF102030)
+                                    .Draw(all)
+                                    .Transfer(record)
+                                    .Color(0xFF404040)
+                                    .Draw(all);
+    test::WriteFile(folder / "curve", stream.Bytes());
+    const Outcome outcome = Decompress(
+        {"--codec", "path", "--size", "1x1", "--depth", "32", "--force", (folder / "curve").string()});
+    ASSERT_EQ(outcome.status, kExitSuccess) << outcome.errors;
+    EXPECT_EQ(Colors("00001.png"), color) << what;
+  }
 }
 
 TEST_F(DecompressCommand, TellsBadUsageFromBadInput) {

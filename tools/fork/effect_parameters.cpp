@@ -5,6 +5,14 @@
 namespace ferrolink::fork {
 namespace {
 
+// The kinds of value that the text form gives; the host stores each as its kind says.
+namespace EffectParameterDescription {
+constexpr Tag kText = MakeTag("str ");
+constexpr Tag kInteger = MakeTag("long");  // In decimal.
+constexpr Tag kFixed = MakeTag("fixd");    // In decimal, to be stored as 16.16.
+constexpr Tag kTag = MakeTag("osty");      // Four characters.
+}  // namespace EffectParameterDescription
+
 // Keeps the number as it is spelt: the host does the conversion.
 std::string DecimalText(Cursor& value) {
   std::string word = value.Word();
@@ -19,16 +27,16 @@ std::string DecimalText(Cursor& value) {
 // A kind, then the value as a counted text.
 void WriteValue(Cursor& value, ByteWriter& out) {
   if (value.keyword() == "text") {
-    out.U32(MakeTag("str "));
+    out.U32(EffectParameterDescription::kText);
     out.CountedText(value.Text());
   } else if (value.keyword() == "integer") {
-    out.U32(MakeTag("long"));
+    out.U32(EffectParameterDescription::kInteger);
     out.CountedText(std::to_string(value.S32()));
   } else if (value.keyword() == "fixed") {
-    out.U32(MakeTag("fixd"));
+    out.U32(EffectParameterDescription::kFixed);
     out.CountedText(DecimalText(value));
   } else if (value.keyword() == "tag") {
-    out.U32(MakeTag("osty"));
+    out.U32(EffectParameterDescription::kTag);
     out.U8(sizeof(Tag));
     out.U32(value.FourCharacters());
   } else {

@@ -5,8 +5,11 @@
 namespace ferrolink::fork {
 namespace {
 
-constexpr std::uint32_t kRecordVersion = 2;
-constexpr std::size_t kAlignment = 4;
+namespace MIMEConfigRecord {
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kEntries = 1;
+constexpr std::size_t kAlignment = 4;  // Of the texts that follow lists, from the record's start.
+}  // namespace MIMEConfigRecord
 
 // A u32 count, then the texts.
 void WriteTextList(Cursor& field, ByteWriter& out) {
@@ -19,10 +22,11 @@ void WriteTextList(Cursor& field, ByteWriter& out) {
 }  // namespace
 
 void EncodeMimeConfig(Cursor& in, Resource& resource) {
+  using namespace MIMEConfigRecord;
   ByteWriter& out = resource.data;
-  out.U32(kRecordVersion);
+  out.U32(kVersion);
   out.U32(0);
-  out.U32(1);  // Number of entries.
+  out.U32(kEntries);
   out.U32(in.Field("tag").FourCharacters());
   out.U32(in.Field("flags").U32());
   out.U32(in.Field("file_type").FourCharacters());

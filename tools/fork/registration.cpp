@@ -6,6 +6,11 @@ namespace {
 constexpr std::size_t kReferenceSize = 6;
 constexpr std::uint16_t kPlatformType = 4;
 
+// Entries of 16 bytes: public type, public ID, then the local type and ID, each ID followed by zeros.
+namespace PublicResourceMap {
+constexpr std::size_t kPaddingBytes = 2;
+}  // namespace PublicResourceMap
+
 // Type and ID of a resource; all zero for a field that is absent or `none`. Answers whether it named one.
 bool WriteReference(Cursor* field, Resource& resource) {
   if (!field || field->Accept("none")) {
@@ -58,14 +63,15 @@ void EncodeAlias(Cursor& in, Resource& resource) {
 
 // Each entry: public type and ID, 2 zero bytes, local type and ID, 2 zero bytes.
 void EncodePublicMap(Cursor& in, Resource& resource) {
+  using PublicResourceMap::kPaddingBytes;
   for (Cursor& entry : in.Items()) {
     if (entry.keyword() != "publish") entry.Fail("expected publish");
     resource.data.U32(entry.FourCharacters());
     resource.data.U16(static_cast<std::uint16_t>(entry.S16()));
-    resource.data.Zeros(2);
+    resource.data.Zeros(kPaddingBytes);
     if (!entry.Accept("from")) entry.Fail("expected from");
     WriteReference(&entry, resource);
-    resource.data.Zeros(2);
+    resource.data.Zeros(kPaddingBytes);
   }
 }
 

@@ -34,15 +34,22 @@ ResultCode BuildLookup(DecompressorState& state, int pixel_size) {
   return state.colors.BuildIndexLookup(state.options.remap);
 }
 
+// In the shared zone, unless the component serves one application's heap.
+ResultCode RLENewSystemHandle(ComponentInstance self, size_t bytes, Handle& handle) {
+  const SharedZoneScope zone(self);
+  handle = NewMovableBlock(bytes);
+  return handle ? ResultOK : LastMemoryError();
+}
+
 // The same field carries the mask of changed pixels, which is not one to draw through.
 ResultCode BuildMaskRuns(RLEGlobals& globals, const DecompressParamBlock& params) {
   DecompressorState& state = globals.decompressor;
   state.options.mask = params.mask && !(params.conditions & kConditionWantsChangeMask);
   if (!state.options.mask) return ResultOK;
   if (!state.mask_runs) {
-    const SharedZoneScope zone(globals.self);
-    state.mask_runs = HandleOf<uint16_t>(NewMovableBlock(0));
-    if (!state.mask_runs) return LastMemoryError();
+    Handle runs = nullptr;
+    if (const ResultCode error = RLENewSystemHandle(globals.self, 0, runs)) return error;
+    state.mask_runs = HandleOf<uint16_t>(runs);
   }
   UnlockMaskRuns(state);
   return RLEBuildMaskRunList(*params.mask, state.shape.depth, state.mask_runs);
@@ -97,8 +104,9 @@ ResultCode CheckUnits(DecompressorState& state, RLEChunkWord word) {
 // Moves the band's data pointer to the line data.
 ResultCode BeginFrame(DecompressorState& state, const DecompressParamBlock& params, BandDrawRecord& band) {
   state.position = {};
-  FrameData data = band.load_data ? FrameData::InPieces(band.data, params.buffer_size, band.load_data)
-                                  : FrameData::Whole(band.data, params.buffer_size, params.description);
+  FrameData data =
+      band.load_data ? FrameData::InPieces(band.data, params.buffer_size, band.load_data, params.description)
+                     : FrameData::Whole(band.data, params.buffer_size, params.description);
   ImageHeader header;
   const ResultCode read = ReadImageHeader(data, state.height, header);
   band.data = data.next;
@@ -147,14 +155,14 @@ ResultCode RLE_CDBeginBand(RLEGlobals& globals, DecompressParamBlock* params, Ba
 
 ResultCode RLE_CDQueueStarting(RLEGlobals& globals) {
   DecompressorState& state = globals.decompressor;
-  state.colors.LockLookup();
+  state.colors.LockColorLookup();
   if (state.mask_runs && !std::exchange(state.mask_runs_locked, true)) LockMovableBlock(state.mask_runs);
   return ResultOK;
 }
 
 // The mask's runs stay locked until the next negotiation or the next mask.
 ResultCode RLE_CDQueueStopping(RLEGlobals& globals) {
-  globals.decompressor.colors.UnlockLookup();
+  globals.decompressor.colors.UnlockColorLookup();
   return ResultOK;
 }
 

@@ -12,6 +12,12 @@ using WideQuadratic = QuadraticOf<WidePoint>;
 
 constexpr uint32_t kMinContourPoints = 3;
 
+// The outer sides that a point lies beyond, by its outcode: above, left, right and below.
+enum OutcodeSide { kAbove = 1, kLeft = 2, kRight = 4, kBelow = 8, kBeyondAnySide = 15 };
+constexpr int kOutcodesPerRow = 3;
+constexpr int kOutcodeSides[] = {kAbove | kLeft, kAbove,         kAbove | kRight, kLeft,          0,
+                                 kRight,         kBelow | kLeft, kBelow,          kBelow | kRight};
+
 // Longer segments are halved. That keeps all differences within 32 bits, and 64 steps close to any curve.
 constexpr Wide64 kMaxExtent = Wide64{2048} * kFixedOne;
 
@@ -138,7 +144,15 @@ void StepEdgeTo(CurveEdge& edge, int row) {
            MulFixedToWide(edge.slope, row - first_row);
 }
 
-WidePoint CurveMapPoint(const Matrix3x3& matrix, MatrixClass matrix_class, FixedXY point) {
+int ClipOutcode(WidePoint point, const WideBox& box) {
+  const int column = point.x < box.left ? 0 : point.x > box.right ? 2 : 1;
+  const int row = point.y < box.top ? 0 : point.y > box.bottom ? 2 : 1;
+  return kOutcodesPerRow * row + column;
+}
+
+namespace {
+
+WidePoint MapPoint(const Matrix3x3& matrix, MatrixClass matrix_class, FixedXY point) {
   const WidePoint mapped = {MultiplyFixed(point.x, matrix.a) + MultiplyFixed(point.y, matrix.c) + matrix.tx,
                             MultiplyFixed(point.x, matrix.b) + MultiplyFixed(point.y, matrix.d) + matrix.ty};
   if (matrix_class != kMatrixPerspective) return mapped;
@@ -153,13 +167,37 @@ WidePoint CurveMapPoint(const Matrix3x3& matrix, MatrixClass matrix_class, Fixed
   return {project(mapped.x), project(mapped.y)};
 }
 
-void CurveBuildEdges(EdgeList& list, const uint8_t* path, const Matrix3x3& matrix) {
+// A curve lies within its points, so a closed contour whose points all lie beyond one side crosses each row
+// as often upward as downward there, and adds nothing within. A pixel's margin keeps it clear of the ramps
+// and of the spans that are joined across a hairline.
+bool LiesBeyondOneSide(const Contour& contour, const Matrix3x3& matrix, MatrixClass matrix_class,
+                       const PixelBox& area) {
+  const WideBox box = {Boundary(area.left - 1), Boundary(area.top - 1), Boundary(area.right + 1),
+                       Boundary(area.bottom + 1)};
+  int beyond = kBeyondAnySide;
+  for (uint32_t i = 0; i < contour.count && beyond != 0; ++i) {
+    beyond &= kOutcodeSides[ClipOutcode(MapPoint(matrix, matrix_class, contour.Point(i)), box)];
+  }
+  return beyond != 0;
+}
+
+}  // namespace
+
+void CurveMapPoints(const Matrix3x3& matrix, MatrixClass matrix_class, std::span<const FixedXY> points,
+                    WidePoint* mapped) {
+  for (const FixedXY point : points) *mapped++ = MapPoint(matrix, matrix_class, point);
+}
+
+void CurveBuildEdges(EdgeList& list, const uint8_t* path, const Matrix3x3& matrix, bool may_lie_outside) {
   const MatrixClass matrix_class = ClassifyMatrix(&matrix);
-  const auto map = [&](FixedXY point) { return CurveMapPoint(matrix, matrix_class, point); };
   for (const Contour contour : Contours(path)) {
     if (contour.count < kMinContourPoints) continue;
+    if (may_lie_outside && LiesBeyondOneSide(contour, matrix, matrix_class, list.area)) continue;
     ForEachSegment(contour, Closing::kClosed, [&](const Segment& segment) {
-      AddSegment(list, {map(segment.start), map(segment.control), map(segment.end)});
+      const FixedXY points[] = {segment.start, segment.control, segment.end};
+      WidePoint mapped[std::size(points)];
+      CurveMapPoints(matrix, matrix_class, points, mapped);
+      AddSegment(list, {mapped[0], mapped[1], mapped[2]});
       return list.overflowed;
     });
   }

@@ -56,12 +56,24 @@ struct EdgeList {
   bool overflowed = false;
 };
 
-// Leaves each edge at its first row within the area.
-void CurveBuildEdges(EdgeList& list, const uint8_t* path, const Matrix3x3& matrix);
+// Leaves each edge at its first row within the area. Unless the path may lie partly outside it, every
+// contour is taken as it is.
+void CurveBuildEdges(EdgeList& list, const uint8_t* path, const Matrix3x3& matrix, bool may_lie_outside);
 
 // Adds the area's two sides, the left one running upward.
 void AddAreaSides(EdgeList& list);
 
-WidePoint CurveMapPoint(const Matrix3x3& matrix, MatrixClass matrix_class, FixedXY point);
+// The points through the matrix, one after another into `mapped`.
+void CurveMapPoints(const Matrix3x3& matrix, MatrixClass matrix_class, std::span<const FixedXY> points,
+                    WidePoint* mapped);
+
+// Sides included.
+struct WideBox {
+  Wide64 left, top, right, bottom;
+};
+
+// Where a point lies against a box, by rows of three from the top left: 0 above and left of it, 1 above,
+// 2 above and right, 3 left, 4 inside, 5 right, 6 below and left, 7 below, 8 below and right.
+int ClipOutcode(WidePoint point, const WideBox& box);
 
 }  // namespace ferrolink::curve

@@ -31,7 +31,7 @@ FrameSlot* SlotFor(CurveGlobals& globals, const CurveFrameRecord& frame) {
 ResultCode BuildInverseTable(HeldColors& colors) {
   const ResultCode error = colors.BuildInverseLookup();
   if (error) colors.Free();
-  colors.LockLookup();
+  colors.LockColorLookup();
   return error;
 }
 
@@ -126,18 +126,18 @@ ResultCode CurvePrepareBand(CurveGlobals& globals, DecompressParamBlock* params,
 // Drawing may allocate, and the end of a queue may have unlocked the table since the frame was prepared.
 ResultCode CurveRenderBand(CurveGlobals& globals, BandDrawRecord* band) {
   HeldColors& colors = globals.colors;
-  colors.LockLookup();
+  colors.LockColorLookup();
   return CurveInterpretStream(*static_cast<const CurveFrameRecord*>(band->frame_record), Purpose::kDraw,
                               colors.lookup_locked ? *colors.lookup : nullptr);
 }
 
 ResultCode CurveLockForQueue(CurveGlobals& globals) {
-  globals.colors.LockLookup();
+  globals.colors.LockColorLookup();
   return ResultOK;
 }
 
 ResultCode CurveUnlockAfterQueue(CurveGlobals& globals) {
-  globals.colors.UnlockLookup();
+  globals.colors.UnlockColorLookup();
   return ResultOK;
 }
 

@@ -61,7 +61,8 @@ Gradient::Linear MakeLinear(const CurveRenderRecord& record, const Matrix3x3& ma
 
 // The centre goes where the path goes, and the radius grows as the axis that grows most.
 Gradient::Circular MakeCircular(const CurveRenderRecord& record, const Matrix3x3& matrix) {
-  const WidePoint centre = CurveMapPoint(matrix, ClassifyMatrix(&matrix), record.centre);
+  WidePoint centre;
+  CurveMapPoints(matrix, ClassifyMatrix(&matrix), {&record.centre, 1}, &centre);
   const auto square = [](double x, double y) { return x * x + y * y; };
   const double scale =
       std::sqrt(std::max(square(matrix.a, matrix.b), square(matrix.c, matrix.d))) / kFixedOne;

@@ -22,14 +22,22 @@ FixedBox CurvePathBounds(const uint8_t* path) {
   return bounds;
 }
 
-PixelBox Within(const PixelBox& limit, const FixedBox& box) {
+// The pixels of `limit` whose centres lie within the box; empty where the two do not meet.
+PixelBox IntersectFixedRect(const PixelBox& limit, const FixedBox& box) {
   return {std::max(limit.left, RoundToPixel(box.left)), std::max(limit.top, RoundToPixel(box.top)),
           std::min(limit.right, RoundToPixel(box.right)), std::min(limit.bottom, RoundToPixel(box.bottom))};
 }
 
+// Whether the box lies within the pixels, sides included.
+bool FixedRectContains(const PixelBox& pixels, const FixedBox& box) {
+  const auto boundary = [](int pixel) { return Wide64{pixel} * kFixedOne; };
+  return boundary(pixels.left) <= box.left && boundary(pixels.top) <= box.top &&
+         box.right <= boundary(pixels.right) && box.bottom <= boundary(pixels.bottom);
+}
+
 // The same, but with the whole of the columns that the box's sides cross, which are partly inside it.
 PixelBox ColumnsOf(const PixelBox& limit, const FixedBox& box) {
-  PixelBox columns = Within(limit, box);
+  PixelBox columns = IntersectFixedRect(limit, box);
   columns.left = std::max(limit.left, static_cast<int>(box.left >> kFixedBits));
   columns.right = std::min(limit.right, static_cast<int>((Wide64{box.right} + kFixedOne - 1) >> kFixedBits));
   return columns;
@@ -39,7 +47,7 @@ PixelBox ColumnsOf(const PixelBox& limit, const FixedBox& box) {
 PixelBox ClipOf(const CurveRenderRecord& record) {
   const Rect16& rect = *record.destination_rect;
   const PixelBox whole = {rect.left, rect.top, rect.right, rect.bottom};
-  return record.clip ? Within(whole, *record.clip) : whole;
+  return record.clip ? IntersectFixedRect(whole, *record.clip) : whole;
 }
 
 // False when the scratch is too small; nothing has been drawn then.
@@ -59,7 +67,7 @@ bool Draw(const CurveRenderRecord& record, ByteSpan stops, const Scratch& scratc
   FixedBox bounds = CurvePathBounds(path);
   if (bounds.left > bounds.right) return true;
   TransformFixedRectBy(&matrix, &bounds, nullptr);
-  const PixelBox covered = Within(clip, bounds);
+  const PixelBox covered = IntersectFixedRect(clip, bounds);
   if (covered.Empty()) return true;
 
   // An inverse fill keeps to the path's box, and a gradient to the pixels that the box touches. Otherwise
@@ -67,7 +75,7 @@ bool Draw(const CurveRenderRecord& record, ByteSpan stops, const Scratch& scratc
   const PixelBox area = rules.inverse ? covered : !stops.empty() ? ColumnsOf(clip, bounds) : clip;
   EdgeList edges = {scratch.edges, area};
   if (rules.inverse) AddAreaSides(edges);
-  CurveBuildEdges(edges, path, matrix);
+  CurveBuildEdges(edges, path, matrix, !FixedRectContains(area, bounds));
   if (edges.overflowed) return false;
   if (!stops.empty()) state.gradient = MakeGradient(record, stops, matrix, bounds);
   CurveScanConvert(CurveSortEdges(edges, scratch.sorted), scratch.active, edges.area, rules, state);

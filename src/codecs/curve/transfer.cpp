@@ -21,8 +21,10 @@ uint32_t WorkingSpace(const TransferRecord& record) {
   return record.space & (kSpaceModelMask | kSpaceHasAlpha);
 }
 
-const TransferComponent& RuleFor(const TransferRecord& record, int component) {
-  return record.components[record.flags & TransferRecord::kOneComponent ? 0 : component];
+// The components that a transfer judges and combines. A colour treated as one component is its first alone,
+// and the others keep the destination's values.
+int CombinedCount(const TransferRecord& record) {
+  return record.flags & TransferRecord::kOneComponent ? 1 : ComponentCount(record.space);
 }
 
 bool IsIdentity(const TransferMatrix& matrix, int count) {
@@ -115,7 +117,7 @@ Components Replace(const Components& source, const Components& destination, cons
   Components operands = destination;
   bool is_source = true, is_operands = true;
   for (int i = 0; i < ComponentCount(record.space); ++i) {
-    operands[i] = RuleFor(record, i).operand;
+    operands[i] = record.components[i].operand;
     is_source &= (destination[i] ^ source[i]) >> (16 - bits) == 0;
     is_operands &= (destination[i] ^ operands[i]) >> (16 - bits) == 0;
   }
@@ -124,9 +126,9 @@ Components Replace(const Components& source, const Components& destination, cons
 
 bool RangesAdmit(const Components& source, const Components& destination, const TransferRecord& record) {
   bool source_inside = true, destination_inside = true;
-  for (int i = 0; i < ComponentCount(record.space); ++i) {
-    source_inside &= Contains(RuleFor(record, i).source, source[i]);
-    destination_inside &= Contains(RuleFor(record, i).destination, destination[i]);
+  for (int i = 0; i < CombinedCount(record); ++i) {
+    source_inside &= Contains(record.components[i].source, source[i]);
+    destination_inside &= Contains(record.components[i].destination, destination[i]);
   }
   return source_inside == !(record.flags & TransferRecord::kOutsideSource) &&
          destination_inside == !(record.flags & TransferRecord::kOutsideDestination);
@@ -140,18 +142,18 @@ Components CombineComponents(const ColorRecord& source, const ColorRecord& desti
       OperandOf(source, has(TransferRecord::kUsesSourceMatrix) ? &record.source_matrix : nullptr);
   const Operand d = OperandOf(destination, maps_destination ? &record.destination_matrix : nullptr);
 
-  const int count = ComponentCount(record.space);
+  const int count = CombinedCount(record);
   Components result = destination.components;
   Values values = {result[0], result[1], result[2], result[3]};
   for (int i = 0; i < count; ++i) {
-    const TransferComponent& rule = RuleFor(record, i);
+    const TransferComponent& rule = record.components[i];
     const bool exchanged = rule.flags & TransferComponent::kExchangesRoles;
     values[i] = Limited(Combine(rule, i, exchanged ? d : s, exchanged ? s : d, values[i]));
   }
   if (has(TransferRecord::kUsesResultMatrix)) values = Through(record.result_matrix, values);
 
   for (int i = 0; i < count; ++i) {
-    const TransferComponent& rule = RuleFor(record, i);
+    const TransferComponent& rule = record.components[i];
     result[i] =
         Clamped(rule.clamp, rule.flags & TransferComponent::kWraps ? values[i] & kFullComponent : values[i]);
   }
@@ -197,7 +199,7 @@ TransferRecord ReadTransferRecord(ByteReader in) {
 }
 
 void CurvePrepareTransfer(TransferRecord& record) {
-  const int count = ComponentCount(record.space);
+  const int count = CombinedCount(record);
   int found = 0;
   if (!IsIdentity(record.source_matrix, count)) found |= TransferRecord::kUsesSourceMatrix;
   if (!IsIdentity(record.destination_matrix, count)) found |= TransferRecord::kUsesDestinationMatrix;
@@ -206,7 +208,7 @@ void CurvePrepareTransfer(TransferRecord& record) {
   const uint8_t mode = record.components[0].mode;
   bool all_copy = true, plain = found == 0 && (mode == kCombineCopy || mode == kCombineXor);
   for (int i = 0; i < count; ++i) {
-    const TransferComponent& rule = RuleFor(record, i);
+    const TransferComponent& rule = record.components[i];
     const bool admits_all = rule.source == ComponentRange{} && rule.destination == ComponentRange{};
     all_copy &= admits_all && rule.mode == kCombineCopy && !(rule.flags & TransferComponent::kExchangesRoles);
     plain &= admits_all && rule.mode == mode && rule.flags == 0 && rule.clamp == ComponentRange{};

@@ -108,8 +108,9 @@ ResultCode ReadHeader(FrameData& data, uint32_t& header) {
 }
 
 ResultCode BeginFrame(const DecompressParamBlock& params, BandDrawRecord& band, SMCDecompressRecord& record) {
-  FrameData data = band.load_data ? FrameData::InPieces(band.data, params.buffer_size, band.load_data)
-                                  : FrameData::Whole(band.data, params.buffer_size, params.description);
+  FrameData data =
+      band.load_data ? FrameData::InPieces(band.data, params.buffer_size, band.load_data, params.description)
+                     : FrameData::Whole(band.data, params.buffer_size, params.description);
   uint32_t header = 0;
   const ResultCode error = ReadHeader(data, header);
   band.data = data.next;
@@ -163,14 +164,20 @@ ResultCode SMC_CDBeginBand(SMCGlobals& globals, DecompressParamBlock* params, Ba
 
 ResultCode SMC_CDQueueStarting(SMCGlobals& globals) {
   DecompressorState& state = globals.decompressor;
-  state.colors.LockLookup();
+  state.colors.LockColorLookup();
   if (state.caches && !std::exchange(state.caches_locked, true)) LockMovableBlock(state.caches);
   return ResultOK;
 }
 
+void SMCDisposeCaches(DecompressorState& state) {
+  FreeBlock(state.caches);
+  state.cache_depth = 0;
+  state.caches_locked = false;
+}
+
 // The caches stay locked until the next negotiation.
 ResultCode SMC_CDQueueStopping(SMCGlobals& globals) {
-  globals.decompressor.colors.UnlockLookup();
+  globals.decompressor.colors.UnlockColorLookup();
   return ResultOK;
 }
 

@@ -23,15 +23,16 @@ ResultCode SMC_CDOpen(void*, ComponentInstance self) {
   return LastMemoryError();
 }
 
-void SMCDisposeCaches(SMCGlobals& globals) {
+// Whichever side of the codec made them.
+void SMCReleaseCaches(SMCGlobals& globals) {
   FreeBlock(globals.compressor.caches);
-  FreeBlock(globals.decompressor.caches);
+  SMCDisposeCaches(globals.decompressor);
 }
 
 ResultCode SMC_CDClose(SMCGlobals* globals) {
   if (!globals) return ResultOK;
   ReleaseInstance(globals->delegate);
-  SMCDisposeCaches(*globals);
+  SMCReleaseCaches(*globals);
   FreeBlock(globals->decompressor.wanted_formats);
   globals->decompressor.colors.Free();
   FreeFixedBlock(globals);

@@ -26,4 +26,7 @@ ResultCode SMC_CDDrawBand(SMCGlobals& globals, BandDrawRecord* band);
 ResultCode SMC_CDQueueStarting(SMCGlobals& globals);
 ResultCode SMC_CDQueueStopping(SMCGlobals& globals);
 
+// Frees the decoder's caches; the next band makes them again.
+void SMCDisposeCaches(DecompressorState& state);
+
 }  // namespace ferrolink::graphics

@@ -166,6 +166,26 @@ TEST(AnimationDecompressor, ProceduresThatFailStopTheFrame) {
   EXPECT_EQ(Draw({1, 2, 32}, frame, 32, {.piece_bytes = 8, .progress = stop_half_way}).result, ErrAborted);
 }
 
+// Bytes that a frame claims and does not hold are missing, however the frame arrives.
+TEST(AnimationDecompressor, ACutFrameFailsAlikeWholeAndInPieces) {
+  const Bytes frame =
+      AnimationChunk(0, 3, {1, 4,    1,  2,  3,  4,  5,    6, 7, 8,  9,  10, 11, 12, 13, 14, 15, 16,   0xFF,
+                            1, 0xFC, 20, 21, 22, 23, 0xFF, 2, 2, 30, 31, 32, 33, 34, 35, 36, 37, 0xFF, 0});
+  for (size_t length = 1; length < frame.size(); ++length) {
+    for (const bool length_fits : {false, true}) {
+      const Bytes cut = test::CutFrame(frame, length, length_fits);
+      SCOPED_TRACE(testing::Message() << length << (length_fits ? " fitted" : ""));
+      const Drawn whole = Draw({4, 3, 32}, cut, kFormatARGB);
+      const Drawn pieces = Draw({4, 3, 32}, cut, kFormatARGB, {.piece_bytes = 4});
+      // Only the end marker may be missing: the header counts the lines.
+      const bool all_lines = length_fits && length == frame.size() - 1;
+      EXPECT_EQ(whole.result, all_lines ? ResultOK : ErrBadCompressedData);
+      EXPECT_EQ(pieces.result, whole.result);
+      EXPECT_EQ(pieces.pixels, whole.pixels);
+    }
+  }
+}
+
 TEST(AnimationDecompressor, QueuedFramesAreDrawnLaterAndInOrder) {
   const auto world = World::Make(kFormatB555, 2, 2);
   DecompressionSequence sequence(Picture{2, 2, 16}.Description().get(), *world);
@@ -297,10 +317,17 @@ TEST(AnimationDecompressor, KeepsItsMemoryInOrder) {
     EXPECT_EQ(world->ToRGB(), (Bytes{255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     return ResultOK;
   };
+  const Picture two_colors = {4, 1, 8, {{}, {0xFFFF, 0xFFFF, 0xFFFF}}};
   EXPECT_EQ(
       test::CheckMemoryDiscipline([&] {
-        const ResultCode error = draw({4, 1, 8, {{}, {0xFFFF, 0xFFFF, 0xFFFF}}}, indexes, kFormatBGRA, {});
-        return error ? error : draw({4, 1, 16}, colors, kFormatL555, {.mask = first_pixel});
+        for (const int piece_bytes : {0, 4}) {
+          if (const ResultCode error = draw(two_colors, indexes, kFormatBGRA, {.piece_bytes = piece_bytes}))
+            return error;
+        }
+        const Bytes cut = test::CutFrame(indexes, indexes.size() - 2, false);
+        const ResultCode failed = Draw(two_colors, cut, kFormatBGRA, {.piece_bytes = 4}).result;
+        if (failed != ErrBadCompressedData) return failed ? failed : ErrCodecFailed;
+        return draw({4, 1, 16}, colors, kFormatL555, {.mask = first_pixel});
       }),
       "");
 }

@@ -46,8 +46,13 @@ TEST_F(AnimationQueries, WorstCaseSizes) {
     int16_t depth;
     int32_t size;  // -1 for a refusal.
     const SourceDataEntry* sources = nullptr;
-  } cases[] = {{100, 10, 32, 4170},  {640, 480, 8, 540511}, {640, 480, 40, 540511}, {16, 1, 1, 41},
-               {16, 1, 1, 82, &map}, {16, 1, 3, -1},        {32767, 32767, 32, -1}};
+  } cases[] = {
+      // The larger of the picture uncoded and each line's allowance for its depth, worked by hand.
+      {100, 10, 1, 391},      {100, 10, 2, 541},   {100, 10, 4, 971},    {100, 10, 8, 1841},
+      {100, 10, 16, 2561},    {100, 10, 24, 3170}, {100, 10, 32, 4170},  {640, 480, 8, 540511},
+      {640, 480, 40, 540511}, {16, 1, 1, 41},      {16, 1, 1, 82, &map}, {16, 1, 3, -1},
+      {32767, 32767, 32, -1},
+  };
   for (const auto& c : cases) {
     const Rect16 rect = Rect16::OfSize(c.width, c.height);
     int32_t size = -1;

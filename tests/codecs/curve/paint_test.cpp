@@ -62,6 +62,38 @@ TEST(CurvePaint, EightBitPixelsBlendAndShadeThroughTheInverseTable) {
   for (int x = 0; x < 64; ++x) EXPECT_NEAR(Green(*world, x, 1), 4 * (x + 1), 12) << x;
 }
 
+// A caller prepares the workspace of its own record, whose first word is its capacity in entries.
+TEST(CurvePaint, AWorkspaceHasRoomForThePathsPointsAndIsKeptWhileLargeEnough) {
+  const host::UniqueInstance codec = test::Open(kImageDecompressorType, kCurveCodecType);
+  const auto points = [](int count) {
+    Path path;
+    for (int i = 0; i < count; ++i) path.To({static_cast<double>(i), static_cast<double>(i % 2)});
+    return path.Bytes();
+  };
+  const struct {
+    int points;
+    FillRule rule;
+    uint32_t entries;
+  } cases[] = {{3, kFrameClosed, 1280},
+               {80, kFrameClosed, 1280},
+               {81, kFrameClosed, 648},
+               {80, kFillEvenOdd, 320},
+               {81, kFillWinding, 162}};
+  for (const auto& [count, rule, entries] : cases) {
+    const Bytes path = points(count);
+    void* workspace = nullptr;
+    ASSERT_EQ(host::Call(codec.get(), CurvePathCalls::kCurvePrepareWorkspace, &workspace, path.data(), rule),
+              ResultOK);
+    EXPECT_EQ(*static_cast<const uint32_t*>(workspace), entries) << count << " points, rule " << rule;
+    void* const prepared = workspace;  // A filled path needs less than the same path framed.
+    ASSERT_EQ(host::Call(codec.get(), CurvePathCalls::kCurvePrepareWorkspace, &workspace, path.data(),
+                         kFillEvenOdd),
+              ResultOK);
+    EXPECT_EQ(workspace, prepared);
+    EXPECT_EQ(host::Call(codec.get(), CurvePathCalls::kCurveReleaseWorkspace, workspace), ResultOK);
+  }
+}
+
 TEST(CurvePaint, ACallersRecordDrawsIntoPackedRowsAndFields) {
   const host::UniqueInstance codec = test::Open(kImageDecompressorType, kCurveCodecType);
   const Bytes path = Path().Rectangle(3, 0, 9, 2).Bytes();
@@ -212,10 +244,11 @@ TEST(CurveTransfer, RangesFlagsAndMatricesShapeTheResult) {
          r.components[1] = {kCombineCopy, TransferComponent::kExchangesRoles};
        },
        0xFFFF2030},
+      {[](TransferRecord& r) { r.flags = TransferRecord::kOneComponent; }, 0xFFFF2010},
       {[](TransferRecord& r) {
-         r.flags = TransferRecord::kOneComponent, r.components[0].mode = kCombineMinimum;
+         r.flags = TransferRecord::kOneComponent, r.components[2].source = {0, 0x1000};
        },
-       0xFF802010},
+       0xFFFF2010},
       {[](TransferRecord& r) { r.source_matrix.at[0][2] = kFixedOne / 2; }, 0xFFFF6090},
       {[](TransferRecord& r) { r.destination_matrix.at[4][0] = -kFixedOne / 2; }, 0xFFC16030},
       {[](TransferRecord& r) { r.result_matrix.at[0][0] = kFixedOne / 4; }, 0xFF506030},
@@ -236,8 +269,9 @@ TEST(CurveTransfer, AppliesOnceToEachPixelAndUntilItIsCleared) {
   VectorStream stream = VectorStream().Color(0xFF004000).Transfer(UniformTransfer(kCombineAdd)).Draw(wedges);
   const auto world = Drawn(stream, 64, 2);
   for (const int x : {5, 13, 17, 25}) EXPECT_EQ(Green(*world, x, 0), 0x40) << x;
-  stream.Atom(kTransferAtom, Bytes(kStoredTransferBytes - 4)).Draw(wedges);
-  EXPECT_EQ(Green(*Drawn(stream, 64, 2), 5, 0), 0x40);
+  // A record cut short is no record at all: the next colour is painted as it is.
+  stream.Atom(kTransferAtom, Bytes(kStoredTransferBytes - 4)).Color(0xFF002000).Draw(wedges);
+  EXPECT_EQ(Green(*Drawn(stream, 64, 2), 5, 0), 0x20);
 }
 
 TEST(CurveColorSpaces, ConvertKnownColoursThereAndBack) {

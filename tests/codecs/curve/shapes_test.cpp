@@ -187,6 +187,12 @@ TEST(CurveFill, AntiAliasingRampsTheEndsOfSpans) {
   // The top edge is all but level, and its ramp must not run on beyond the corner.
   const Row corner = row(Path().Polygon({{5, 0.51}, {11, 0.4}, {11, 3}, {5, 3}}), 0);
   EXPECT_EQ(Row(corner.begin(), corner.begin() + 5), Row(5, 0));
+  // Any value but 0 turns it on: a quarter of the pixel is covered.
+  for (const auto& [value, half] : {std::pair(0, 0), {1, 63}, {0x100, 63}}) {
+    const VectorStream stream =
+        VectorStream().Words(kAntiAliasingAtom, {value}).Color(kWhite).Draw(Path().Rectangle(0, 0, 1.25, 1));
+    EXPECT_EQ(Green(*Drawn(stream, 3, 1), 1, 0), half) << value;
+  }
 }
 
 TEST(CurveFill, AClippedDrawingIsPartOfTheWholeOne) {

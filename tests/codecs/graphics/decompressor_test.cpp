@@ -218,11 +218,40 @@ TEST(GraphicsDecompressor, DamageIsAnErrorAndLeavesTheSequenceUsable) {
   }
 }
 
-TEST(GraphicsDecompressor, TheHeadersLengthEndsTheDataOnlyWhereTheCallerGivesNoSize) {
+// Bytes that a frame claims and does not hold are missing, however the frame arrives.
+TEST(GraphicsDecompressor, ACutFrameFailsAlikeWholeAndInPieces) {
+  const Bytes frame = GraphicsFrame({0x61, 5, 0x81, 1, 2, 0xA5, 0x5A, 0x0F, 0xF0});
+  for (size_t length = 1; length < frame.size(); ++length) {
+    for (const bool length_fits : {false, true}) {
+      const Bytes cut = test::CutFrame(frame, length, length_fits);
+      SCOPED_TRACE(testing::Message() << length << (length_fits ? " fitted" : ""));
+      Screen whole(8, 8), pieces(8, 8, {.piece_bytes = 4});
+      EXPECT_EQ(whole.sequence.Draw(cut), ErrBadCompressedData);
+      EXPECT_EQ(pieces.sequence.Draw(cut), ErrBadCompressedData);
+      EXPECT_EQ(PixelsOf(*pieces.world), PixelsOf(*whole.world));
+    }
+  }
+}
+
+TEST(GraphicsDecompressor, KeepsItsMemoryInOrderWholeAndInPieces) {
+  const Bytes frame = GraphicsFrame({0x61, 5, 0x81, 1, 2, 0xA5, 0x5A, 0x0F, 0xF0});
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+              Screen whole(8, 8), pieces(8, 8, {.piece_bytes = 4});
+              if (const ResultCode error = whole.sequence.Draw(frame)) return error;
+              if (const ResultCode error = pieces.sequence.Draw(frame)) return error;
+              EXPECT_EQ(PixelsOf(*pieces.world), PixelsOf(*whole.world));
+              const ResultCode cut = pieces.sequence.Draw(test::CutFrame(frame, frame.size() - 2, false));
+              return cut == ErrBadCompressedData ? ResultOK : cut ? cut : ErrCodecFailed;
+            }),
+            "");
+}
+
+// In pieces the description gives the size.
+TEST(GraphicsDecompressor, TheHeadersLengthEndsTheDataOnlyWhereNoSizeIsGiven) {
   const Bytes understated = {0x80, 0, 0, 7, 0x60, 1, 0x60, 1};
   EXPECT_EQ(Screen(4, 8).sequence.Draw(understated), ResultOK);
   EXPECT_EQ(Screen(4, 8).sequence.DrawUnsized(understated.data()), ErrBadCompressedData);
-  EXPECT_EQ(Screen(4, 8, {.piece_bytes = 8}).sequence.Draw(understated), ErrBadCompressedData);
+  EXPECT_EQ(Screen(4, 8, {.piece_bytes = 8}).sequence.Draw(understated), ResultOK);
 }
 
 // The host never asks for these, so the test stands in its place.

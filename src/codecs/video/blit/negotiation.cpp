@@ -8,7 +8,7 @@ namespace ferrolink::blit {
 namespace {
 
 ResultCode BlitGetSourcePixelFormat(ImageDescHandle description, PixelFormat& format) {
-  const DescriptionExtension extension(description, kPixelFormatExtension);
+  const ImageDescExtension extension(description, kPixelFormatExtension);
   if (!extension) return extension.Status();
   ByteReader in = extension.Reader();
   format = in.Read<PixelFormat>();

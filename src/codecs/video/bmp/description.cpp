@@ -8,7 +8,7 @@ namespace {
 // Every extension is optional, but one that memory was too short to fetch must not pass for absent.
 template <class Read>
 ResultCode ReadExtension(ImageDescHandle description, FourCharTag type, Read read) {
-  const DescriptionExtension extension(description, type);
+  const ImageDescExtension extension(description, type);
   if (!extension) return extension.Status() == ErrOutOfMemory ? ErrOutOfMemory : ResultOK;
   ByteReader in = extension.Reader();
   read(in);
