@@ -32,7 +32,6 @@ struct H261Decoder {
   // These last for one picture.
   H261BitReader reader;
   bool size_known;
-  bool vector_left_picture;
   int gob_index;
   H261MacroblockState macroblock;
 };

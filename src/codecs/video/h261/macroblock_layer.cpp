@@ -104,14 +104,7 @@ ResultCode DecodeMacroblock(H261Decoder& decoder, int index) {
   if (header) return header;
   if (const ResultCode error = H261DecodeBlocks(decoder.reader, macroblock)) return error;
 
-  const Position origin = decoder.format.MacroblockOrigin(decoder.gob_index, index);
-  if (decoder.format.HoldsMacroblockAt({origin.x + macroblock.vector.x, origin.y + macroblock.vector.y})) {
-    H261ReconstructMacroblock(decoder, origin);
-  } else {
-    // The picture has failed, but the rest of it is still the best reference for the next.
-    decoder.vector_left_picture = true;
-    CopyMacroblock(decoder, origin, {});
-  }
+  H261ReconstructMacroblock(decoder, decoder.format.MacroblockOrigin(decoder.gob_index, index));
   return ResultOK;
 }
 

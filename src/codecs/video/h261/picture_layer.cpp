@@ -61,7 +61,7 @@ ResultCode DecodeGobs(H261Decoder& decoder) {
       return ErrBadCompressedData;
     }
   }
-  return decoder.vector_left_picture ? ErrBadCompressedData : ResultOK;
+  return ResultOK;
 }
 
 }  // namespace
@@ -71,7 +71,6 @@ ResultCode DecodePicture(H261Decoder& decoder, const CodedPicture& picture) {
     std::swap(decoder.reference, decoder.current);
   decoder.reader = H261BitReader(picture.data);
   decoder.size_known = picture.size_known;
-  decoder.vector_left_picture = false;
 
   if (!FindPictureStart(decoder.reader)) return ResultNoFrame;
   SkipPictureHeader(decoder.reader);

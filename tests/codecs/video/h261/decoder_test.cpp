@@ -113,6 +113,40 @@ TEST(H261Decoder, PredictsAVectorOnlyFromItsLeftNeighbour) {
   EXPECT_TRUE(decoding.Shows(expected));
 }
 
+// H.261 keeps vectors inside the picture. One that leaves it still predicts, from the nearest samples.
+TEST(H261Decoder, TakesTheReferencesEdgeForAVectorThatLeavesThePicture) {
+  const Levels some = {3, -2, 0, 1};
+  const struct {
+    int group, index;
+    uint8_t type;
+    H261MotionVector vector;
+    int pattern;
+  } steps[] = {
+      {1, 0, kHasVector, {-7, -16}, 0},
+      {1, 1, kHasVector | kHasPattern, {-16, -3}, 0x21},
+      {1, 11, kHasVector | kFiltered, {-9, 5}, 0},
+      {1, 22, kHasVector | kFiltered | kHasPattern, {-16, 15}, kAllBlocks},
+      {5, 21, kHasVector | kHasPattern, {-1, 15}, 0x10},
+      {5, 32, kHasVector | kHasPattern, {15, 15}, 0x3C},
+  };
+  Coder coder(kQcif);
+  Decoding decoding;
+  ASSERT_EQ(decoding.Next(coder.IntraPicture(Scene(kQcif), 4)), ResultOK);
+  Picture expected = coder.Decoded();
+  Writer out = Writer().StartPicture();
+  int group = 0;
+  for (const auto& [in_group, index, type, vector, pattern] : steps) {
+    if (in_group != group && group == 1) out.StartGob(3);
+    if (in_group != group) out.StartGob(group = in_group);
+    const Macroblock macroblock = {index, type, 8, vector, pattern, {some, some, some, some, some, some}};
+    out.Add(macroblock);
+    Reconstruct(coder.Decoded(), kQcif.MacroblockOrigin(kQcif.GobIndex(in_group), index), macroblock,
+                expected);
+  }
+  EXPECT_EQ(decoding.Next(out), ResultOK);
+  EXPECT_TRUE(decoding.Shows(expected));
+}
+
 // Each picture follows one of grey 10 and one of grey 20. So 20 is a copy of the reference, and 10 is an
 // area that the picture has left out.
 TEST(H261Decoder, FindsItsWayThroughOddAndDamagedPictures) {
@@ -158,7 +192,7 @@ TEST(H261Decoder, FindsItsWayThroughOddAndDamagedPictures) {
       {"65 coefficients", whole(intra_block(65)), {10, 50, 60, 20}},
       {"damaged last GOB", whole(begun()).Bits("0000 0010 1"), {40, 50, 60, 10}, ErrBadCompressedData},
       {"the same before the next", whole(begun()).Bits("0000 0010 1").StartPicture(), {40, 50, 60, 10}},
-      {"vector outside", whole(FirstGob().Add(outside)), {20, 50, 60, 20}, ErrBadCompressedData},
+      {"vector outside", whole(FirstGob().Add(outside)), {20, 50, 60, 20}},
   };
   const Bytes first = GreyPicture(10), second = GreyPicture(20);
   for (const auto& [name, data, greys, result] : cases) {
