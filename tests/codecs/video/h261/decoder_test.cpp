@@ -16,7 +16,7 @@ class Decoding {
     decoder_ = {format, FrameOf(frames_[0]), FrameOf(frames_[1])};
   }
 
-  ResultCode Next(const Bytes& data) { return Decode({data, true, decoder_.frame_number + 1}); }
+  ResultCode Next(const Bytes& data) { return Decode({data, true, decoder_.gob.frame_number + 1}); }
   ResultCode Decode(const CodedPicture& picture) { return DecodePicture(decoder_, picture); }
 
   const Picture& Current() const {
