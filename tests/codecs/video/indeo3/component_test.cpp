@@ -41,6 +41,19 @@ TEST(Indeo, DrawsInTheDestinationRectangleUnderEveryCodecType) {
   }
 }
 
+// A band of more than three lines is drawn; a lower one is decoded for the frames after it, but not drawn.
+TEST(Indeo, OnlyBandsOfMoreThanThreeLinesAreDrawn) {
+  for (const int height : {3, 4}) {
+    const Canvas canvas(kFormatYUVS, 16, height);
+    EXPECT_EQ(canvas.Begin(Describe(16, height).get()).Draw(GreyFrame()), ResultOK) << height;
+    if (height > 3) {
+      EXPECT_THAT(canvas.Pixels(), Each(0x8080));
+    } else {
+      EXPECT_EQ(canvas.Pixels(), canvas.Before());
+    }
+  }
+}
+
 // A damaged header is also told to the debugger, in the codec's own words; other failures are not.
 TEST(Indeo, FramesThatDrawNothing) {
   constexpr const char* kChecksum = "Frame header checksum error";
