@@ -147,6 +147,37 @@ TEST(H261Decoder, TakesTheReferencesEdgeForAVectorThatLeavesThePicture) {
   EXPECT_TRUE(decoding.Shows(expected));
 }
 
+// The coder shares the decoder's code lists, so a pattern or a coefficient whose code is exchanged with
+// another of its length would pass unseen. Each macroblock here is written out from Tables 4 and 5 of H.261.
+TEST(H261Decoder, ReadsPatternsAndCoefficientsWrittenOutByHand) {
+  const struct {
+    Codeword pattern_and_coefficients;
+    int pattern;
+    int block;
+    Levels levels;
+  } steps[] = {
+      {"1101 0101 0 10", 4, 3, {0, 0, 1}},                        // Y4; run 2, level 1.
+      {"1100 0100 1 10", 8, 2, {-2}},                             // Y3; level -2.
+      {"0101 1 10 0011 1 0 10", 1, 5, {1, 0, 0, 0, 1}},           // Cr; level 1, then run 3, level 1.
+      {"0100 1 11 0001 11 1 10", 2, 4, {-1, 0, 0, 0, 0, 0, -1}},  // Cb; level -1, then run 5, level -1.
+      {"1011 0000 01 000011 00000011 10", 16, 1, {0, 0, 0, 3}},   // Y2; escaped run 3, level 3.
+  };
+  Coder coder(kQcif);
+  Decoding decoding;
+  ASSERT_EQ(decoding.Next(coder.IntraPicture(Scene(kQcif), 4)), ResultOK);
+  Writer out = FirstGob();
+  Picture expected = coder.Decoded();
+  int index = 0;
+  for (const auto& [codes, pattern, block, levels] : steps) {
+    out.Bits("1 1").Bits(codes);  // The next macroblock, inter with a pattern.
+    Macroblock macroblock = {.index = index, .type = kHasPattern, .quantiser = 8, .pattern = pattern};
+    macroblock.levels[block] = levels;
+    Reconstruct(coder.Decoded(), kQcif.MacroblockOrigin(0, index++), macroblock, expected);
+  }
+  EXPECT_EQ(decoding.Next(out.StartGob(3).StartGob(5)), ResultOK);
+  EXPECT_TRUE(decoding.Shows(expected));
+}
+
 // Each picture follows one of grey 10 and one of grey 20. So 20 is a copy of the reference, and 10 is an
 // area that the picture has left out.
 TEST(H261Decoder, FindsItsWayThroughOddAndDamagedPictures) {
