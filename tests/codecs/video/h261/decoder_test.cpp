@@ -147,20 +147,32 @@ TEST(H261Decoder, TakesTheReferencesEdgeForAVectorThatLeavesThePicture) {
   EXPECT_TRUE(decoding.Shows(expected));
 }
 
-// The coder shares the decoder's code lists, so a pattern or a coefficient whose code is exchanged with
-// another of its length would pass unseen. Each macroblock here is written out from Tables 4 and 5 of H.261.
-TEST(H261Decoder, ReadsPatternsAndCoefficientsWrittenOutByHand) {
+// The coder shares the decoder's code lists, so a type, a pattern or a coefficient whose code is exchanged
+// with another would pass unseen. Each macroblock here is written out from Tables 2 to 5 of H.261.
+TEST(H261Decoder, ReadsMacroblocksWrittenOutByHand) {
+  const auto inter = [](int pattern, int block, Levels levels) {
+    Macroblock macroblock = {.type = kHasPattern, .quantiser = 8, .pattern = pattern};
+    macroblock.levels[block] = levels;
+    return macroblock;
+  };
   const struct {
-    Codeword pattern_and_coefficients;
-    int pattern;
-    int block;
-    Levels levels;
+    Codeword after_address;
+    Macroblock macroblock;
   } steps[] = {
-      {"1101 0101 0 10", 4, 3, {0, 0, 1}},                        // Y4; run 2, level 1.
-      {"1100 0100 1 10", 8, 2, {-2}},                             // Y3; level -2.
-      {"0101 1 10 0011 1 0 10", 1, 5, {1, 0, 0, 0, 1}},           // Cr; level 1, then run 3, level 1.
-      {"0100 1 11 0001 11 1 10", 2, 4, {-1, 0, 0, 0, 0, 0, -1}},  // Cb; level -1, then run 5, level -1.
-      {"1011 0000 01 000011 00000011 10", 16, 1, {0, 0, 0, 3}},   // Y2; escaped run 3, level 3.
+      {"1 1101 0101 0 10", inter(4, 3, {0, 0, 1})},                        // Y4; run 2, level 1.
+      {"1 1100 0100 1 10", inter(8, 2, {-2})},                             // Y3; level -2.
+      {"1 0101 1 10 0011 1 0 10", inter(1, 5, {1, 0, 0, 0, 1})},           // Cr; level 1, run 3 level 1.
+      {"1 0100 1 11 0001 11 1 10", inter(2, 4, {-1, 0, 0, 0, 0, 0, -1})},  // Cb; level -1, run 5 level -1.
+      {"1 1011 0000 01 000011 00000011 10", inter(16, 1, {0, 0, 0, 3})},   // Y2; escaped run 3, level 3.
+      {"001 1 1", {.type = kHasVector | kFiltered, .pattern = 0}},         // Filtered, vector (0, 0).
+      {"01 011 010 1100 0100 1 10",                                        // Predicted: (0, 0) + (-1, 1).
+       {.type = kHasVector | kFiltered | kHasPattern,
+        .quantiser = 8,
+        .vector = {-1, 1},
+        .pattern = 8,
+        .levels = {{{}, {}, {-2}}}}},
+      {"0000 1 01010 1011 11 10",  // Quantiser 10.
+       {.type = kHasPattern | kHasQuantiser, .quantiser = 10, .pattern = 16, .levels = {{{}, {-1}}}}},
   };
   Coder coder(kQcif);
   Decoding decoding;
@@ -168,10 +180,9 @@ TEST(H261Decoder, ReadsPatternsAndCoefficientsWrittenOutByHand) {
   Writer out = FirstGob();
   Picture expected = coder.Decoded();
   int index = 0;
-  for (const auto& [codes, pattern, block, levels] : steps) {
-    out.Bits("1 1").Bits(codes);  // The next macroblock, inter with a pattern.
-    Macroblock macroblock = {.index = index, .type = kHasPattern, .quantiser = 8, .pattern = pattern};
-    macroblock.levels[block] = levels;
+  for (auto [bits, macroblock] : steps) {
+    out.Bits("1").Bits(bits);  // The next macroblock.
+    macroblock.index = index;
     Reconstruct(coder.Decoded(), kQcif.MacroblockOrigin(0, index++), macroblock, expected);
   }
   EXPECT_EQ(decoding.Next(out.StartGob(3).StartGob(5)), ResultOK);
