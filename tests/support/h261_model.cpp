@@ -136,7 +136,11 @@ Samples Predict(const Picture& reference, Position origin, int block, uint8_t ty
   Samples samples = {};
   if (type & kIntra) return samples;
   const auto [plane, x, y] = PlaceOf(origin, block, vector);
-  for (int i = 0; i < kBlockSamples; ++i) samples[i] = reference.planes[plane].At(x + i % 8, y + i / 8);
+  // Beyond the picture's edge, the edge itself.
+  const Plane& from = reference.planes[plane];
+  const int height = static_cast<int>(from.samples.size()) / from.width;
+  for (int i = 0; i < kBlockSamples; ++i)
+    samples[i] = from.At(std::clamp(x + i % 8, 0, from.width - 1), std::clamp(y + i / 8, 0, height - 1));
   return type & kFiltered ? LoopFilter(samples) : samples;
 }
 

@@ -52,9 +52,12 @@ void DropAlpha(const Blit& blit, Rect16 area) {
 
 constexpr Mover BlitIndexedTo16Masked = ExpandIndexes<To16>;
 constexpr Mover BlitIndexedTo32Masked = ExpandIndexes<To32>;
+constexpr Mover BlitBGRATo24BGMasked = DropAlpha<ToBGRA, kFormatBGR>;
 
+// The other 32-bit sources go to either order of 24 bits in the same way.
 template <PixelFormat kDestination>
 Mover PickAlphaDropper(PixelFormat source) {
+  if (kDestination == kFormatBGR && source == kFormatBGRA) return BlitBGRATo24BGMasked;
   return WithDirectFormat(source, Mover{}, []<class Source>(Source) -> Mover {
     if constexpr (Is32BitFormat<Source>) return DropAlpha<Source, kDestination>;
     return nullptr;

@@ -48,9 +48,14 @@ void* H261AllocPtrClear(size_t size) {
   return block ? std::memset(block, 0, size) : nullptr;
 }
 
-void* H261NewPtrClear(size_t size) {
-  return AfterHeader(NewSharedClearedFixedBlock(sizeof(BlockHeader) + size), nullptr);
+template <bool kCleared>
+void* H261NewPtr(size_t size) {
+  const size_t total = sizeof(BlockHeader) + size;
+  return AfterHeader(kCleared ? NewSharedClearedFixedBlock(total) : NewSharedFixedBlock(total), nullptr);
 }
+
+template void* H261NewPtr<false>(size_t);
+template void* H261NewPtr<true>(size_t);
 
 void H261FreePtr(void* block) {
   if (!block) return;

@@ -10,8 +10,10 @@ namespace ferrolink::h261 {
 void* H261AllocPtr(size_t size);
 void* H261AllocPtrClear(size_t size);
 
-// From the shared zone only, for what all instances use.
-void* H261NewPtrClear(size_t size);
+// From the shared zone only, for what all instances use; zero-filled or not.
+template <bool kCleared>
+void* H261NewPtr(size_t size);
+inline constexpr auto H261NewPtrClear = H261NewPtr<true>;
 
 // For a block of any of these, or null.
 void H261FreePtr(void* block);

@@ -47,17 +47,19 @@ struct CoefficientBlock {
   std::array<int32_t, kBlockSamples> scaled;  // Column after column, as the transform's first pass reads.
   uint16_t lines;                             // The rows and columns in use; see `FirstLines`.
 
-  void Store(int position, int8_t level, const DequantTable& table) {
-    const CoefficientPlace place = kGeometry[position];
-    scaled[place.index] = table[static_cast<uint8_t>(level)][place.scale] >> (position == 0);
-    lines |= place.lines;
-  }
-
   // This level is the block's mean, whatever the quantiser.
   void StoreIntraDc(int level) {
     scaled[0] = level << kFractionBits;
     lines |= FirstLines(1, 1);
   }
 };
+
+// Puts the level of a zigzag position in its place, scaled for the transform. The lines that it marks choose
+// the transform's reduced form, which reads only the places that this has filled.
+inline void H261Dezigzag(CoefficientBlock& block, int position, int8_t level, const DequantTable& table) {
+  const CoefficientPlace place = kGeometry[position];
+  block.scaled[place.index] = table[static_cast<uint8_t>(level)][place.scale] >> (position == 0);
+  block.lines |= place.lines;
+}
 
 }  // namespace ferrolink::h261

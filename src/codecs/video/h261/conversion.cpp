@@ -44,28 +44,46 @@ void PackRows(RowPair rows, int width, uint8_t chroma_flip) {
   }
 }
 
-// A chrominance difference times so many thousandths, rounded half away from zero. Fifteen bits of the
-// fraction are enough for that to be exact at every difference, with the four factors in use.
-template <int kThousandths>
-SampleRow Weigh(SampleRow difference) {
-  constexpr int16_t kWhole = kThousandths / 1000;
-  constexpr int16_t kFraction = (kThousandths % 1000 * 0x8000 + 500) / 1000;
-  const auto halves = SampleRow(_mm_mulhi_epi16(__m128i(4 * difference), Replicate(kFraction)));
-  return kWhole * difference + ((halves + 1) >> 1);
-}
+// What a chrominance sample adds to red, green or blue: its difference from the middle times so many
+// thousandths, rounded half away from zero.
+struct H261ColorTables {
+  static constexpr int kSamples = 256;
+
+  int16_t cr_to_red[kSamples];
+  int16_t cb_to_green[kSamples];
+  int16_t cr_to_green[kSamples];
+  int16_t cb_to_blue[kSamples];
+};
+
+constexpr H261ColorTables kColorTables = [] {
+  const auto weigh = [](int sample, int thousandths) {
+    const int product = (sample - kNeutralChroma) * thousandths;
+    return static_cast<int16_t>((product + (product < 0 ? -500 : 500)) / 1000);
+  };
+  H261ColorTables tables = {};
+  for (int sample = 0; sample < H261ColorTables::kSamples; ++sample) {
+    tables.cr_to_red[sample] = weigh(sample, 1402);
+    tables.cb_to_green[sample] = weigh(sample, 344);
+    tables.cr_to_green[sample] = weigh(sample, 714);
+    tables.cb_to_blue[sample] = weigh(sample, 1772);
+  }
+  return tables;
+}();
 
 // What the chrominance adds to the luminance of eight pixels.
 struct ColorOffsets {
   SampleRow red, green, blue;
 };
 
+// Each of the four samples serves two pixels.
 ColorOffsets OffsetsOf(const uint8_t* cb, const uint8_t* cr) {
-  const auto differences = [](const uint8_t* from) {
-    const __m128i four = _mm_cvtsi32_si128(LoadNative<int32_t>(from));
-    return SampleRow(_mm_unpacklo_epi8(_mm_unpacklo_epi8(four, four), _mm_setzero_si128())) - kNeutralChroma;
+  const auto look_up = [](const int16_t* table, const uint8_t* samples) {
+    const int16_t a = table[samples[0]], b = table[samples[1]], c = table[samples[2]], d = table[samples[3]];
+    return SampleRow{a, a, b, b, c, c, d, d};
   };
-  const SampleRow blue = differences(cb), red = differences(cr);
-  return {Weigh<1402>(red), -(Weigh<344>(blue) + Weigh<714>(red)), Weigh<1772>(blue)};
+  const H261ColorTables& tables = kColorTables;
+  return {look_up(tables.cr_to_red, cr), -(look_up(tables.cb_to_green, cb) + look_up(tables.cr_to_green, cr)),
+          look_up(tables.cb_to_blue, cb)};
 }
 
 void StoreColors(uint8_t* to, SampleRow luma, const ColorOffsets& offsets) {

@@ -23,17 +23,27 @@ struct H261MacroblockState {
   std::array<CoefficientBlock, kBlocksPerMacroblock> blocks;  // Only the coded ones mean anything.
 };
 
+// Where decoding stands.
+struct H261GobState {
+  int32_t frame_number;  // Of the picture in `current`.
+  int gob_index;         // In the picture, from 0; it chooses where the GOB's macroblocks go.
+};
+
+// What the header of a GOB says, after its start code.
+struct H261GobHeader {
+  int group_number;  // 0 when the start code was a picture's.
+  int quantiser;
+};
+
 struct H261Decoder {
   H261PictureFormat format;
   H261Frame reference;
-  H261Frame current;     // What a picture leaves out stays as it was two pictures ago.
-  int32_t frame_number;  // Of the picture in `current`.
+  H261Frame current;  // What a picture leaves out stays as it was two pictures ago.
+  H261GobState gob;
 
   // These last for one picture.
   H261BitReader reader;
   bool size_known;
-  bool vector_left_picture;
-  int gob_index;
   H261MacroblockState macroblock;
 };
 

@@ -55,20 +55,43 @@ struct H261MotionVector {
   int x, y;
 };
 
+// Where the GOBs lie in a picture, and the macroblocks in a GOB, in luminance samples. CIF has two columns
+// of GOBs; QCIF has the left one only.
+struct H261GobOffsetTable {
+  static constexpr int kMostGobs = 12;
+
+  std::array<Position, kMostGobs> gobs;
+  std::array<Position, kMacroblocksPerGob> macroblocks;
+
+  static constexpr H261GobOffsetTable For(bool cif) {
+    H261GobOffsetTable table = {};
+    constexpr int kGobWidth = kGobColumns * kMacroblockSize, kGobHeight = kGobRows * kMacroblockSize;
+    for (int gob = 0; gob < kMostGobs; ++gob)
+      table.gobs[gob] =
+          cif ? Position{gob % 2 * kGobWidth, gob / 2 * kGobHeight} : Position{0, gob * kGobHeight};
+    for (int macroblock = 0; macroblock < kMacroblocksPerGob; ++macroblock)
+      table.macroblocks[macroblock] = {macroblock % kGobColumns * kMacroblockSize,
+                                       macroblock / kGobColumns * kMacroblockSize};
+    return table;
+  }
+};
+
+inline constexpr H261GobOffsetTable kCifOffsets = H261GobOffsetTable::For(true);
+inline constexpr H261GobOffsetTable kQcifOffsets = H261GobOffsetTable::For(false);
+
 struct H261PictureFormat {
   int width;
   int height;
   int gob_count;
   bool cif;
 
-  // CIF has two columns of GOBs. QCIF has the left one only, and so the odd group numbers.
+  // QCIF has the odd group numbers.
   constexpr int GobIndex(int group_number) const { return cif ? group_number - 1 : (group_number - 1) / 2; }
 
   constexpr Position MacroblockOrigin(int gob, int macroblock) const {
-    const int gob_column = cif ? gob % 2 : 0;
-    const int gob_row = cif ? gob / 2 : gob;
-    return {(gob_column * kGobColumns + macroblock % kGobColumns) * kMacroblockSize,
-            (gob_row * kGobRows + macroblock / kGobColumns) * kMacroblockSize};
+    const H261GobOffsetTable& offsets = cif ? kCifOffsets : kQcifOffsets;
+    const Position at = offsets.gobs[gob], within = offsets.macroblocks[macroblock];
+    return {at.x + within.x, at.y + within.y};
   }
 
   constexpr bool HoldsMacroblockAt(Position at) const {

@@ -72,7 +72,7 @@ bool ReadBlock(H261BitReader& in, bool intra, const DequantTable& table, Coeffic
     }
     position += code.run;
     if (position >= kBlockSamples) return false;  // As it is after an undefined code.
-    block.Store(position++, code.level, table);
+    H261Dezigzag(block, position++, code.level, table);
   }
   return true;
 }
@@ -92,7 +92,7 @@ ResultCode H261DecodeBlocks(H261BitReader& reader, H261MacroblockState& macroblo
 // Those between the last coded macroblock and the one at `index` stay as they were in the reference.
 void PassOverMacroblocks(H261Decoder& decoder, int index) {
   for (int skipped = decoder.macroblock.index + 1; skipped < index; ++skipped)
-    CopyMacroblock(decoder, decoder.format.MacroblockOrigin(decoder.gob_index, skipped), {});
+    CopyMacroblock(decoder, decoder.format.MacroblockOrigin(decoder.gob.gob_index, skipped), {});
   decoder.macroblock.index = index;
 }
 
@@ -104,14 +104,7 @@ ResultCode DecodeMacroblock(H261Decoder& decoder, int index) {
   if (header) return header;
   if (const ResultCode error = H261DecodeBlocks(decoder.reader, macroblock)) return error;
 
-  const Position origin = decoder.format.MacroblockOrigin(decoder.gob_index, index);
-  if (decoder.format.HoldsMacroblockAt({origin.x + macroblock.vector.x, origin.y + macroblock.vector.y})) {
-    H261ReconstructMacroblock(decoder, origin);
-  } else {
-    // The picture has failed, but the rest of it is still the best reference for the next.
-    decoder.vector_left_picture = true;
-    CopyMacroblock(decoder, origin, {});
-  }
+  H261ReconstructMacroblock(decoder, decoder.format.MacroblockOrigin(decoder.gob.gob_index, index));
   return ResultOK;
 }
 

@@ -40,38 +40,39 @@ bool H261ScanToStartCode(H261BitReader& in) {
 }
 
 // From just after the group number.
-ResultCode H261DecodeGob(H261Decoder& decoder, int group_number) {
-  decoder.macroblock.quantiser = static_cast<int>(decoder.reader.Read(kQuantiserBits));
+ResultCode H261DecodeGob(H261Decoder& decoder, H261GobHeader& header) {
+  header.quantiser = static_cast<int>(decoder.reader.Read(kQuantiserBits));
   SkipSpareBytes(decoder.reader);
-  decoder.gob_index = decoder.format.GobIndex(group_number);
-  if (decoder.gob_index >= decoder.format.gob_count || decoder.reader.RanShort()) return ErrBadCompressedData;
+  decoder.macroblock.quantiser = header.quantiser;
+  decoder.gob.gob_index = decoder.format.GobIndex(header.group_number);
+  if (decoder.gob.gob_index >= decoder.format.gob_count || decoder.reader.RanShort())
+    return ErrBadCompressedData;
   return DecodeMacroblocks(decoder);
 }
 
 // From just after the first GOB's start code.
 ResultCode DecodeGobs(H261Decoder& decoder) {
   for (uint32_t missing = (1u << decoder.format.gob_count) - 1; missing;) {
-    const auto group_number = static_cast<int>(decoder.reader.Read(kGroupNumberBits));
-    if (group_number == kPictureGroupNumber) break;
-    if (H261DecodeGob(decoder, group_number) == ResultOK) {
-      missing &= ~(1u << decoder.gob_index);
+    H261GobHeader header = {static_cast<int>(decoder.reader.Read(kGroupNumberBits))};
+    if (header.group_number == kPictureGroupNumber) break;
+    if (H261DecodeGob(decoder, header) == ResultOK) {
+      missing &= ~(1u << decoder.gob.gob_index);
     } else if (!decoder.size_known) {
       break;  // This may well be what follows the picture, and a search could run off the data.
     } else if (!H261ScanToStartCode(decoder.reader)) {
       return ErrBadCompressedData;
     }
   }
-  return decoder.vector_left_picture ? ErrBadCompressedData : ResultOK;
+  return ResultOK;
 }
 
 }  // namespace
 
 ResultCode DecodePicture(H261Decoder& decoder, const CodedPicture& picture) {
-  if (std::exchange(decoder.frame_number, picture.frame_number) != picture.frame_number)
+  if (std::exchange(decoder.gob.frame_number, picture.frame_number) != picture.frame_number)
     std::swap(decoder.reference, decoder.current);
   decoder.reader = H261BitReader(picture.data);
   decoder.size_known = picture.size_known;
-  decoder.vector_left_picture = false;
 
   if (!FindPictureStart(decoder.reader)) return ResultNoFrame;
   SkipPictureHeader(decoder.reader);

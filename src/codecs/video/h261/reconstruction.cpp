@@ -1,19 +1,23 @@
 #include "codecs/video/h261/reconstruction.h"
 
+#include <algorithm>
+
 #include "codecs/video/h261/transform.h"
 
 namespace ferrolink::h261 {
 namespace {
 
-// A square of the current frame, and the one of the reference that predicts it.
+// A square of the current frame, and the one of the reference that predicts it. The prediction has rows of
+// its own length, since it may be a copy of the reference's edge.
 struct Square {
   uint8_t* to;
   const uint8_t* from;
   ptrdiff_t row_bytes;
+  ptrdiff_t from_row_bytes;
 
   Square Quarter(int index) const {
-    const ptrdiff_t offset = (index / 2 * row_bytes + index % 2) * kBlockSize;
-    return {to + offset, from + offset, row_bytes};
+    const auto offset = [&](ptrdiff_t rows) { return (index / 2 * rows + index % 2) * kBlockSize; };
+    return {to + offset(row_bytes), from + offset(from_row_bytes), row_bytes, from_row_bytes};
   }
 };
 
@@ -21,21 +25,41 @@ struct MacroblockSquares {
   Square luma, cb, cr;
 };
 
+// Where a vector leads past the picture's edge, the prediction takes the nearest samples inside it.
+struct EdgePrediction {
+  uint8_t luma[kMacroblockSize * kMacroblockSize];
+  uint8_t cb[kBlockSamples];
+  uint8_t cr[kBlockSamples];
+};
+
 // The chrominance vector is half the luminance one, rounded towards zero.
-MacroblockSquares Locate(const H261Decoder& decoder, Position origin, H261MotionVector vector) {
-  const auto in_plane = [&](uint8_t* H261Frame::*plane, int divisor) {
-    const ptrdiff_t row_bytes = decoder.format.width / divisor;
-    const ptrdiff_t offset = origin.y / divisor * row_bytes + origin.x / divisor;
-    const ptrdiff_t motion = vector.y / divisor * row_bytes + vector.x / divisor;
-    return Square{decoder.current.*plane + offset, decoder.reference.*plane + offset + motion, row_bytes};
+MacroblockSquares Locate(const H261Decoder& decoder, Position origin, H261MotionVector vector,
+                         EdgePrediction& edge) {
+  const bool inside = decoder.format.HoldsMacroblockAt({origin.x + vector.x, origin.y + vector.y});
+  const auto in_plane = [&](uint8_t* H261Frame::*plane, int divisor, uint8_t* edge_samples) {
+    const int width = decoder.format.width / divisor, height = decoder.format.height / divisor;
+    const int x = origin.x / divisor, y = origin.y / divisor;
+    const int from_x = x + vector.x / divisor, from_y = y + vector.y / divisor;
+    uint8_t* const to = decoder.current.*plane + y * width + x;
+    const uint8_t* const reference = decoder.reference.*plane;
+    if (inside) return Square{to, reference + from_y * width + from_x, width, width};
+
+    const int side = kMacroblockSize / divisor;
+    for (int row = 0; row < side; ++row) {
+      const uint8_t* const line = reference + std::clamp(from_y + row, 0, height - 1) * width;
+      for (int column = 0; column < side; ++column)
+        edge_samples[row * side + column] = line[std::clamp(from_x + column, 0, width - 1)];
+    }
+    return Square{to, edge_samples, width, side};
   };
-  return {in_plane(&H261Frame::luma, 1), in_plane(&H261Frame::cb, 2), in_plane(&H261Frame::cr, 2)};
+  return {in_plane(&H261Frame::luma, 1, edge.luma), in_plane(&H261Frame::cb, 2, edge.cb),
+          in_plane(&H261Frame::cr, 2, edge.cr)};
 }
 
 template <int kSize>
 void CopySquare(Square square) {
   for (int row = 0; row < kSize; ++row)
-    std::memcpy(square.to + row * square.row_bytes, square.from + row * square.row_bytes, kSize);
+    std::memcpy(square.to + row * square.row_bytes, square.from + row * square.from_row_bytes, kSize);
 }
 
 constexpr auto H261CopyBlock = CopySquare<kBlockSize>;
@@ -58,15 +82,18 @@ constexpr auto H261CopyMacroblockLuma = CopySquare<kMacroblockSize>;
   }
 }
 
-enum class Prediction { kNone, kPlain, kLoopFiltered };
+// The co-located prediction lies in a frame of the same layout as the square; a displaced one may not.
+enum class Prediction { kNone, kColocated, kDisplaced, kLoopFiltered };
 
 // `values` is read only for a coded block.
 template <Prediction kPrediction, bool kCoded>
 void BuildBlock(Square square, const Block* values) {
   Block block = {};
   if constexpr (kPrediction != Prediction::kNone) {
+    const ptrdiff_t from_row_bytes =
+        kPrediction == Prediction::kColocated ? square.row_bytes : square.from_row_bytes;
     for (int row = 0; row < kBlockSize; ++row)
-      block.rows[row] = LoadSamples(square.from + row * square.row_bytes);
+      block.rows[row] = LoadSamples(square.from + row * from_row_bytes);
   }
   if constexpr (kPrediction == Prediction::kLoopFiltered) H261LoopFilter8x8(block);
   for (int row = 0; row < kBlockSize; ++row) {
@@ -77,7 +104,8 @@ void BuildBlock(Square square, const Block* values) {
 }
 
 constexpr auto H261WriteBlock = BuildBlock<Prediction::kNone, true>;
-constexpr auto H261AddBlock = BuildBlock<Prediction::kPlain, true>;
+constexpr auto H261AddBlock = BuildBlock<Prediction::kColocated, true>;
+constexpr auto H261AddBlockMC = BuildBlock<Prediction::kDisplaced, true>;
 constexpr auto H261AddBlockFiltered = BuildBlock<Prediction::kLoopFiltered, true>;
 constexpr auto H261CopyBlockFiltered = BuildBlock<Prediction::kLoopFiltered, false>;
 
@@ -89,7 +117,8 @@ void ReconstructBlock(const H261MacroblockState& macroblock, int block, Square s
   Block values;
   TransformBlock(macroblock.blocks[block], values);
   if (macroblock.type & kIntra) return H261WriteBlock(square, &values);
-  return filtered ? H261AddBlockFiltered(square, &values) : H261AddBlock(square, &values);
+  if (filtered) return H261AddBlockFiltered(square, &values);
+  return macroblock.type & kHasVector ? H261AddBlockMC(square, &values) : H261AddBlock(square, &values);
 }
 
 }  // namespace
@@ -98,14 +127,16 @@ void H261ReconstructMacroblock(const H261Decoder& decoder, Position origin) {
   const H261MacroblockState& macroblock = decoder.macroblock;
   if (macroblock.type == kHasVector) return CopyMacroblock(decoder, origin, macroblock.vector);
 
-  const auto [luma, cb, cr] = Locate(decoder, origin, macroblock.vector);
+  EdgePrediction edge;
+  const auto [luma, cb, cr] = Locate(decoder, origin, macroblock.vector, edge);
   for (int block = 0; block < kLumaBlocks; ++block) ReconstructBlock(macroblock, block, luma.Quarter(block));
   ReconstructBlock(macroblock, kLumaBlocks, cb);
   ReconstructBlock(macroblock, kLumaBlocks + 1, cr);
 }
 
 void CopyMacroblock(const H261Decoder& decoder, Position origin, H261MotionVector vector) {
-  const auto [luma, cb, cr] = Locate(decoder, origin, vector);
+  EdgePrediction edge;
+  const auto [luma, cb, cr] = Locate(decoder, origin, vector, edge);
   H261CopyMacroblockLuma(luma);
   H261CopyBlock(cb);
   H261CopyBlock(cr);

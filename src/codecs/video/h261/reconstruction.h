@@ -1,4 +1,5 @@
-// Writes macroblocks into the current frame. The vector must keep the macroblock inside the picture.
+// Writes macroblocks into the current frame. A vector may lead outside the picture, as H.261 does not allow:
+// the reference's edge then stands for what lies beyond it.
 #pragma once
 
 #include "codecs/video/h261/decoder.h"

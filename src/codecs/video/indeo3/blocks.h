@@ -17,8 +17,9 @@ constexpr Word AddDeltas(Word samples, Word deltas) {
   return (samples + deltas) & EveryByte<Word>(kSampleMask);
 }
 
+// Of the rows above and below, for the rows that lie between two coded ones. One for each breadth.
 template <class Word>
-constexpr Word Average(Word a, Word b) {
+constexpr Word Indeo3AverageRows(Word a, Word b) {
   return (a + b) >> 1 & EveryByte<Word>(kSampleMask);
 }
 
@@ -59,9 +60,18 @@ struct BlockRows : Breadth {
       : first(cell.first + y * cell.pitch + x), pitch(cell.pitch) {}
 
   void Store(int row, Word samples) const { StoreNative(first + row * pitch, samples); }
-  void Fill(uint8_t sample) const {
-    for (int row = 0; row < kHeight; ++row) Store(row, EveryByte<Word>(sample));
+
+  // The same samples in each of the rows.
+  void Indeo3FillColumn(int first_row, int end_row, Word samples) const {
+    for (int row = first_row; row < end_row; ++row) Store(row, samples);
   }
+
+  // The rows of the column from those of `from`, which lie as far apart.
+  void Indeo3CopyColumn(int first_row, int end_row, const uint8_t* from) const {
+    for (int row = first_row; row < end_row; ++row) Store(row, LoadNative<Word>(from + row * pitch));
+  }
+
+  void Indeo3FillCell(uint8_t sample) const { Indeo3FillColumn(0, kHeight, EveryByte<Word>(sample)); }
 
   uint8_t* first;
   ptrdiff_t pitch;
@@ -81,15 +91,16 @@ struct IntraBlock : BlockRows<Breadth, kRows> {
     if constexpr (std::is_same_v<Breadth, Wide>) above = y == 0 ? WidenSamples(above) : above;
   }
 
-  void Add(int code, Word deltas) {
+  void Indeo3AddDeltaPair(int code, Word deltas) {
     const Word samples = AddDeltas(above, deltas);
-    if (kRows == 2) this->Store(2 * code, code == 0 && below_border ? samples : Average(above, samples));
+    if (kRows == 2)
+      this->Store(2 * code, code == 0 && below_border ? samples : Indeo3AverageRows(above, samples));
     this->Store(kRows * code + kRows - 1, samples);
     above = samples;
   }
 
   void Copy(int first_code, int end_code) const {
-    for (int row = first_code * kRows; row < end_code * kRows; ++row) this->Store(row, above);
+    this->Indeo3FillColumn(first_code * kRows, end_code * kRows, above);
   }
 
   Word above;
@@ -107,13 +118,13 @@ struct InterBlock : BlockRows<Breadth, kRows> {
 
   Word Predictor(int row) const { return LoadNative<Word>(reference + row * this->pitch); }
 
-  void Add(int code, Word deltas) const {
+  void Indeo3AddDeltaPair(int code, Word deltas) const {
     for (int row = code * kRows; row < (code + 1) * kRows; ++row)
       this->Store(row, AddDeltas(Predictor(row), deltas));
   }
 
   void Copy(int first_code, int end_code) const {
-    for (int row = first_code * kRows; row < end_code * kRows; ++row) this->Store(row, Predictor(row));
+    this->Indeo3CopyColumn(first_code * kRows, end_code * kRows, reference);
   }
 
   const uint8_t* reference;

@@ -18,7 +18,7 @@ struct BlockRun {
   uint8_t sample = 0;
 };
 
-BlockRun ReadBlockRun(ByteReader& in) {
+BlockRun Indeo3ReadCodeByte(ByteReader& in) {
   const int count = in.Byte();
   return count <= kLongestCopyRun ? BlockRun{count, BlockRun::kCopy}
                                   : BlockRun{count - kLongestCopyRun, BlockRun::kSkip};
@@ -35,7 +35,7 @@ CellResult Continue(BlockRun& run, const Block& block) {
   --run.count;
   if (run.action == BlockRun::kSkip && !Block::kIsInter) return CellResult::kPartlyLeft;
   if (run.action == BlockRun::kFill) {
-    block.Fill(run.sample);
+    block.Indeo3FillCell(run.sample);
   } else {
     block.Copy(0, kCodesPerBlock);
   }
@@ -59,7 +59,7 @@ CellResult FinishBlock(CodeType type, int place, const Block& block, ByteReader&
   switch (type) {
     case kSkipBlock: run = {1, BlockRun::kSkip}; break;
     case kSkipTwoBlocks: run = {2, BlockRun::kSkip}; break;
-    case kBlockRun: run = ReadBlockRun(in); break;
+    case kBlockRun: run = Indeo3ReadCodeByte(in); break;
     case kFillBlock: run = ReadFill(in); break;
     default: return CellResult::kEndOfPlane;
   }
@@ -73,9 +73,9 @@ CellResult DecodeBlock(Block block, BookPair books, ByteReader& in, BlockRun& ru
     const uint8_t code = in.Byte();
     const CodeType type = book.types[code];
     if (type == kQuad) {
-      block.Add(place++, Block::Quad(book, code));
+      block.Indeo3AddDeltaPair(place++, Block::Quad(book, code));
     } else if (type == kDyad) {
-      block.Add(place++, Block::Dyads(book, in.Byte(), code));
+      block.Indeo3AddDeltaPair(place++, Block::Dyads(book, in.Byte(), code));
     } else if ((type == kCopyFirstTwo && place == 0) || (type == kCopyUpToLast && place <= 1)) {
       const int end = type == kCopyFirstTwo ? 2 : kCodesPerBlock - 1;
       block.Copy(place, end);

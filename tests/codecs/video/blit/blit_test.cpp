@@ -142,6 +142,35 @@ TEST(Blitter, TheFormatComesFromTheExtension) {
   EXPECT_EQ(canvas.Pixels(), (PixelValues{0x0102, 0x0304}));
 }
 
+// A host that draws into a format the blitter did not offer, and that it has no mover for, is told so: the
+// frame is not there, masked or not.
+TEST(Blitter, RefusesADestinationThatItHasNoWayInto) {
+  const host::UniqueInstance blitter = test::Open(kImageDecompressorType, "blit"_tag);
+  const auto description = DescribeBlit(kFormatL555, kWidth, kHeight);
+  const Bytes frame = test::Random(2).Noise(kWidth * kHeight * 2);
+  for (const bool masked : {false, true}) {
+    const auto world = host::World::Make(kFormatARGB, kWidth, kHeight);
+    const Bytes before(world->Bytes().begin(), world->Bytes().end());
+    BlitSource mask = Mask();
+    CodecCapsRecord caps = {};
+    DecompressParamBlock params = {.sequence_id = 1,
+                                   .description = description.get(),
+                                   .data = frame.data(),
+                                   .buffer_size = static_cast<int32_t>(frame.size()),
+                                   .stop_line = kHeight,
+                                   .conditions = kConditionFirstBand | kConditionLastBand,
+                                   .capabilities = &caps,
+                                   .destination = world->Map(),
+                                   .destination_rect = world->Bounds(),
+                                   .source_seed = 1,
+                                   .sources = masked ? mask.Entry() : nullptr};
+    ASSERT_EQ(host::Call(blitter.get(), ImageCodecCalls::kCheckDecompressRequest, &params), ResultOK);
+    EXPECT_EQ(host::Call(blitter.get(), ImageCodecCalls::kDecompressBand, &params), ErrUnsupportedDestination)
+        << masked;
+    EXPECT_TRUE(Bytes(world->Bytes().begin(), world->Bytes().end()) == before) << masked;
+  }
+}
+
 TEST(Blitter, KeepsMemoryDiscipline) {
   const auto description =
       DescribeBlit(8, 2, 1, {ColorRGB16::FromBytes(1, 2, 3), ColorRGB16::FromBytes(4, 5, 6)});

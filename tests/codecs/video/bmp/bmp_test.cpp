@@ -162,6 +162,16 @@ TEST(BMPData, PlainRowsAreLoadedOneAtATimeUntilLoadingFails) {
   EXPECT_EQ(canvas.Pixels(), Over(canvas.Before(), {kKept, 2, 1}));
 }
 
+// Loading past the data's end is no failure: run lengths that stop without the end of the bitmap are drawn.
+TEST(BMPData, TheEndOfTheFileEndsRunsInPieces) {
+  for (const int piece_bytes : {1, 2, 6}) {
+    const Canvas canvas(8, 3, 2);
+    auto sequence = canvas.Begin(DescribeBMP({8, 1, {}, false}, 3, 2).get(), {.piece_bytes = piece_bytes});
+    EXPECT_EQ(sequence.Draw(Bytes{3, 5, 0, 0, 3, 6}), ResultOK) << piece_bytes;
+    EXPECT_EQ(canvas.Pixels(), (PixelValues{5, 5, 5, 6, 6, 6})) << piece_bytes;
+  }
+}
+
 TEST(BMPData, ComparesDescriptions) {
   const host::Colors colors = test::DistinctColors(4);
   const Masks masks = {0xFF, 0xFF00, 0xFF0000};

@@ -16,7 +16,7 @@ class Decoding {
     decoder_ = {format, FrameOf(frames_[0]), FrameOf(frames_[1])};
   }
 
-  ResultCode Next(const Bytes& data) { return Decode({data, true, decoder_.frame_number + 1}); }
+  ResultCode Next(const Bytes& data) { return Decode({data, true, decoder_.gob.frame_number + 1}); }
   ResultCode Decode(const CodedPicture& picture) { return DecodePicture(decoder_, picture); }
 
   const Picture& Current() const {
@@ -113,6 +113,82 @@ TEST(H261Decoder, PredictsAVectorOnlyFromItsLeftNeighbour) {
   EXPECT_TRUE(decoding.Shows(expected));
 }
 
+// H.261 keeps vectors inside the picture. One that leaves it still predicts, from the nearest samples.
+TEST(H261Decoder, TakesTheReferencesEdgeForAVectorThatLeavesThePicture) {
+  const Levels some = {3, -2, 0, 1};
+  const struct {
+    int group, index;
+    uint8_t type;
+    H261MotionVector vector;
+    int pattern;
+  } steps[] = {
+      {1, 0, kHasVector, {-7, -16}, 0},
+      {1, 1, kHasVector | kHasPattern, {-16, -3}, 0x21},
+      {1, 11, kHasVector | kFiltered, {-9, 5}, 0},
+      {1, 22, kHasVector | kFiltered | kHasPattern, {-16, 15}, kAllBlocks},
+      {5, 21, kHasVector | kHasPattern, {-1, 15}, 0x10},
+      {5, 32, kHasVector | kHasPattern, {15, 15}, 0x3C},
+  };
+  Coder coder(kQcif);
+  Decoding decoding;
+  ASSERT_EQ(decoding.Next(coder.IntraPicture(Scene(kQcif), 4)), ResultOK);
+  Picture expected = coder.Decoded();
+  Writer out = Writer().StartPicture();
+  int group = 0;
+  for (const auto& [in_group, index, type, vector, pattern] : steps) {
+    if (in_group != group && group == 1) out.StartGob(3);
+    if (in_group != group) out.StartGob(group = in_group);
+    const Macroblock macroblock = {index, type, 8, vector, pattern, {some, some, some, some, some, some}};
+    out.Add(macroblock);
+    Reconstruct(coder.Decoded(), kQcif.MacroblockOrigin(kQcif.GobIndex(in_group), index), macroblock,
+                expected);
+  }
+  EXPECT_EQ(decoding.Next(out), ResultOK);
+  EXPECT_TRUE(decoding.Shows(expected));
+}
+
+// The coder shares the decoder's code lists, so a type, a pattern or a coefficient whose code is exchanged
+// with another would pass unseen. Each macroblock here is written out from Tables 2 to 5 of H.261.
+TEST(H261Decoder, ReadsMacroblocksWrittenOutByHand) {
+  const auto inter = [](int pattern, int block, Levels levels) {
+    Macroblock macroblock = {.type = kHasPattern, .quantiser = 8, .pattern = pattern};
+    macroblock.levels[block] = levels;
+    return macroblock;
+  };
+  const struct {
+    Codeword after_address;
+    Macroblock macroblock;
+  } steps[] = {
+      {"1 1101 0101 0 10", inter(4, 3, {0, 0, 1})},                        // Y4; run 2, level 1.
+      {"1 1100 0100 1 10", inter(8, 2, {-2})},                             // Y3; level -2.
+      {"1 0101 1 10 0011 1 0 10", inter(1, 5, {1, 0, 0, 0, 1})},           // Cr; level 1, run 3 level 1.
+      {"1 0100 1 11 0001 11 1 10", inter(2, 4, {-1, 0, 0, 0, 0, 0, -1})},  // Cb; level -1, run 5 level -1.
+      {"1 1011 0000 01 000011 00000011 10", inter(16, 1, {0, 0, 0, 3})},   // Y2; escaped run 3, level 3.
+      {"001 1 1", {.type = kHasVector | kFiltered, .pattern = 0}},         // Filtered, vector (0, 0).
+      {"01 011 010 1100 0100 1 10",                                        // Predicted: (0, 0) + (-1, 1).
+       {.type = kHasVector | kFiltered | kHasPattern,
+        .quantiser = 8,
+        .vector = {-1, 1},
+        .pattern = 8,
+        .levels = {{{}, {}, {-2}}}}},
+      {"0000 1 01010 1011 11 10",  // Quantiser 10.
+       {.type = kHasPattern | kHasQuantiser, .quantiser = 10, .pattern = 16, .levels = {{{}, {-1}}}}},
+  };
+  Coder coder(kQcif);
+  Decoding decoding;
+  ASSERT_EQ(decoding.Next(coder.IntraPicture(Scene(kQcif), 4)), ResultOK);
+  Writer out = FirstGob();
+  Picture expected = coder.Decoded();
+  int index = 0;
+  for (auto [bits, macroblock] : steps) {
+    out.Bits("1").Bits(bits);  // The next macroblock.
+    macroblock.index = index;
+    Reconstruct(coder.Decoded(), kQcif.MacroblockOrigin(0, index++), macroblock, expected);
+  }
+  EXPECT_EQ(decoding.Next(out.StartGob(3).StartGob(5)), ResultOK);
+  EXPECT_TRUE(decoding.Shows(expected));
+}
+
 // Each picture follows one of grey 10 and one of grey 20. So 20 is a copy of the reference, and 10 is an
 // area that the picture has left out.
 TEST(H261Decoder, FindsItsWayThroughOddAndDamagedPictures) {
@@ -158,7 +234,7 @@ TEST(H261Decoder, FindsItsWayThroughOddAndDamagedPictures) {
       {"65 coefficients", whole(intra_block(65)), {10, 50, 60, 20}},
       {"damaged last GOB", whole(begun()).Bits("0000 0010 1"), {40, 50, 60, 10}, ErrBadCompressedData},
       {"the same before the next", whole(begun()).Bits("0000 0010 1").StartPicture(), {40, 50, 60, 10}},
-      {"vector outside", whole(FirstGob().Add(outside)), {20, 50, 60, 20}, ErrBadCompressedData},
+      {"vector outside", whole(FirstGob().Add(outside)), {20, 50, 60, 20}},
   };
   const Bytes first = GreyPicture(10), second = GreyPicture(20);
   for (const auto& [name, data, greys, result] : cases) {

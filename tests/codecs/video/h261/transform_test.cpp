@@ -15,7 +15,7 @@ Samples Transformed(Form form, const Levels& levels, int quantiser) {
   CoefficientBlock coefficients = {};
   for (int position = 0; position < kBlockSamples; ++position) {
     if (levels[position])
-      coefficients.Store(position, static_cast<int8_t>(levels[position]), kDequantTables[quantiser]);
+      H261Dezigzag(coefficients, position, static_cast<int8_t>(levels[position]), kDequantTables[quantiser]);
   }
   Block block;
   form(coefficients, block);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "codecs/video/indeo3/plane_decoder.h"
+#include "host/system/attributes.h"
 #include "tests/support/canvas.h"
 #include "tests/support/files.h"
 #include "tests/support/host.h"
@@ -40,30 +41,70 @@ TEST(Indeo, DrawsInTheDestinationRectangleUnderEveryCodecType) {
   }
 }
 
+// A band of more than three lines is drawn; a lower one is decoded for the frames after it, but not drawn.
+TEST(Indeo, OnlyBandsOfMoreThanThreeLinesAreDrawn) {
+  for (const int height : {3, 4}) {
+    const Canvas canvas(kFormatYUVS, 16, height);
+    EXPECT_EQ(canvas.Begin(Describe(16, height).get()).Draw(GreyFrame()), ResultOK) << height;
+    if (height > 3) {
+      EXPECT_THAT(canvas.Pixels(), Each(0x8080));
+    } else {
+      EXPECT_EQ(canvas.Pixels(), canvas.Before());
+    }
+  }
+}
+
+// A damaged header is also told to the debugger, in the codec's own words; other failures are not.
 TEST(Indeo, FramesThatDrawNothing) {
+  constexpr const char* kChecksum = "Frame header checksum error";
+  constexpr const char* kBitstream = "Bad bitstream header";
   const Bytes grey = GreyFrame(), null_frame = With(With(grey, 20, 0x80), 21, 0);
   const struct {
     const char* what;
     Bytes frame;
     ResultCode result;
-    host::DecompressionOptions options;
+    const char* told = "";
+    host::DecompressionOptions options = {};
   } cases[] = {
       {"null frame", null_frame, ResultOK},
       {"null frame that ends with its size", {null_frame.begin(), null_frame.begin() + 32}, ResultOK},
-      {"check word", With(grey, 8, grey[8] ^ 1), ErrCodecFailed},
-      {"version", With(grey, 16, 31), ErrCodecFailed},
-      {"flags", With(grey, 18, 0x10), ErrCodecFailed},
+      {"check word", With(grey, 8, grey[8] ^ 1), ErrCodecFailed, kChecksum},
+      {"check word's last byte", With(grey, 11, grey[11] ^ 0x80), ErrCodecFailed, kChecksum},
+      {"check word of a loaded frame",
+       With(grey, 8, grey[8] ^ 1),
+       ErrCodecFailed,
+       kChecksum,
+       {.piece_bytes = 100}},
+      {"version", With(grey, 16, 31), ErrCodecFailed, kBitstream},
+      {"version's high byte", With(grey, 17, 1), ErrCodecFailed, kBitstream},
+      {"flag 0x02", With(grey, 18, 0x02), ErrCodecFailed, kBitstream},
+      {"flag 0x10", With(grey, 18, 0x10), ErrCodecFailed, kBitstream},
+      {"flag 0x20", With(grey, 18, 0x20), ErrCodecFailed, kBitstream},
       {"plane offset", With(grey, 35, 0xFF), ErrBadCompressedData},
       {"cut in the frame header", {grey.begin(), grey.begin() + 15}, ErrBadCompressedData},
       {"cut in the bitstream header", {grey.begin(), grey.begin() + 63}, ErrBadCompressedData},
       {"cut in the last plane", {grey.begin(), grey.end() - 1}, ErrBadCompressedData},
-      {"larger than the buffer", grey, ErrDataProcFailed, {.piece_bytes = 32}},
-      {"failing to load", grey, ErrDataProcFailed, {.piece_bytes = 100, .failing_request = 1}},
+      {"larger than the buffer", grey, ErrDataProcFailed, "", {.piece_bytes = 32}},
+      {"failing to load", grey, ErrDataProcFailed, "", {.piece_bytes = 100, .failing_request = 1}},
   };
-  for (const auto& [what, frame, result, options] : cases) {
+  std::string& told = host::TheSystemProfile().last_debug_text;
+  for (const auto& [what, frame, result, text, options] : cases) {
+    told.clear();
     const Canvas canvas(kFormatYUVS, 16, 16);
     EXPECT_EQ(canvas.Begin(Describe(16, 16).get(), options).Draw(frame), result) << what;
+    EXPECT_EQ(told, text) << what;
     EXPECT_EQ(canvas.Pixels(), canvas.Before()) << what;
+  }
+}
+
+// Flags other than those that the header refuses are read past: 0x01, 0x04, 0x08, 0x40, 0x80 and the high
+// byte.
+TEST(Indeo, OtherFlagBitsAreAccepted) {
+  for (const uint8_t flags : {0x01, 0x04, 0x08, 0x40, 0x80}) {
+    const Canvas canvas(kFormatYUVS, 16, 16);
+    EXPECT_EQ(canvas.Begin(Describe(16, 16).get()).Draw(With(GreyFrame(), 18, flags)), ResultOK)
+        << int{flags};
+    EXPECT_THAT(canvas.Pixels(), Each(0x8080)) << int{flags};
   }
 }
 

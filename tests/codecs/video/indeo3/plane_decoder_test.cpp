@@ -79,6 +79,35 @@ TEST(IndeoPlanes, SplitsFallWhereTheyShould) {
   EXPECT_THAT(plane.All(), Each(kMiddleSample));
 }
 
+TEST(IndeoPlanes, PlanesHaveTheSizesOfTheirPicture) {
+  const struct {
+    int width, height, luma_width, luma_height, chroma_width, chroma_height;
+  } cases[] = {
+      {160, 120, 160, 120, 40, 32}, {164, 122, 164, 124, 44, 32}, {22, 7, 24, 8, 8, 4}, {1, 1, 4, 4, 4, 4}};
+  for (const auto& [width, height, luma_width, luma_height, chroma_width, chroma_height] : cases) {
+    const test::IndeoPlanes planes(width, height);
+    for (const PlaneSet& set : {planes.sets.a, planes.sets.b}) {
+      EXPECT_EQ(std::pair(set.y.width, set.y.height), std::pair(luma_width, luma_height)) << width;
+      for (const Plane& chroma : {set.u, set.v})
+        EXPECT_EQ(std::pair(chroma.width, chroma.height), std::pair(chroma_width, chroma_height)) << width;
+    }
+  }
+}
+
+// The root is the strip, 160 for luma and 40 for chroma, doubled until it covers the plane. In a picture
+// 64 wide the first part of its split covers each plane, and the second has nothing left to copy.
+TEST(IndeoPlanes, EachPlaneStartsFromItsStrip) {
+  test::IndeoPlanes planes(64, 8);
+  for (const Plane& plane : {planes.sets.a.y, planes.sets.a.u, planes.sets.a.v})
+    std::fill_n(plane.samples, plane.width * plane.height, kOld);
+  const Bytes tree = Writer().Tree({1, 2, 2, 1, 2, 2, 0});
+  ASSERT_EQ(Decode(test::IndeoFrame({tree, tree, tree, BitstreamHeader::kIntoSetA}),
+                   &test::MadeUpIndeoTables(), planes),
+            ResultOK);
+  for (const Plane& plane : {planes.sets.a.y, planes.sets.a.u, planes.sets.a.v})
+    EXPECT_THAT(Bytes(plane.samples, plane.At(0, plane.height)), Each(kOld)) << plane.width;
+}
+
 // In book 0, quad 5 is (1, -3, -4, -4), and the dyads 6 and 24 are (2, -2) and (2, 4).
 TEST(IndeoPlanes, ModesWorkedOutByHand) {
   OnePlane rows(4, 4);
