@@ -180,8 +180,10 @@ ResultCode QDMCGetSourceData(QDMCGlobals& globals, SoundDataRecord** data) {
     globals.output.flags = record.flags & ~SoundDataRecord::kExtended;
     globals.output.sample_rate = record.sample_rate;
   }
+  // Given out once: the caller takes the whole record, so the next pull asks the source afresh.
   if (PassesThrough(record)) {
     *data = &record;
+    globals.source_data = nullptr;
     return ResultOK;
   }
   if (globals.layout.channels == 0) return ErrBadParameter;
