@@ -294,6 +294,45 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   EXPECT_THAT(host::MovieTracks(old.movie.get()), testing::IsEmpty());
 }
 
+// The summary of the first frames describes none of them when they change part-way, so no frame is cut.
+// What would be an empty track is refused, whether the import ends at once or in an idle call.
+TEST(Mp3Importer, RefusesAStreamWhoseFramesChangePartWay) {
+  const test::TemporaryFolder folder;
+  for (const test::Layer3Change change :
+       {test::Layer3Change::kRate, test::Layer3Change::kChannels, test::Layer3Change::kVersion}) {
+    const std::string name = "changing" + std::to_string(static_cast<int>(change)) + ".mp3";
+    const Bytes file = test::ChangingLayer3Stream(change);
+    test::WriteFile(folder / name, file);
+    for (const uint32_t flags : {0U, uint32_t{kImportWithIdle}}) {
+      const Imported imported = ImportFile(folder / name, flags);
+      EXPECT_EQ(imported.status, ErrCannotImport) << name;
+      EXPECT_EQ(imported.results, 0U) << name;
+      EXPECT_THAT(host::MovieTracks(imported.movie.get()), testing::IsEmpty()) << name;
+    }
+  }
+  test::WriteFile(folder / "clean.mp3", test::ChangingLayer3Stream(test::Layer3Change::kNone));
+  const Imported clean = ImportFile(folder / "clean.mp3");
+  ASSERT_EQ(clean.status, ResultOK);
+  EXPECT_EQ(MediaSampleCount(clean.SoundMedia()), 13);
+
+  // Streaming data whose first frames, but not the first piece to cut, have arrived.
+  const Bytes late = test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kRate)});
+  test::WriteFile(folder / "late.mp3", late);
+  host::DataArrival arrival(folder / "late.mp3");
+  arrival.available = late.size() - 1;
+  const Imported streaming = ImportFile(folder / "late.mp3", kImportWithIdle);
+  ASSERT_EQ(streaming.status, ResultOK);
+  ASSERT_EQ(streaming.results, kImportMadeTrack | kImportNeedsIdles);
+  arrival.available = late.size();
+  uint32_t results = 0;
+  EXPECT_EQ(host::Call(streaming.importer.get(), kIdle, 0U, &results), ErrCannotImport);
+  EXPECT_EQ(results, kImportComplete);
+  EXPECT_THAT(host::MovieTracks(streaming.movie.get()), testing::IsEmpty());
+  TimeValue loaded = -1;
+  EXPECT_EQ(host::Call(streaming.importer.get(), kLoadedDuration, &loaded), ResultOK);
+  EXPECT_EQ(loaded, -1);
+}
+
 TEST(Mp3Importer, ChecksTheStartOfTheStream) {
   const test::TemporaryFolder folder;
   const Bytes frames = test::Join(test::MakeLayer3Frames({}, 20));
@@ -405,6 +444,10 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   const test::TemporaryFolder folder;
   test::WriteFile(folder / "variable.mp3", VariableStream(45));
   test::WriteFile(folder / "constant.mp3", test::Join(test::MakeLayer3Frames({}, 65)));
+  test::WriteFile(folder / "changing.mp3", test::ChangingLayer3Stream(test::Layer3Change::kChannels));
+  const Bytes late = test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kRate)});
+  const uint64_t late_bytes = late.size();
+  test::WriteFile(folder / "late.mp3", late);
   const auto job = [&] {
     // Every frame of the variable stream, and the 32 whole packets of two frames of the constant one.
     const std::pair<const char*, size_t> kFiles[] = {{"variable.mp3", 45 * kFrameSamples},
@@ -422,7 +465,18 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
     uint32_t results = 0;
     for (int pass = 0; pass < 3; ++pass) host::Call(arriving.importer.get(), kIdle, 0U, &results);
     EXPECT_GT(MediaDuration(arriving.SoundMedia()), 0);
-    return ResultOK;
+
+    // A stream whose frames change part-way is refused at once, or in the idle call that ends it.
+    const auto refused = [](ResultCode status) {
+      return status == ErrCannotImport ? ResultOK : status ? status : ErrBadParameter;
+    };
+    if (const ResultCode error = refused(ImportFile(folder / "changing.mp3").status)) return error;
+    host::DataArrival coming(folder / "late.mp3");
+    coming.available = late_bytes - 1;
+    const Imported streaming = ImportFile(folder / "late.mp3", kImportWithIdle);
+    if (streaming.status) return streaming.status;
+    coming.available = late_bytes;
+    return refused(host::Call(streaming.importer.get(), kIdle, 0U, &results));
   };
   EXPECT_EQ(test::CheckMemoryDiscipline(job), "");
 }
