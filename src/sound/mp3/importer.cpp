@@ -426,9 +426,10 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     if (read == ErrDataOutOfRange) return read;  // The bytes are still on their way.
   }
 
+  // Until the call returns, the placeholder's removal and the announcement included.
+  const MovieChangeScope changing(globals.movie);
   ResultCode status = ResultOK;
   if (!done) {
-    const MovieChangeScope changing(globals.movie);
     const Media media = TrackMedia(globals.track);
     const int32_t consumed = read ? 0 : mp3ImportScanFrames(globals, media, {globals.buffer, count});
     if (consumed > 0 && static_cast<uint32_t>(consumed) <= count) {

@@ -388,6 +388,13 @@ TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
   EXPECT_NEAR(TrackDuration(tracks[1]), 301 * kFrameSamples * 600 / 44100.0, 1);
   EXPECT_EQ(pieces.added, TrackDuration(tracks[1]));
 
+  // The movie is marked as being changed through each announcement, the last one after the placeholder has
+  // gone, and no longer once the call returns.
+  const Movie movie = pieces.movie.get();
+  std::vector<Slot> changing_at_announcements;
+  host::ObserveMovieActions(movie, [&](uint32_t code) {
+    if (code == 1037) changing_at_announcements.push_back(host::MoviePropertyValue(movie, "dbcs"_tag));
+  });
   int32_t state = 0;
   uint32_t results = 0;
   for (int pass = 0; pass < 1000 && !(results & kImportComplete); ++pass) {
@@ -398,6 +405,8 @@ TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
     EXPECT_EQ(state, results & kImportComplete ? kLoadStateComplete : kLoadStatePlayable);
   }
   ASSERT_TRUE(results & kImportComplete);
+  EXPECT_THAT(changing_at_announcements, testing::AllOf(testing::SizeIs(testing::Gt(1U)), testing::Each(1)));
+  EXPECT_EQ(host::MoviePropertyValue(movie, "dbcs"_tag), 0U);
   EXPECT_EQ(host::MovieTracks(pieces.movie.get()), std::vector<Track>{pieces.track});
   EXPECT_EQ(RunsOf(pieces.SoundMedia()), RunsOf(whole.SoundMedia()));
   EXPECT_EQ(TrackDuration(pieces.track), TrackDuration(whole.track));
