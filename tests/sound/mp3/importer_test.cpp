@@ -116,17 +116,23 @@ TEST(Mp3StreamSummary, FindsTheFirstFrameOrNone) {
 }
 
 TEST(Mp3StreamSummary, ReadsTheFrameCountThatTheFirstFrameAnnounces) {
-  Bytes xing = Frame(Mpeg1Header(9));
   test::ByteWriter info;
   info.Tag("Xing"_tag).Big32(0xF).Big32(0x1234);
-  std::ranges::copy(info.Get(), xing.begin() + 36);
-  EXPECT_EQ(AnnouncedFrameCount(xing), 4660U);
-  xing[36 + 7] = 0xE;  // No count among what follows.
-  EXPECT_EQ(AnnouncedFrameCount(xing), 0U);
-
-  Bytes mono_mpeg2 = Frame(0xFFF3C4C0);
-  std::ranges::copy(info.Get(), mono_mpeg2.begin() + 13);
-  EXPECT_EQ(AnnouncedFrameCount(mono_mpeg2), 4660U);
+  // The summary follows the side information, whose length depends on the version and the channels.
+  const struct {
+    uint32_t header_word;
+    size_t offset;
+  } kSummaries[] = {{Mpeg1Header(9), 36},
+                    {Mpeg1Header(9, 0, false, /*mono=*/true), 21},
+                    {0xFFF3C400, 21},
+                    {0xFFF3C4C0, 13}};
+  for (const auto& [header_word, offset] : kSummaries) {
+    Bytes xing = Frame(header_word);
+    std::ranges::copy(info.Get(), xing.begin() + static_cast<ptrdiff_t>(offset));
+    EXPECT_EQ(AnnouncedFrameCount(xing), 4660U) << std::hex << header_word;
+    xing[offset + 7] = 0xE;  // No count among what follows.
+    EXPECT_EQ(AnnouncedFrameCount(xing), 0U) << std::hex << header_word;
+  }
 
   Bytes vbri = Frame(Mpeg1Header(9));
   StoreBig32(&vbri[36], "VBRI"_tag);
@@ -389,11 +395,13 @@ TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
   EXPECT_EQ(pieces.added, TrackDuration(tracks[1]));
 
   // The movie is marked as being changed through each announcement, the last one after the placeholder has
-  // gone, and no longer once the call returns.
+  // gone, and no longer once the call returns. Every eleventh pass under way is announced, and the end.
   const Movie movie = pieces.movie.get();
-  std::vector<Slot> changing_at_announcements;
+  size_t passes_under_way = 0;
+  std::vector<std::pair<Slot, size_t>> announcements;  // The mark, and the passes under way before.
   host::ObserveMovieActions(movie, [&](uint32_t code) {
-    if (code == 1037) changing_at_announcements.push_back(host::MoviePropertyValue(movie, "dbcs"_tag));
+    if (code == 1037)
+      announcements.emplace_back(host::MoviePropertyValue(movie, "dbcs"_tag), passes_under_way);
   });
   int32_t state = 0;
   uint32_t results = 0;
@@ -401,11 +409,16 @@ TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
     arrival.available = std::min<uint64_t>(arrival.available + 3000, file.size());
     const ResultCode error = host::Call(pieces.importer.get(), kIdle, 0U, &results);
     ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << error;
+    if (!error && !(results & kImportComplete)) ++passes_under_way;
     EXPECT_EQ(host::Call(pieces.importer.get(), kReportLoadState, &state), ResultOK);
     EXPECT_EQ(state, results & kImportComplete ? kLoadStateComplete : kLoadStatePlayable);
   }
   ASSERT_TRUE(results & kImportComplete);
-  EXPECT_THAT(changing_at_announcements, testing::AllOf(testing::SizeIs(testing::Gt(1U)), testing::Each(1)));
+  ASSERT_GT(passes_under_way, 11U);
+  std::vector<std::pair<Slot, size_t>> expected;
+  for (size_t pass = 11; pass <= passes_under_way; pass += 11) expected.emplace_back(1, pass - 1);
+  expected.emplace_back(1, passes_under_way);
+  EXPECT_EQ(announcements, expected);
   EXPECT_EQ(host::MoviePropertyValue(movie, "dbcs"_tag), 0U);
   EXPECT_EQ(host::MovieTracks(pieces.movie.get()), std::vector<Track>{pieces.track});
   EXPECT_EQ(RunsOf(pieces.SoundMedia()), RunsOf(whole.SoundMedia()));
