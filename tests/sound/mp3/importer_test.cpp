@@ -245,6 +245,12 @@ TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   int32_t state = 0;
   EXPECT_EQ(host::Call(imported.importer.get(), kReportLoadState, &state), ResultOK);
   EXPECT_EQ(state, kLoadStateComplete);
+
+  // 60 frames are 25077 bytes: the 57 after the 30 packets hold no packet and give no reference.
+  test::WriteFile(folder / "thirty.mp3", test::Join(test::MakeLayer3Frames({}, 60)));
+  const Imported thirty = ImportFile(folder / "thirty.mp3");
+  ASSERT_EQ(thirty.status, ResultOK);
+  EXPECT_THAT(RunsOf(thirty.SoundMedia()), ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1)));
 }
 
 TEST(Mp3Importer, GivesEachFrameOfAVariableRateItsReference) {
