@@ -71,12 +71,19 @@ TEST_P(SoundDecompressor, FillsNoMoreOfThePacketInfoThanItKnows) {
   EXPECT_EQ(info.reserved, 77);
 }
 
-TEST_P(SoundDecompressor, PassesPlainSamplesThrough) {
+// Each record goes out once, so a caller that reads to the end gets there.
+TEST_P(SoundDecompressor, PassesPlainSamplesThroughOnceEach) {
   ASSERT_EQ(host::AttachSoundSource(Codec()), ResultOK);
   WriteWaveAtoms(Codec(), Layer3WaveAtoms({}));
-  Bytes data = {1, 0, 2, 0};
-  FeedRecords(Codec(), {{0, kSoundLittle16, 1, 16, 8000U << 16, 2, data.data()}});
+  Bytes two = {1, 0, 2, 0};
+  Bytes three = {3, 0, 4, 0, 5, 0};
+  FeedRecords(Codec(), {{0, kSoundLittle16, 1, 16, 8000U << 16, 2, two.data()},
+                        {0, kSoundLittle16, 1, 16, 8000U << 16, 3, three.data()}});
   EXPECT_EQ(PullSamples(Codec()), (Samples{1, 2}));
+  EXPECT_EQ(PullSamples(Codec()), (Samples{3, 4, 5}));
+  SoundDataRecord* end = nullptr;
+  ASSERT_EQ(host::Call(Codec(), kPullSourceData, &end), ResultOK);
+  EXPECT_EQ(end->buffer, nullptr);
 }
 
 // Answers every call with its selector, and so has no record to give.

@@ -43,6 +43,20 @@ Bytes MakeFrame(const Layer3Stream& stream, int size, bool padded, Random& rando
   return Join({bits.Get(), random.Noise(code_bytes)});
 }
 
+// Bit rates in kbit/s that repeat with no period of up to four frames, as those of a variable-rate stream.
+constexpr int kVariableKilobits[] = {128, 160, 128, 192, 160};
+constexpr int kMpeg2VariableKilobits[] = {64, 80, 64, 96, 80};
+constexpr int kMpeg2Kilobits[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+
+// MPEG-2 at 24000 Hz, without a CRC, in stereo; silent. Its 576 samples at k kbit/s take 72000 k / 24000
+// bytes.
+Bytes Mpeg2Frame(int kilobits) {
+  constexpr uint32_t kMpeg2Layer3At24000 = 0xFFF30000 | 1 << 10;
+  Bytes frame(static_cast<size_t>(3 * kilobits));
+  StoreBig32(frame.data(), kMpeg2Layer3At24000 | IndexOf(kMpeg2Kilobits, kilobits) << 12);
+  return frame;
+}
+
 }  // namespace
 
 Bytes Layer3WaveFormat(const Layer3Stream& stream) {
@@ -71,6 +85,26 @@ std::vector<Bytes> MakeLayer3Frames(const Layer3Stream& stream, int count, uint6
     frames.push_back(MakeFrame(stream, size, size > start_of(1), random));
   }
   return frames;
+}
+
+Bytes ChangingLayer3Stream(Layer3Change change) {
+  constexpr int kFirstFrames = 8;
+  constexpr int kFrames = 13;
+  std::vector<Bytes> frames;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const int period_place = frame % std::ssize(kVariableKilobits);
+    Layer3Stream stream = {.bit_rate = kVariableKilobits[period_place] * 1000};
+    if (frame >= kFirstFrames) {
+      if (change == Layer3Change::kVersion) {
+        frames.push_back(Mpeg2Frame(kMpeg2VariableKilobits[period_place]));
+        continue;
+      }
+      if (change == Layer3Change::kRate) stream.rate = 48000;
+      if (change == Layer3Change::kChannels) stream.channels = 1;
+    }
+    frames.push_back(MakeLayer3Frames(stream, 1, static_cast<uint64_t>(frame) + 1)[0]);
+  }
+  return Join(frames);
 }
 
 }  // namespace ferrolink::test

@@ -24,4 +24,8 @@ Bytes Layer3Description(const Layer3Stream& stream);
 // which sound as noise and keep every stage of a decoder busy.
 std::vector<Bytes> MakeLayer3Frames(const Layer3Stream& stream, int count, uint64_t seed = 1);
 
+// A variable-rate stream of 13 frames at 44100 Hz in stereo, or one whose last 5 frames change part-way.
+enum class Layer3Change { kNone, kRate, kChannels, kVersion };
+Bytes ChangingLayer3Stream(Layer3Change change);
+
 }  // namespace ferrolink::test

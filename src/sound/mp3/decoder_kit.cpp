@@ -56,11 +56,11 @@ void MpegLayer3DecoderSetChannels(MpegLayer3Decoder& decoder, int32_t channels) 
 }
 
 size_t MpegLayer3DecoderFill(MpegLayer3Decoder& decoder, ByteSpan data) {
-  const ByteSpan waiting = decoder.sync.rest;
-  const size_t taken = std::min(data.size(), kInputRingBytes - waiting.size());
-  if (!waiting.empty()) std::memmove(decoder.ring, waiting.data(), waiting.size());
-  std::copy_n(data.data(), taken, decoder.ring + waiting.size());
-  decoder.sync.rest = {decoder.ring, waiting.size() + taken};
+  const size_t waiting = MpegLayer3InputFill(decoder);
+  const size_t taken = std::min(data.size(), MpegLayer3InputFree(decoder));
+  if (waiting > 0) std::memmove(decoder.ring, decoder.sync.rest.data(), waiting);
+  std::copy_n(data.data(), taken, decoder.ring + waiting);
+  decoder.sync.rest = {decoder.ring, waiting + taken};
   return taken;
 }
 

@@ -29,7 +29,15 @@ void MpegLayer3DecoderReset(MpegLayer3Decoder& decoder);
 // Frames come out with 1 or 2 channels, whichever they were coded with. A change resets the decoder.
 void MpegLayer3DecoderSetChannels(MpegLayer3Decoder& decoder, int32_t channels);
 
-// Answers how many of the bytes the ring took. After `kNeedsInput` it has room for several frames.
+// The input that waits in the ring, and the room beside it.
+inline size_t MpegLayer3InputFill(const MpegLayer3Decoder& decoder) { return decoder.sync.rest.size(); }
+inline size_t MpegLayer3InputFree(const MpegLayer3Decoder& decoder) {
+  return kInputRingBytes - MpegLayer3InputFill(decoder);
+}
+
+// Answers how many of the bytes the ring took. After `kNeedsInput` it has room for several frames, so the kit
+// is fed only when it asks, and nobody needs the bit rate of the frames so far (an MpegLayer3StreamInfo) to
+// judge how much to give it.
 size_t MpegLayer3DecoderFill(MpegLayer3Decoder& decoder, ByteSpan data);
 
 // Decodes the next frame into `output`, which has room for `kMaxFrameOutputBytes`. A frame that is damaged,

@@ -41,7 +41,9 @@ ResultCode mp3DecompAttachSource(mp3DecompGlobals& globals, SoundSourceId, Compo
   globals.source = source;
   ForgetSourceData(globals);
   if (!MpegLayer3DecoderConstruct(globals.decoder)) return ErrOutOfMemory;
-  globals.stream = {};
+  // The stream's figures are unknown until its atoms come again, and no pull or answer uses them before;
+  // the format flags are left for those atoms to replace.
+  globals.stream = {.flags = globals.stream.flags};
   SoundDataRecord* given = nullptr;
   return SourceChooseOutputFormatCall(source, &globals.output, &given);
 }

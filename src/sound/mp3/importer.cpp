@@ -257,6 +257,13 @@ ResultCode ImportVariableRate(mp3ImportGlobals& globals, Media media, FourCharTa
   return idling && globals.total_frames ? MakePlaceholderTrack(globals, media) : ResultOK;
 }
 
+// A track with no sample would make a movie with nothing in it, which a caller would take for a success. It
+// arises when the frames that follow the first ones do not match the summary of them, as when a stream
+// changes its rate, channels or version part-way.
+ResultCode RefuseEmptyTrack(const mp3ImportGlobals& globals) {
+  return MediaSampleCount(TrackMedia(globals.track)) > 0 ? ResultOK : ErrCannotImport;
+}
+
 // Opens the data, reads the version 2 tag and describes the stream from its first frames.
 ResultCode OpenStream(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t& data_start) {
   ResultCode error = OpenDataHandlerForReference(reference, type, nullptr, 0, MovieTimeBase(globals.movie),
@@ -316,6 +323,8 @@ ResultCode Import(mp3ImportGlobals& globals, Handle reference, FourCharTag type,
     globals.unplaced = MediaDuration(media);
     if (!error) error = PlaceUnplaced(globals);
   }
+  // An import that goes on in idle calls may have nothing yet; it is judged when it ends.
+  if (!error && !(results & kImportNeedsIdles)) error = RefuseEmptyTrack(globals);
   if (!error && globals.data_local) ReadID3v1(globals, globals.movie);
   return error;
 }
@@ -410,14 +419,17 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     return ErrBadParameter;
   }
   bool done = !globals.data_handler || globals.bytes_left == 0;
-  if (!done) {
-    const uint32_t count = std::min(globals.bytes_left, globals.buffer_size);
-    const ResultCode read = count < kFrameHeaderBytes
-                                ? ErrEndOfFile
-                                : ReadAt(globals.data_handler, globals.buffer, globals.read_offset, count);
+  const uint32_t count = std::min(globals.bytes_left, globals.buffer_size);
+  ResultCode read = ErrEndOfFile;
+  if (!done && count >= kFrameHeaderBytes) {
+    read = ReadAt(globals.data_handler, globals.buffer, globals.read_offset, count);
     if (read == ErrDataOutOfRange) return read;  // The bytes are still on their way.
+  }
 
-    const MovieChangeScope changing(globals.movie);
+  // Until the call returns, the placeholder's removal and the announcement included.
+  const MovieChangeScope changing(globals.movie);
+  ResultCode status = ResultOK;
+  if (!done) {
     const Media media = TrackMedia(globals.track);
     const int32_t consumed = read ? 0 : mp3ImportScanFrames(globals, media, {globals.buffer, count});
     if (consumed > 0 && static_cast<uint32_t>(consumed) <= count) {
@@ -434,6 +446,8 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     PlaceUnplaced(globals);
     if (done) {
       EndImport(globals);
+      status = RefuseEmptyTrack(globals);
+      if (status) DestroyMovieTrack(std::exchange(globals.track, nullptr));
     } else if (globals.total_frames == 0) {
       // The first pieces may not have told the count; once one does, the movie takes its final length.
       globals.total_frames = CountFrames(globals, media, {globals.buffer, count});
@@ -450,7 +464,7 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     AnnounceMovieChange(globals.movie);
     globals.idle_passes = 0;
   }
-  return ResultOK;
+  return status;
 }
 
 ResultCode mp3ImportReportLoadState(mp3ImportGlobals& globals, int32_t* state) {

@@ -85,7 +85,7 @@ size_t Resynchronise(std::span<uint8_t> bytes) {
 }
 
 // The text up to its zero byte, without the spaces at its end, in a new block; null when nothing is left.
-ResultCode CopyText(ByteSpan source, Handle& text) {
+ResultCode mp3ImportCopyText(ByteSpan source, Handle& text) {
   text = nullptr;
   size_t length = std::ranges::find(source, 0) - source.begin();
   while (length > 0 && source[length - 1] == ' ') --length;
@@ -95,7 +95,7 @@ ResultCode CopyText(ByteSpan source, Handle& text) {
 // Adds the text unless it is empty or the user data hold one of its type already.
 ResultCode AddText(UserData user_data, FourCharTag type, ByteSpan source) {
   Handle text = nullptr;
-  if (const ResultCode error = CopyText(source, text)) return error;
+  if (const ResultCode error = mp3ImportCopyText(source, text)) return error;
   const OwnedBlock<> owned(text);
   if (!text || CountUserDataItems(user_data, type) > 0) return ResultOK;
   return AddUserDataTextItem(user_data, text, type, 1, 0);

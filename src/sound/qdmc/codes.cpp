@@ -90,9 +90,11 @@ constexpr DecodeTable MakeTable(std::initializer_list<int> value_weights) {
   return table;
 }
 
-// In the order of `CodeTable`: the weight of each value from 0 on.
-// clang-format off
-constexpr DecodeTable kTables[] = {
+// In the order of `CodeTable`, from the weight of each value from 0 on. They are built while compiling, so
+// the decoder keeps no work areas for them, and at its end there is no QDMCFreeHuffmanWork to do.
+constexpr auto QDMCBuildHuffmanTables() {
+  // clang-format off
+  return std::array{
     MakeTable({3233, 1195, 1897, 877, 1240, 368, 364, 222, 103, 125, 18, 68, 10, 25, 7, 13,
                0, 18, 0, 20, 0, 31, 0, 28, 0, 31, 0, 19, 0, 23, 0, 10, 0, 9, 0, 1}),
     MakeTable({7647, 1011, 380, 215, 180, 65, 33, 12, 4, 0, 0, 0, 16, 0, 0, 0, 84}),
@@ -104,8 +106,11 @@ constexpr DecodeTable kTables[] = {
                162, 104, 63, 43, 49, 30, 6, 1, 0, 4, 1}),
     MakeTable({8392, 14998, 5103, 1797, 648, 237, 42, 7}),
     MakeTable({8860, 9620, 2138, 897, 618, 834, 1920, 6337}),
-};
-// clang-format on
+  };
+  // clang-format on
+}
+
+constexpr auto kTables = QDMCBuildHuffmanTables();
 
 // The ranges of extended codes follow one another, doubling in size after every fourth.
 constexpr int RangeBits(int range) { return range / 4; }
@@ -118,7 +123,7 @@ constexpr auto kRangeStarts = [] {
   return starts;
 }();
 
-[[gnu::cold]] Match MatchLongCode(const PacketBits& bits, const Codes& codes) {
+[[gnu::cold]] Match MatchLongCode(const QDMCReadBits& bits, const Codes& codes) {
   const auto found = std::ranges::find_if(codes, [&](const Code& code) {
     return code.length > kLookupBits && bits.Peek(code.length) == code.bits;
   });
@@ -127,7 +132,7 @@ constexpr auto kRangeStarts = [] {
 
 }  // namespace
 
-int QDMCReadCode(PacketBits& bits, CodeTable table) {
+int QDMCReadCode(QDMCReadBits& bits, CodeTable table) {
   const DecodeTable& decode = kTables[static_cast<int>(table)];
   Match match = decode.lookup[bits.Peek(kLookupBits)];
   if (match.length == 0) match = MatchLongCode(bits, decode.codes);
@@ -137,7 +142,7 @@ int QDMCReadCode(PacketBits& bits, CodeTable table) {
   return static_cast<int>(bits.Read(length));
 }
 
-std::optional<int> QDMCReadExtendedCode(PacketBits& bits, CodeTable table) {
+std::optional<int> QDMCReadExtendedCode(QDMCReadBits& bits, CodeTable table) {
   const int range = QDMCReadCode(bits, table);
   if (range >= std::ssize(kRangeStarts)) return std::nullopt;
   return kRangeStarts[range] + static_cast<int>(bits.Read(RangeBits(range)));

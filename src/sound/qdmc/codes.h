@@ -7,7 +7,8 @@
 
 namespace ferrolink::qdmc {
 
-using PacketBits = BitReader<BitOrder::kLeastSignificantFirst>;
+// The bit reader of a packet: each byte's lowest bit first, and zeros after the packet's end.
+using QDMCReadBits = BitReader<BitOrder::kLeastSignificantFirst>;
 
 enum class CodeTable {
   kNoiseLevel,
@@ -19,9 +20,9 @@ enum class CodeTable {
 };
 
 // 0 to 255. Every string of bits begins with a code.
-int QDMCReadCode(PacketBits& bits, CodeTable table);
+int QDMCReadCode(QDMCReadBits& bits, CodeTable table);
 
 // The code picks a range, and the bits after it the value within. Nothing when there is no such range.
-std::optional<int> QDMCReadExtendedCode(PacketBits& bits, CodeTable table);
+std::optional<int> QDMCReadExtendedCode(QDMCReadBits& bits, CodeTable table);
 
 }  // namespace ferrolink::qdmc

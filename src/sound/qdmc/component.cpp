@@ -139,8 +139,8 @@ ResultCode QDMCStopSource(QDMCGlobals& globals, int16_t count, const SoundSource
 void SetUpStream(QDMCGlobals& globals) {
   globals.layout = *LayOutStream(globals.params);
   QDMCInitStream(*globals.decoder, globals.layout);
-  globals.params.frame_size = globals.layout.FrameSize();
-  globals.params.subframe_size = globals.layout.bins;
+  globals.params.frame_size = globals.layout.QDMCFrameSize();
+  globals.params.subframe_size = globals.layout.QDMCSubframeSize();
   globals.params.packet_bytes = globals.layout.packet_bytes;
   globals.stream_ready = true;
 }
@@ -155,14 +155,15 @@ ResultCode QDMCPlaySourceBuffer(QDMCGlobals& globals, SoundSourceId id, void* bu
 // The record counts the samples that it will decode to. One that ends within a subframe gives only those.
 void DecodeSourceData(QDMCGlobals& globals, SoundDataRecord& record) {
   const StreamLayout& layout = globals.layout;
+  const int32_t subframe_size = layout.QDMCSubframeSize();
   int32_t produced = 0;
   while (produced < kSamplesPerPull && record.sample_count > 0) {
     QDMCDecodeSubframe(*globals.decoder, record.buffer, globals.samples + produced * layout.channels,
                        noise_seed);
-    const int32_t taken = std::min(record.sample_count, layout.bins);
+    const int32_t taken = std::min(record.sample_count, subframe_size);
     produced += taken;
     record.sample_count -= taken;
-    if (RoundUp(record.sample_count, layout.bins) % layout.FrameSize() == 0)
+    if (RoundUp(record.sample_count, subframe_size) % layout.QDMCFrameSize() == 0)
       record.buffer += layout.packet_bytes;
   }
   globals.output.channels = static_cast<int16_t>(layout.channels);
@@ -180,8 +181,10 @@ ResultCode QDMCGetSourceData(QDMCGlobals& globals, SoundDataRecord** data) {
     globals.output.flags = record.flags & ~SoundDataRecord::kExtended;
     globals.output.sample_rate = record.sample_rate;
   }
+  // Given out once: the caller takes the whole record, so the next pull asks the source afresh.
   if (PassesThrough(record)) {
     *data = &record;
+    globals.source_data = nullptr;
     return ResultOK;
   }
   if (globals.layout.channels == 0) return ErrBadParameter;

@@ -41,7 +41,7 @@ bool QDMCCheckPacket(ByteSpan packet) {
 }
 
 bool ReadPayload(QDMCDecoder& decoder, ByteSpan packet, int kept_groups) {
-  PacketBits bits(packet.subspan(kPacketHeaderBytes));
+  QDMCReadBits bits(packet.subspan(kPacketHeaderBytes));
   return QDMCReadNoiseLevels(decoder.noise, decoder.layout, bits) &&
          QDMCReadTones(decoder.tones, decoder.layout, bits, kept_groups);
 }
@@ -55,6 +55,23 @@ bool ReadFrame(QDMCDecoder& decoder, ByteSpan packet) {
   }
   return std::exchange(decoder.can_replay, false) &&
          ReadPayload(decoder, {decoder.kept_packet, packet.size()}, kReplayedToneGroups);
+}
+
+// Takes the frame a subframe further, into the spectra and the transforms. Answers the subframe, whose
+// samples are then ready to be overlapped.
+int QDMCDecodeFrameStep(QDMCDecoder& decoder, const uint8_t* packet, uint32_t& noise_seed) {
+  const StreamLayout& layout = decoder.layout;
+  const int subframe = decoder.subframe;
+  if (subframe == 0) decoder.frame_is_good = ReadFrame(decoder, ByteSpan(packet, layout.packet_bytes));
+  if (decoder.frame_is_good) {
+    QDMCSynthNoise(decoder.noise, layout, subframe, decoder.rings, noise_seed);
+    QDMCSynthTones(decoder.tones, subframe, decoder.rings);
+  }
+  for (int channel = 0; channel < layout.channels; ++channel) {
+    QDMCInverseTransform(decoder.transform, layout, channel, subframe, decoder.rings[channel][subframe]);
+  }
+  decoder.subframe = (subframe + 1) % kSubframesPerFrame;
+  return subframe;
 }
 
 }  // namespace
@@ -82,18 +99,8 @@ void QDMCInitStream(QDMCDecoder& decoder, const StreamLayout& layout) {
 }
 
 void QDMCDecodeSubframe(QDMCDecoder& decoder, const uint8_t* packet, int16_t* samples, uint32_t& noise_seed) {
-  const StreamLayout& layout = decoder.layout;
-  const int subframe = decoder.subframe;
-  if (subframe == 0) decoder.frame_is_good = ReadFrame(decoder, ByteSpan(packet, layout.packet_bytes));
-  if (decoder.frame_is_good) {
-    QDMCSynthNoise(decoder.noise, layout, subframe, decoder.rings, noise_seed);
-    QDMCSynthTones(decoder.tones, subframe, decoder.rings);
-  }
-  for (int channel = 0; channel < layout.channels; ++channel) {
-    QDMCInverseTransform(decoder.transform, layout, channel, subframe, decoder.rings[channel][subframe]);
-  }
-  OverlapAdd(decoder.transform, layout, subframe, samples);
-  decoder.subframe = (subframe + 1) % kSubframesPerFrame;
+  const int subframe = QDMCDecodeFrameStep(decoder, packet, noise_seed);
+  OverlapAdd(decoder.transform, decoder.layout, subframe, samples);
 }
 
 }  // namespace ferrolink::qdmc

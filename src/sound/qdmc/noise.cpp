@@ -59,13 +59,13 @@ uint32_t SeedAtPart(uint32_t seed, int part) {
 }
 
 // The codes 0, 1, 2, 3, 4 stand for 0, 1, -1, 2, -2.
-int ReadLevelChange(PacketBits& bits) {
+int ReadLevelChange(QDMCReadBits& bits) {
   const int code = QDMCReadCode(bits, CodeTable::kNoiseLevel);
   return code % 2 != 0 ? (code + 1) / 2 : -(code / 2);
 }
 
 // The first slot's level, then straight lines that end exactly at the last slot.
-bool ReadBandLevels(uint8_t (&levels)[kLevelSlots][kMaxBands], int band, PacketBits& bits) {
+bool ReadBandLevels(uint8_t (&levels)[kLevelSlots][kMaxBands], int band, QDMCReadBits& bits) {
   int index = ReadLevelChange(bits) - 1;
   levels[0][band] = static_cast<uint8_t>(index);
   for (int slot = 0; slot < kLevelSlots - 1;) {
@@ -137,7 +137,7 @@ void QDMCMakeNoiseWindows(Noise& noise, const StreamLayout& layout) {
   }
 }
 
-bool QDMCReadNoiseLevels(Noise& noise, const StreamLayout& layout, PacketBits& bits) {
+bool QDMCReadNoiseLevels(Noise& noise, const StreamLayout& layout, QDMCReadBits& bits) {
   for (int channel = 0; channel < layout.channels; ++channel) {
     for (int band = 0; band < kBandSets[layout.band_set].bands; ++band) {
       if (!ReadBandLevels(noise.levels[channel], band, bits)) return false;

@@ -23,7 +23,7 @@ struct Noise {
 void QDMCMakeNoiseWindows(Noise& noise, const StreamLayout& layout);
 
 // False when the levels are damaged.
-bool QDMCReadNoiseLevels(Noise& noise, const StreamLayout& layout, PacketBits& bits);
+bool QDMCReadNoiseLevels(Noise& noise, const StreamLayout& layout, QDMCReadBits& bits);
 
 // Adds to each channel's spectrum, drawing from the generator `seed`. A frame's subframes come in order.
 void QDMCSynthNoise(Noise& noise, const StreamLayout& layout, int subframe, SpectralRing* rings,

@@ -29,11 +29,14 @@ struct QDMCStreamParams {
 
 struct StreamLayout {
   int channels;
-  int bins;  // Of a subframe's spectrum, and so also its samples for each channel.
+  int bins;  // Of a subframe's spectrum.
   int band_set;
   int packet_bytes;
 
-  int FrameSize() const { return bins * kSubframesPerFrame; }
+  // In samples for each channel. A subframe has as many as its spectrum has bins, and a packet decodes to
+  // a frame.
+  int QDMCSubframeSize() const { return bins; }
+  int QDMCFrameSize() const { return bins * kSubframesPerFrame; }
 };
 
 // Nothing for parameters that cannot work, or whose packets are too large for a `SoundPacketInfo`.

@@ -24,7 +24,7 @@ constexpr uint32_t kModeBothChannels = 2;  // The other channel follows, as diff
 constexpr int Fineness(int group) { return 1 << (kShortGroup - group); }
 
 // Reads what follows a tone's position into `pair`, and answers how many of the two it has filled.
-int ReadToneChannels(Tone (&pair)[2], int channels, PacketBits& bits) {
+int ReadToneChannels(Tone (&pair)[2], int channels, QDMCReadBits& bits) {
   auto& [first, second] = pair;
   const uint32_t mode = channels == 2 ? bits.Read(kModeBits) : 0;
   first.channel = mode & kModeChannel;
@@ -41,7 +41,7 @@ int ReadToneChannels(Tone (&pair)[2], int channels, PacketBits& bits) {
 
 // Positions are coded as steps that run up the spectrum of one time slot and on into the next. A step out of
 // the frame ends the group.
-bool QDMCReadToneGroup(Tones& tones, const StreamLayout& layout, PacketBits& bits, int group, bool keep) {
+bool QDMCReadToneGroup(Tones& tones, const StreamLayout& layout, QDMCReadBits& bits, int group, bool keep) {
   const int fineness = Fineness(group);
   const int position_limit = layout.bins * fineness - 1;
   const int last_bin_position = (layout.bins - 1) * fineness;  // A tone there would have no next bin.
@@ -110,7 +110,7 @@ void QDMCBuildSineTable(Tones& tones) {
   }
 }
 
-bool QDMCReadTones(Tones& tones, const StreamLayout& layout, PacketBits& bits, int kept_groups) {
+bool QDMCReadTones(Tones& tones, const StreamLayout& layout, QDMCReadBits& bits, int kept_groups) {
   tones.count = 0;
   for (int group = 0; group < kToneGroups; ++group) {
     tones.groups[group].next = tones.count;

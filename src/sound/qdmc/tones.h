@@ -36,7 +36,7 @@ struct Tones {
 void QDMCBuildSineTable(Tones& tones);
 
 // Only the tones of the first `kept_groups` groups will sound. False when they are damaged or too many.
-bool QDMCReadTones(Tones& tones, const StreamLayout& layout, PacketBits& bits, int kept_groups);
+bool QDMCReadTones(Tones& tones, const StreamLayout& layout, QDMCReadBits& bits, int kept_groups);
 
 // Writes the tones that start in the subframe into all the spectra that they cover.
 void QDMCSynthTones(Tones& tones, int subframe, SpectralRing* rings);

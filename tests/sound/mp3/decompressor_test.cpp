@@ -110,6 +110,25 @@ TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
   EXPECT_EQ(pull_two(Join({frames[1], frames[0]}), SoundDataRecord::kPacketsInPlace), forwards);
 }
 
+// The samples of a record that is being decoded keep its rate and channels, whatever is asked for meanwhile.
+TEST(Layer3Decompressor, KeepsTheOutputOfTheRecordThatItDecodes) {
+  const Layer3Stream stream = {1, 48000, 64000};
+  Bytes data = Join(MakeLayer3Frames(stream, 2));
+  const host::UniqueInstance codec = OpenFor(stream);
+  FeedRecords(codec.get(), {RecordOf(data, 2 * kFrameSamples)});
+  EXPECT_EQ(PullSamples(codec.get()).size(), kFrameSamples);
+
+  SoundDataRecord wanted = {
+      .format = kSoundLittle16, .channels = 2, .bits_per_sample = 16, .sample_rate = 22050U << 16};
+  SoundDataRecord* given = nullptr;
+  ASSERT_EQ(host::Call(codec.get(), kChooseOutputFormat, &wanted, &given), ResultOK);
+  SoundDataRecord* record = nullptr;
+  ASSERT_EQ(host::Call(codec.get(), kPullSourceData, &record), ResultOK);
+  EXPECT_EQ(record->channels, 1);
+  EXPECT_EQ(record->sample_rate, 48000U << 16);
+  EXPECT_EQ(record->sample_count, static_cast<int32_t>(kFrameSamples));
+}
+
 TEST(Layer3Decompressor, DescribesItsPackets) {
   const auto described = [](const Layer3Stream& stream) { return ReadPacketInfo(OpenFor(stream).get()); };
   EXPECT_THAT(described({.rate = 0}), FieldsAre(20, kSoundLayer3, -1, 2304, 417, 834, 2, 0));

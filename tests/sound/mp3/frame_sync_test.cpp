@@ -26,6 +26,26 @@ TEST(Mp3FrameHeader, GivesTheFieldsOfEachVersion) {
   }
 }
 
+TEST(Mp3FrameHeader, KnowsEveryBitRateOfEachVersion) {
+  constexpr int kMpeg1Kilobits[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  constexpr int kMpeg2Kilobits[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  // At sample rate index 1 (48000, 24000 and 12000 Hz) a frame takes 3, 3 and 6 bytes for each kbit/s.
+  const struct {
+    uint32_t word;
+    const int* kilobits;
+    int bytes_per_kilobit;
+  } kVersions[] = {
+      {0xFFFB0400, kMpeg1Kilobits, 3}, {0xFFF30400, kMpeg2Kilobits, 3}, {0xFFE30400, kMpeg2Kilobits, 6}};
+  for (const auto& [word, kilobits, bytes_per_kilobit] : kVersions) {
+    for (uint32_t index = 1; index <= 14; ++index) {
+      const auto header = ParseFrameHeader(word | index << 12);
+      ASSERT_TRUE(header) << std::hex << word << " " << index;
+      EXPECT_EQ(header->bit_rate, kilobits[index - 1] * 1000) << std::hex << word << " " << index;
+      EXPECT_EQ(header->bytes, kilobits[index - 1] * bytes_per_kilobit) << std::hex << word << " " << index;
+    }
+  }
+}
+
 // The offset of each frame up to the end of the data, and -1 for each loss of sync.
 std::vector<ptrdiff_t> Follow(const Bytes& data) {
   MpegFrameSync sync = MpegFrameSyncConstruct(data);

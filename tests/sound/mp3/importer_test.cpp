@@ -116,17 +116,23 @@ TEST(Mp3StreamSummary, FindsTheFirstFrameOrNone) {
 }
 
 TEST(Mp3StreamSummary, ReadsTheFrameCountThatTheFirstFrameAnnounces) {
-  Bytes xing = Frame(Mpeg1Header(9));
   test::ByteWriter info;
   info.Tag("Xing"_tag).Big32(0xF).Big32(0x1234);
-  std::ranges::copy(info.Get(), xing.begin() + 36);
-  EXPECT_EQ(AnnouncedFrameCount(xing), 4660U);
-  xing[36 + 7] = 0xE;  // No count among what follows.
-  EXPECT_EQ(AnnouncedFrameCount(xing), 0U);
-
-  Bytes mono_mpeg2 = Frame(0xFFF3C4C0);
-  std::ranges::copy(info.Get(), mono_mpeg2.begin() + 13);
-  EXPECT_EQ(AnnouncedFrameCount(mono_mpeg2), 4660U);
+  // The summary follows the side information, whose length depends on the version and the channels.
+  const struct {
+    uint32_t header_word;
+    size_t offset;
+  } kSummaries[] = {{Mpeg1Header(9), 36},
+                    {Mpeg1Header(9, 0, false, /*mono=*/true), 21},
+                    {0xFFF3C400, 21},
+                    {0xFFF3C4C0, 13}};
+  for (const auto& [header_word, offset] : kSummaries) {
+    Bytes xing = Frame(header_word);
+    std::ranges::copy(info.Get(), xing.begin() + static_cast<ptrdiff_t>(offset));
+    EXPECT_EQ(AnnouncedFrameCount(xing), 4660U) << std::hex << header_word;
+    xing[offset + 7] = 0xE;  // No count among what follows.
+    EXPECT_EQ(AnnouncedFrameCount(xing), 0U) << std::hex << header_word;
+  }
 
   Bytes vbri = Frame(Mpeg1Header(9));
   StoreBig32(&vbri[36], "VBRI"_tag);
@@ -239,6 +245,12 @@ TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   int32_t state = 0;
   EXPECT_EQ(host::Call(imported.importer.get(), kReportLoadState, &state), ResultOK);
   EXPECT_EQ(state, kLoadStateComplete);
+
+  // 60 frames are 25077 bytes: the 57 after the 30 packets hold no packet and give no reference.
+  test::WriteFile(folder / "thirty.mp3", test::Join(test::MakeLayer3Frames({}, 60)));
+  const Imported thirty = ImportFile(folder / "thirty.mp3");
+  ASSERT_EQ(thirty.status, ResultOK);
+  EXPECT_THAT(RunsOf(thirty.SoundMedia()), ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1)));
 }
 
 TEST(Mp3Importer, GivesEachFrameOfAVariableRateItsReference) {
@@ -292,6 +304,45 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   version = saved;
   EXPECT_EQ(old.status, ErrCannotImport);
   EXPECT_THAT(host::MovieTracks(old.movie.get()), testing::IsEmpty());
+}
+
+// The summary of the first frames describes none of them when they change part-way, so no frame is cut.
+// What would be an empty track is refused, whether the import ends at once or in an idle call.
+TEST(Mp3Importer, RefusesAStreamWhoseFramesChangePartWay) {
+  const test::TemporaryFolder folder;
+  for (const test::Layer3Change change :
+       {test::Layer3Change::kRate, test::Layer3Change::kChannels, test::Layer3Change::kVersion}) {
+    const std::string name = "changing" + std::to_string(static_cast<int>(change)) + ".mp3";
+    const Bytes file = test::ChangingLayer3Stream(change);
+    test::WriteFile(folder / name, file);
+    for (const uint32_t flags : {0U, uint32_t{kImportWithIdle}}) {
+      const Imported imported = ImportFile(folder / name, flags);
+      EXPECT_EQ(imported.status, ErrCannotImport) << name;
+      EXPECT_EQ(imported.results, 0U) << name;
+      EXPECT_THAT(host::MovieTracks(imported.movie.get()), testing::IsEmpty()) << name;
+    }
+  }
+  test::WriteFile(folder / "clean.mp3", test::ChangingLayer3Stream(test::Layer3Change::kNone));
+  const Imported clean = ImportFile(folder / "clean.mp3");
+  ASSERT_EQ(clean.status, ResultOK);
+  EXPECT_EQ(MediaSampleCount(clean.SoundMedia()), 13);
+
+  // Streaming data whose first frames, but not the first piece to cut, have arrived.
+  const Bytes late = test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kRate)});
+  test::WriteFile(folder / "late.mp3", late);
+  host::DataArrival arrival(folder / "late.mp3");
+  arrival.available = late.size() - 1;
+  const Imported streaming = ImportFile(folder / "late.mp3", kImportWithIdle);
+  ASSERT_EQ(streaming.status, ResultOK);
+  ASSERT_EQ(streaming.results, kImportMadeTrack | kImportNeedsIdles);
+  arrival.available = late.size();
+  uint32_t results = 0;
+  EXPECT_EQ(host::Call(streaming.importer.get(), kIdle, 0U, &results), ErrCannotImport);
+  EXPECT_EQ(results, kImportComplete);
+  EXPECT_THAT(host::MovieTracks(streaming.movie.get()), testing::IsEmpty());
+  TimeValue loaded = -1;
+  EXPECT_EQ(host::Call(streaming.importer.get(), kLoadedDuration, &loaded), ResultOK);
+  EXPECT_EQ(loaded, -1);
 }
 
 TEST(Mp3Importer, ChecksTheStartOfTheStream) {
@@ -349,16 +400,32 @@ TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
   EXPECT_NEAR(TrackDuration(tracks[1]), 301 * kFrameSamples * 600 / 44100.0, 1);
   EXPECT_EQ(pieces.added, TrackDuration(tracks[1]));
 
+  // The movie is marked as being changed through each announcement, the last one after the placeholder has
+  // gone, and no longer once the call returns. Every eleventh pass under way is announced, and the end.
+  const Movie movie = pieces.movie.get();
+  size_t passes_under_way = 0;
+  std::vector<std::pair<Slot, size_t>> announcements;  // The mark, and the passes under way before.
+  host::ObserveMovieActions(movie, [&](uint32_t code) {
+    if (code == 1037)
+      announcements.emplace_back(host::MoviePropertyValue(movie, "dbcs"_tag), passes_under_way);
+  });
   int32_t state = 0;
   uint32_t results = 0;
   for (int pass = 0; pass < 1000 && !(results & kImportComplete); ++pass) {
     arrival.available = std::min<uint64_t>(arrival.available + 3000, file.size());
     const ResultCode error = host::Call(pieces.importer.get(), kIdle, 0U, &results);
     ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << error;
+    if (!error && !(results & kImportComplete)) ++passes_under_way;
     EXPECT_EQ(host::Call(pieces.importer.get(), kReportLoadState, &state), ResultOK);
     EXPECT_EQ(state, results & kImportComplete ? kLoadStateComplete : kLoadStatePlayable);
   }
   ASSERT_TRUE(results & kImportComplete);
+  ASSERT_GT(passes_under_way, 11U);
+  std::vector<std::pair<Slot, size_t>> expected;
+  for (size_t pass = 11; pass <= passes_under_way; pass += 11) expected.emplace_back(1, pass - 1);
+  expected.emplace_back(1, passes_under_way);
+  EXPECT_EQ(announcements, expected);
+  EXPECT_EQ(host::MoviePropertyValue(movie, "dbcs"_tag), 0U);
   EXPECT_EQ(host::MovieTracks(pieces.movie.get()), std::vector<Track>{pieces.track});
   EXPECT_EQ(RunsOf(pieces.SoundMedia()), RunsOf(whole.SoundMedia()));
   EXPECT_EQ(TrackDuration(pieces.track), TrackDuration(whole.track));
@@ -405,6 +472,10 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   const test::TemporaryFolder folder;
   test::WriteFile(folder / "variable.mp3", VariableStream(45));
   test::WriteFile(folder / "constant.mp3", test::Join(test::MakeLayer3Frames({}, 65)));
+  test::WriteFile(folder / "changing.mp3", test::ChangingLayer3Stream(test::Layer3Change::kChannels));
+  const Bytes late = test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kRate)});
+  const uint64_t late_bytes = late.size();
+  test::WriteFile(folder / "late.mp3", late);
   const auto job = [&] {
     // Every frame of the variable stream, and the 32 whole packets of two frames of the constant one.
     const std::pair<const char*, size_t> kFiles[] = {{"variable.mp3", 45 * kFrameSamples},
@@ -422,7 +493,18 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
     uint32_t results = 0;
     for (int pass = 0; pass < 3; ++pass) host::Call(arriving.importer.get(), kIdle, 0U, &results);
     EXPECT_GT(MediaDuration(arriving.SoundMedia()), 0);
-    return ResultOK;
+
+    // A stream whose frames change part-way is refused at once, or in the idle call that ends it.
+    const auto refused = [](ResultCode status) {
+      return status == ErrCannotImport ? ResultOK : status ? status : ErrBadParameter;
+    };
+    if (const ResultCode error = refused(ImportFile(folder / "changing.mp3").status)) return error;
+    host::DataArrival coming(folder / "late.mp3");
+    coming.available = late_bytes - 1;
+    const Imported streaming = ImportFile(folder / "late.mp3", kImportWithIdle);
+    if (streaming.status) return streaming.status;
+    coming.available = late_bytes;
+    return refused(host::Call(streaming.importer.get(), kIdle, 0U, &results));
   };
   EXPECT_EQ(test::CheckMemoryDiscipline(job), "");
 }

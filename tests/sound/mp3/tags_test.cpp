@@ -103,6 +103,9 @@ TEST(Mp3Tags, MeasuresTheVersion2Tag) {
   EXPECT_EQ(size(header), 0U);
   header = Tag(0xFF, {});
   EXPECT_EQ(size(header), 0U);
+  header = Tag(3, {});
+  header[4] = 0xFF;  // The revision.
+  EXPECT_EQ(size(header), 0U);
   EXPECT_EQ(size(ByteWriter().Text("ID4").Zeros(7)), 0U);
 }
 
@@ -151,6 +154,12 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
        Tag(3, test::Join({Frame23("TIT2"_tag, Latin1("Secret"), 0x40),
                           Frame23("TALB"_tag, Latin1("Group"), 0x20), Frame23("TPE1"_tag, Latin1("Open"))})),
        {{types::kArtist, "Open"}}},
+      {"so are they in 2.4, by its own flags",
+       Tag(4, test::Join({Frame24("TIT2"_tag, Latin1("Secret"), 0x04),
+                          Frame24("TALB"_tag, Latin1("Group"), 0x40),
+                          Frame24("TPE1"_tag, Latin1("Open"), 0x20)})),
+       {{types::kArtist, "Open"}}},
+      {"2.2 with its compression flag is not read", Tag(2, Frame22("TT2", Latin1("Old")), 0x40), {}},
       {"a frame past the tag's end stops the reading",
        Tag(3, test::Join(
                   {Frame23("TIT2"_tag, Latin1("Kept")), ByteWriter().Tag("TALB"_tag).Big32(500).Zeros(2)})),

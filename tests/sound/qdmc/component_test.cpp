@@ -113,6 +113,23 @@ TEST(QdmcComponent, KeepsMemoryDiscipline) {
               return error;
             }),
             "");
+
+  // Plain samples go through once, and then the end.
+  Bytes plain = {1, 0, 2, 0};
+  EXPECT_EQ(CheckMemoryDiscipline([&] {
+              const host::UniqueInstance codec = Open(kSoundDecompressorType, kSoundQDesign);
+              if (!codec) return ErrOutOfMemory;
+              ResultCode error = host::AttachSoundSource(codec.get());
+              if (!error)
+                error = FeedRecords(codec.get(), {{0, kSoundLittle16, 1, 16, 8000U << 16, 2, plain.data()}});
+              SoundDataRecord* record = nullptr;
+              for (int pull = 0; pull < 2 && !error; ++pull)
+                error = host::Call(codec.get(), kPullSourceData, &record);
+              if (error) return error;
+              EXPECT_EQ(record->buffer, nullptr);
+              return ResultOK;
+            }),
+            "");
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(QdmcCodes, ReadEveryValueOfEveryTable) {
   for (int table = 0; table < 6; ++table) {
     QdmcBits written;
     for (int value = 0; value < 256; ++value) PutQdmcCode(written, table, value);
-    PacketBits bits(written.Get());
+    QDMCReadBits bits(written.Get());
     for (int value = 0; value < 256; ++value) ASSERT_EQ(QDMCReadCode(bits, CodeTable{table}), value) << table;
   }
 }
@@ -51,7 +51,7 @@ TEST(QdmcCodes, ExtendUpToTheLastRange) {
   const auto read = [](int range) {
     QdmcBits written;
     PutQdmcCode(written, 3, range);
-    PacketBits bits(written.Put(0xFFFF, 16).Get());
+    QDMCReadBits bits(written.Put(0xFFFF, 16).Get());
     return QDMCReadExtendedCode(bits, CodeTable::kFrequencyStep);
   };
   EXPECT_EQ(read(3), 3);
