@@ -224,7 +224,7 @@ ResultCode StartWiredWorld(SpriteGlobals& globals) {
   return ResultOK;
 }
 
-ResultCode LoadOverrideSample(SpriteGlobals& globals, int32_t number, TimeValue time) {
+ResultCode SpriteLoadOverrideSample(SpriteGlobals& globals, int32_t number, TimeValue time) {
   if (number == globals.key_number) {
     ReleaseHeld(globals, false);
     globals.override_number = globals.key_number;
@@ -307,7 +307,7 @@ ResultCode SetProperties(SpriteGlobals& globals, size_t slot, ApplyFlags flags, 
   return ResultOK;
 }
 
-ResultCode SetSingleOverride(SpriteGlobals& globals) {
+ResultCode SpriteSetSingleOverride(SpriteGlobals& globals) {
   SamplePass pass;
   if (const ResultCode error = pass.Build(globals)) return error;
   for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
@@ -316,9 +316,9 @@ ResultCode SetSingleOverride(SpriteGlobals& globals) {
   return ResultOK;
 }
 
-ResultCode SetAllOverrides(SpriteGlobals& globals, int32_t first, int32_t last, TimeValue time) {
+ResultCode SpriteSetAllOverrides(SpriteGlobals& globals, int32_t first, int32_t last, TimeValue time) {
   for (int32_t number = first; number <= last; ++number) {
-    if (const ResultCode error = LoadOverrideSample(globals, number, time)) return error;
+    if (const ResultCode error = SpriteLoadOverrideSample(globals, number, time)) return error;
     SamplePass pass;
     if (const ResultCode error = pass.Build(globals)) return error;
     for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
@@ -329,7 +329,7 @@ ResultCode SetAllOverrides(SpriteGlobals& globals, int32_t first, int32_t last, 
   return ResultOK;
 }
 
-ResultCode RestoreOutsideOverrides(SpriteGlobals& globals) {
+ResultCode SpriteRestoreOutsideOverrides(SpriteGlobals& globals) {
   const SamplePass none;
   for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
     if (const ResultCode error = SetProperties(globals, slot, {false, false, true}, none)) return error;
@@ -340,20 +340,20 @@ ResultCode RestoreOutsideOverrides(SpriteGlobals& globals) {
 ResultCode ApplyOverrides(SpriteGlobals& globals, int32_t number, TimeValue time, bool key_changed) {
   switch (globals.sample_format) {
     case kFormatAgainstKeyFrame:
-      if (const ResultCode error = LoadOverrideSample(globals, number, time)) return error;
-      return SetSingleOverride(globals);
+      if (const ResultCode error = SpriteLoadOverrideSample(globals, number, time)) return error;
+      return SpriteSetSingleOverride(globals);
     case kFormatAgainstPrevious: {
       const int32_t key = globals.key_number;
       int32_t first = globals.override_number + 1;
       if (key_changed || globals.override_number < key) {
         first = key + 1;  // The key frame's sprites are fresh, or the last one applied lies before them.
       } else if (number <= globals.override_number) {
-        if (const ResultCode error = LoadOverrideSample(globals, key, globals.key_time)) return error;
-        if (const ResultCode error = SetSingleOverride(globals)) return error;
+        if (const ResultCode error = SpriteLoadOverrideSample(globals, key, globals.key_time)) return error;
+        if (const ResultCode error = SpriteSetSingleOverride(globals)) return error;
         first = key + 1;
       }
-      if (number < first) return LoadOverrideSample(globals, number, time);
-      return SetAllOverrides(globals, first, number, time);
+      if (number < first) return SpriteLoadOverrideSample(globals, number, time);
+      return SpriteSetAllOverrides(globals, first, number, time);
     }
     default:
       ReleaseHeld(globals, false);
@@ -414,8 +414,8 @@ ByteSpan InputValue(SpriteGlobals& globals, uint32_t input_type, uint32_t id) {
   return Atom::Root(globals.input_values).ChildWithId(input_type, id).Data();
 }
 
-ResultCode CreateFromKeyFrame(SpriteGlobals& globals, size_t index, Atom atom, uint32_t id,
-                              bool& event_input) {
+ResultCode SpriteCreateFromKeyFrame(SpriteGlobals& globals, size_t index, Atom atom, uint32_t id,
+                                    bool& event_input) {
   SpriteSlot& slot = globals.sprites[index];
   slot = {};
   slot.id = id;
@@ -484,7 +484,7 @@ ResultCode CreateSprites(SpriteGlobals& globals) {
   if (const ResultCode error =
           Atom::Root(globals.KeyFrame()).ForEachChild(kSpriteAtom, [&](Atom atom, uint32_t id) -> ResultCode {
             if (index >= globals.sprites.Count()) return ResultOK;
-            return CreateFromKeyFrame(globals, index++, atom, id, event_input);
+            return SpriteCreateFromKeyFrame(globals, index++, atom, id, event_input);
           })) {
     return error;
   }
@@ -590,13 +590,13 @@ ResultCode SpriteRebuildWorld(SpriteGlobals& globals) {
   if (!error) error = ReAddSprites(globals);
   if (!error && globals.override_number != globals.key_number && globals.override_number != 0) {
     if (globals.sample_format == kFormatAgainstKeyFrame) {
-      error = SetSingleOverride(globals);
+      error = SpriteSetSingleOverride(globals);
     } else if (globals.sample_format == kFormatAgainstPrevious) {
-      error =
-          SetAllOverrides(globals, globals.key_number + 1, globals.override_number, globals.override_time);
+      error = SpriteSetAllOverrides(globals, globals.key_number + 1, globals.override_number,
+                                    globals.override_time);
     }
   }
-  if (!error) error = RestoreOutsideOverrides(globals);
+  if (!error) error = SpriteRestoreOutsideOverrides(globals);
   if (error) SpriteDisposeWorld(globals);
   return error;
 }
