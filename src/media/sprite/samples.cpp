@@ -53,6 +53,23 @@ constexpr InputProperty kCreationOrder[] = {{13, kPropertyVisible},
 // A stored point may be the most negative 16.16 value, whose opposite is then the most positive one.
 constexpr Fixed16 Opposite(Fixed16 value) { return value == INT32_MIN ? INT32_MAX : -value; }
 
+// Sorts the records keeping equal ones in their order, merging runs of doubling width between the records
+// and the buffer, which holds as many. All of the library's memory comes from the host, so the buffer is the
+// caller's and not the process heap's.
+template <class Record, class Less>
+void StableSortWithBuffer(Record* records, Record* buffer, size_t count, Less less) {
+  Record* from = records;
+  Record* to = buffer;
+  for (size_t width = 1; width < count; width *= 2) {
+    for (size_t start = 0; start < count; start += 2 * width) {
+      const size_t middle = std::min(start + width, count), end = std::min(start + 2 * width, count);
+      std::merge(from + start, from + middle, from + middle, from + end, to + start, less);
+    }
+    std::swap(from, to);
+  }
+  if (from != records) std::copy(from, from + count, records);
+}
+
 // The "sprt" atoms of a sample by sprite ID, for many look-ups in one pass.
 class SpriteAtoms {
  public:
@@ -61,13 +78,15 @@ class SpriteAtoms {
     if (!container) return ResultOK;
     const int16_t count = CountChildAtoms(container, kRootAtom, kSpriteAtom);
     if (count <= 0) return ResultOK;
-    entries_ = static_cast<Entry*>(NewFixedBlock(count * sizeof(Entry)));
+    // The entries, then as many again for the sort to merge into.
+    entries_ = static_cast<Entry*>(NewFixedBlock(2 * count * sizeof(Entry)));
     if (!entries_) return LastMemoryError();
     const ResultCode error = Atom::Root(container).ForEachChild(kSpriteAtom, [&](Atom atom, uint32_t id) {
       if (count_ < static_cast<size_t>(count)) entries_[count_++] = {id, atom.ref};
       return ResultOK;
     });
-    std::stable_sort(entries_, entries_ + count_, [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    StableSortWithBuffer(entries_, entries_ + count, count_,
+                         [](const Entry& a, const Entry& b) { return a.id < b.id; });
     container_ = container;
     return error;
   }

@@ -155,6 +155,26 @@ TEST_P(SpriteFormats, SeekingShowsWhatPlayingUpToTheTimeShows) {
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, SpriteFormats, testing::Values(kAgainstKeyFrame, kAgainstPrevious));
 
+// A sample's sprites are found by ID, the first atom of an ID counting, in whatever order they are stored.
+TEST_F(SpritePlayback, ASpriteNamedTwiceInASampleTakesTheFirstOfItsAtoms) {
+  SpriteMovie movie(20, 1);
+  std::vector<StoredAtom> sprites, changes;
+  constexpr uint32_t kIds[] = {17, 3, 12, 1, 9, 15, 6, 11, 2, 8};
+  for (int i = 0; i < 10; ++i) {
+    sprites.push_back(SpriteAtom(kIds[i], {.matrix = Translation(2 * i, 0), .visible = true, .image = 1}));
+  }
+  // Each sprite named twice but 17, the second time to x 19, after the others have all been named once.
+  for (int i = 9; i >= 1; --i) changes.push_back(SpriteAtom(kIds[i], {.matrix = Translation(2 * i + 1, 0)}));
+  for (int i = 1; i < 10; ++i) changes.push_back(SpriteAtom(kIds[i], {.matrix = Translation(19, 0)}));
+  movie.AddKeyFrame(KeyFrame(sprites, {SolidImage(1, 1, kRed)}), kStep);
+  movie.AddOverride(Changes(changes), kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "r.r.r.r.r.r.r.r.r.r.");
+  ASSERT_EQ(movie.ShowAt(150), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "r..r.r.r.r.r.r.r.r.r");
+}
+
 TEST_F(SpritePlayback, AnIdleThatOnlyChecksOrLoadsDrawsNothing) {
   SpriteMovie movie(4, 1);
   movie.AddKeyFrame(Scene(1, 3), kStep);
