@@ -1,6 +1,7 @@
 // Sprite tracks played through real movies: what the world shows after each idle.
 #include <gmock/gmock.h>
 
+#include "frame/guards.h"
 #include "host/data/references.h"
 #include "host/imaging/color_tables.h"
 #include "host/imaging/compositor.h"
@@ -257,6 +258,52 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
             ResultOK);
   ASSERT_EQ(movie.ShowAt(3), ResultOK);
   EXPECT_EQ(Row(movie, 0), ".r..");
+}
+
+// The host's generic media handler, noting the further words of the input values that reach it.
+struct {
+  ComponentEntry entry = nullptr;
+  int inputs = 0;
+  Slot words[2] = {};
+} generic;
+
+Slot NoteInputWords(ComponentCallBlock* call, void* storage) {
+  if (call->selector == MediaHandlerCalls::kSetInputValue) {
+    ++generic.inputs;
+    generic.words[0] = call->Parameter(6);
+    generic.words[1] = call->Parameter(7);
+  }
+  return generic.entry(call, storage);
+}
+
+TEST_F(SpritePlayback, AnInputOfATypeThatSpritesDoNotTakeGoesToTheDelegateAsItCame) {
+  const Component original = host::FindFirstComponent("mhlr"_tag, "gnrc"_tag);
+  host::Registration noting = *host::RegistrationOf(original);
+  generic = {.entry = noting.entry};
+  noting.entry = NoteInputWords;
+  host::WithdrawComponent(original);
+  const Component replacement = host::RegisterComponent(noting);
+  const AtScopeEnd restore([&] {
+    host::WithdrawComponent(replacement);
+    noting.entry = generic.entry;
+    host::RegisterComponent(noting);
+  });
+
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(Scene(1, 3), kStep);
+  movie.PlaceSamples();
+  const Bytes map =
+      host::StoredContainer({Parent(kInputAtom, 1, {Leaf(kInputTypeAtom, 1, BigEndian32({"xtra"_tag}))})});
+  ASSERT_EQ(host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), map), ResultOK);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  const uint32_t value = 7;
+  ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kSetInputValue, 1u, 0u, ImageDescHandle{nullptr},
+                       static_cast<const void*>(&value), 4u,
+                       static_cast<const CompletionProcRecord*>(nullptr), Slot{0x1234}, Slot{0x5678}),
+            ResultOK);
+  EXPECT_EQ(generic.inputs, 1);
+  EXPECT_EQ(generic.words[0], Slot{0x1234});
+  EXPECT_EQ(generic.words[1], Slot{0x5678});
 }
 
 // A compressed sample: its unpacked size and then the packed bytes.
