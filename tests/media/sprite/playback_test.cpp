@@ -252,6 +252,12 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
   ASSERT_EQ(send(kGreen, 1), ResultOK);
   ASSERT_EQ(movie.ShowAt(2), ResultOK);
   EXPECT_EQ(Row(movie, 0), ".gg.");
+  // A sprite added now shows the image's own picture, not its video.
+  NewSpriteRecord added = {.id = 2, .image = 1, .matrix = Translation(3, 0), .visible = 1};
+  ASSERT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kAddNewSprite, &added), ResultOK);
+  ASSERT_EQ(movie.ShowAt(2), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".ggr");
+  ASSERT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kRemoveSprite, 2u), ResultOK);
   ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kSetInputValue, 1u, 1u, ImageDescHandle{nullptr},
                        static_cast<const void*>(nullptr), 0u,
                        static_cast<const CompletionProcRecord*>(nullptr), Slot{0}, Slot{0}),
