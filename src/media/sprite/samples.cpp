@@ -283,10 +283,10 @@ ResultCode SetPropertyFrom(SpriteGlobals& globals, size_t slot, uint32_t propert
     atom = Atom::Root(globals.override_store).ChildWithId(kSpriteAtom, id).Child(property);
     if (!atom) return ResultOK;
     source = Source::kStore;
-  } else if (const Atom changed = sources.override_sample.Child(property)) {
+  } else if (const Atom changed = SpritePropertyAtom(sources.override_sample, property)) {
     atom = changed;
     source = Source::kOverride;
-  } else if (const Atom key = sources.key_frame.Child(property)) {
+  } else if (const Atom key = SpritePropertyAtom(sources.key_frame, property)) {
     atom = key;
     source = Source::kKeyFrame;
   }
@@ -301,10 +301,8 @@ ResultCode SetPropertyFrom(SpriteGlobals& globals, size_t slot, uint32_t propert
     if (source == Source::kStore) {
       if (atom.Data().size() != size) return ErrMalformedAtom;
       CopyBytes(atom.Data().data(), value, size);
-    } else if (source == Source::kNone) {
-      SpriteDefaultValue(property, value);
-    } else if (!SpriteReadStoredValue(atom, property, value)) {
-      return ErrMalformedAtom;
+    } else {
+      SpriteReadStoredValue(atom, property, value);  // With no source, the default.
     }
     if (const ResultCode error = SpriteApplyValue(globals, slot, property, {value, size}, false))
       return error;
@@ -413,16 +411,18 @@ ResultCode LoadImages(SpriteGlobals& globals) {
   });
 }
 
+// A variable of ID 0, which no call can name, and a number too short to be one are passed over, so that the
+// rest of the key frame still plays; a lack of memory is answered.
 ResultCode LoadVariables(SpriteGlobals& globals) {
   const Atom variables = Atom::Root(globals.KeyFrame()).Child(kDefaultsAtom).Child(kVariablesAtom);
   if (const ResultCode error = variables.ForEachChild(kTextVariableAtom, [&](Atom text, uint32_t id) {
-        return SpriteSetTextVariable(globals, id, text.Data());
+        return id == 0 ? ResultOK : SpriteSetTextVariable(globals, id, text.Data());
       })) {
     return error;
   }
   return variables.ForEachChild(kNumberVariableAtom, [&](Atom number, uint32_t id) -> ResultCode {
     uint32_t bits = 0;
-    if (number.Data().size() < sizeof bits) return ErrMalformedAtom;
+    if (id == 0 || number.Data().size() < sizeof bits) return ResultOK;
     number.ReadBigEndian(bits);
     return SpriteSetNumberVariable(globals, id, std::bit_cast<float>(bits));
   });
@@ -464,9 +464,9 @@ ResultCode SpriteCreateFromKeyFrame(SpriteGlobals& globals, size_t index, Atom a
               SpriteRecordOverride(globals, index, property, kTweenSetter, {copy, size}, true)) {
         return error;
       }
-    } else if (const Atom stored = atom.Child(property)) {
+    } else if (const Atom stored = SpritePropertyAtom(atom, property)) {
       uint8_t native[sizeof(Matrix3x3)];
-      if (!SpriteReadStoredValue(stored, property, native)) return ErrMalformedAtom;
+      SpriteReadStoredValue(stored, property, native);
       CopyBytes(native, value, size);
     }
   }

@@ -176,6 +176,36 @@ TEST_F(SpritePlayback, ASpriteNamedTwiceInASampleTakesTheFirstOfItsAtoms) {
   EXPECT_EQ(Row(movie, 0), "r..r.r.r.r.r.r.r.r.r");
 }
 
+// A property atom too short for its value counts as none, and a variable that no call can name is passed
+// over: the rest of the sample still plays.
+TEST_F(SpritePlayback, ShortPropertiesAndVariablesWithoutAnIdLeaveTheRestOfASamplePlaying) {
+  SpriteMovie movie(4, 1);
+  const StoredAtom variables =
+      Parent("vars"_tag, 1,
+             {Leaf("strv"_tag, 0, {'x', 0}), Leaf("strv"_tag, 4, {'o', 'k', 0}),
+              Leaf("flov"_tag, 0, BigEndian32({0x40000000})), Leaf("flov"_tag, 3, {1, 2})});
+  movie.AddKeyFrame(
+      host::StoredContainer(
+          {SpriteAtom(1,
+                      {.matrix = Translation(1, 0), .visible = true, .image = 1, .more = {Leaf(5, 1, {1})}}),
+           SpriteAtom(2, {.visible = true, .image = 1, .more = {Leaf(1, 1, Bytes(8, 0))}}),
+           Parent("dflt"_tag, 1, {Parent("imct"_tag, 1, {SolidImage(1, 1, kRed)}), variables})}),
+      kStep);
+  movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(3, 0), .more = {Leaf(4, 1, {0})}})}),
+                    kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "rr..");  // Sprite 2 at the identity.
+  ASSERT_EQ(movie.ShowAt(150), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "r..r");  // Sprite 1 moved, and is still visible.
+  Handle text = nullptr;
+  ASSERT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kGetStringVariable, 4u, &text), ResultOK);
+  const host::UniqueBlock<> owned(text);
+  EXPECT_EQ(host::BytesOf(text).size(), 3u);
+  float number = 0;
+  EXPECT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kGetVariable, 3u, &number), ErrAtomNotFound);
+}
+
 TEST_F(SpritePlayback, AnIdleThatOnlyChecksOrLoadsDrawsNothing) {
   SpriteMovie movie(4, 1);
   movie.AddKeyFrame(Scene(1, 3), kStep);
