@@ -96,7 +96,7 @@ Script Against(uint32_t format) {
   const StoredAtom to4 = SpriteAtom(1, {.matrix = Translation(4, 0)});
   const StoredAtom to6 = SpriteAtom(1, {.matrix = Translation(6, 0)});
   const StoredAtom hide2 = SpriteAtom(2, {.visible = false});
-  if (format == kAgainstKeyFrame) {
+  if (format != kAgainstPrevious) {  // A track that states no format plays against its key frames.
     return {format,
             {{true, Scene(0, 0)},
              {false, Changes({to4})},
@@ -154,7 +154,8 @@ TEST_P(SpriteFormats, SeekingShowsWhatPlayingUpToTheTimeShows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, SpriteFormats, testing::Values(kAgainstKeyFrame, kAgainstPrevious));
+INSTANTIATE_TEST_SUITE_P(EachFormat, SpriteFormats,
+                         testing::Values(kAgainstKeyFrame, kAgainstPrevious, kUnstatedFormat));
 
 // A sample's sprites are found by ID, the first atom of an ID counting, in whatever order they are stored.
 TEST_F(SpritePlayback, ASpriteNamedTwiceInASampleTakesTheFirstOfItsAtoms) {
@@ -204,6 +205,32 @@ TEST_F(SpritePlayback, ShortPropertiesAndVariablesWithoutAnIdLeaveTheRestOfASamp
   EXPECT_EQ(host::BytesOf(text).size(), 3u);
   float number = 0;
   EXPECT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kGetVariable, 3u, &number), ErrAtomNotFound);
+}
+
+// Images of one group share the sprite's description while they are of one kind: codec, size and depth.
+TEST_F(SpritePlayback, AnImageOfTheGroupTakesTheDescriptionOnlyWhenItIsOfTheSameKind) {
+  SpriteMovie movie(4, 1);
+  const StoredAtom group = Leaf("imgr"_tag, 1, BigEndian32({5}));
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                             {SolidImage(1, 1, kRed, {group}), SolidImage(2, 1, kGreen, {group}),
+                              SolidImage(2, 1, kBlue, {group})}),
+                    kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".r..");
+  const auto show = [&](uint16_t image) {
+    EXPECT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kSetProperty, 1u, 100u, Slot{image}), ResultOK);
+    EXPECT_EQ(movie.ShowAt(image), ResultOK);
+    ImageDescHandle description = nullptr;
+    EXPECT_EQ(
+        host::Call(movie.Handler(), SpriteTrackCalls::kGetProperty, 1u, 2u, static_cast<void*>(&description)),
+        ResultOK);
+    return description;
+  };
+  const ImageDescHandle green = show(2);
+  EXPECT_EQ(Row(movie, 0), ".gg.");
+  EXPECT_EQ(show(3), green);
+  EXPECT_EQ(Row(movie, 0), ".bb.");
 }
 
 TEST_F(SpritePlayback, AnIdleThatOnlyChecksOrLoadsDrawsNothing) {
