@@ -114,6 +114,15 @@ TEST_F(SpriteTrackCalls, VariablesReadAsEitherKind) {
   EXPECT_EQ(host::Call(Handler(), kSetVariable, 0u, static_cast<const float*>(&value)), ErrBadParameter);
 }
 
+TEST_F(SpriteTrackCalls, ASpriteSetToNoImageShowsNoneAndSaysSo) {
+  ASSERT_EQ(host::Call(Handler(), kSetProperty, 1u, 100u, Slot{0}), ResultOK);
+  ASSERT_EQ(movie_.ShowAt(150), ResultOK);  // The override sample moves sprite 1 to (4, 4).
+  EXPECT_FALSE(RedAt(3, 3) || RedAt(4, 4));
+  uint16_t image = 9;
+  ASSERT_EQ(host::Call(Handler(), kGetProperty, 1u, 100u, static_cast<void*>(&image)), ResultOK);
+  EXPECT_EQ(image, 0);
+}
+
 // Wired actions and applications find sprites by name, ID or index, and move the focus in sprite order.
 TEST_F(SpriteTrackCalls, SpritesAreFoundByNameIdAndIndexInSpriteOrder) {
   const struct {
