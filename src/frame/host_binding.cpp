@@ -14,7 +14,7 @@ constexpr char kRegistryValue[] = "Cinevoxel.lvs folder";
 // Written without a lock: the init procedure binds before any component is opened.
 struct {
   bool complete;
-  os::Library library;  // Our own reference, kept when nobody else had loaded the host.
+  os::Library kept;  // Our own reference to the library of the entries, when nobody else had loaded it.
   DispatcherEntry dispatcher;
   CallComponentEntry call_component;
   CallWithStorageEntry call_with_storage;
@@ -44,25 +44,37 @@ os::Library LoadHostLibrary(bool& was_in_process) {
 }
 
 template <class Entry>
-bool Resolve(const char* name, Entry& entry) {
-  entry = reinterpret_cast<Entry>(os::FindEntry(binding.library, name));
-  return entry != nullptr;
+bool Resolve(os::Library library, const char* name, Entry& entry) {
+  const auto found = reinterpret_cast<Entry>(os::FindEntry(library, name));
+  if (found) entry = found;
+  return found != nullptr;
 }
 
-ResultCode ResolveHostEntries() {
-  binding.complete = Resolve("_CallComponentFunctionWithStorage", binding.call_with_storage) &&
-                     Resolve("_CallComponent", binding.call_component) &&
-                     Resolve("theCinevoxelDispatcher", binding.dispatcher);
+// Resolves in order and stops at the first entry that is missing, which keeps what it had; those found
+// before it take their new values.
+ResultCode ResolveHostEntries(os::Library library) {
+  binding.complete = Resolve(library, "_CallComponentFunctionWithStorage", binding.call_with_storage) &&
+                     Resolve(library, "_CallComponent", binding.call_component) &&
+                     Resolve(library, "theCinevoxelDispatcher", binding.dispatcher);
   return binding.complete ? ResultOK : ErrHostEntryMissing;
 }
 
+// Every attempt gives back the reference that it took, so that the next one searches anew: a complete host
+// may have come into the process since. The entries found in a library that the process holds stay in use,
+// as the process keeps it loaded. A library that nobody else had loaded is kept when it gives every entry;
+// when it lacks one, the attempt leaves the entries as they were, as nothing would hold their code.
 [[gnu::cold, gnu::noinline]] void BindHostLibrary() {
   bool was_in_process = false;
-  if (!binding.library) binding.library = LoadHostLibrary(was_in_process);
-  if (!binding.library) return;
-  ResolveHostEntries();
-  // A library that gave no entry at all must go too, or it would stand in the way of every later search.
-  if (was_in_process || !binding.call_with_storage) os::CloseLibrary(std::exchange(binding.library, nullptr));
+  const os::Library library = LoadHostLibrary(was_in_process);
+  if (!library) return;
+  const auto before = binding;
+  ResolveHostEntries(library);
+  if (!was_in_process && binding.complete) {
+    binding.kept = library;
+    return;
+  }
+  if (!was_in_process) binding = before;
+  os::CloseLibrary(library);
 }
 
 constexpr Slot HostLibraryNotLoaded() { return ErrHostLibraryMissing; }

@@ -51,6 +51,8 @@ struct SystemCalls {
   UINT box_style = 0;
   int keys_opened = 0;
   std::string system_folder;
+  std::string partial_folder;
+  std::string dispatcher_folder;  // Where the dispatcher was found last.
 } calls;
 
 int WINAPI NoteMessageBox(HWND, const char* text, const char* title, UINT style) {
@@ -63,8 +65,19 @@ UINT WINAPI GiveSystemFolder(char* path, UINT size) {
   return static_cast<UINT>(std::snprintf(path, size, "%s", calls.system_folder.c_str()));
 }
 
+// The last name in the path of the folder that a module was loaded from.
+std::string FolderOf(HMODULE module) {
+  wchar_t path[MAX_PATH] = {};
+  if (module) GetModuleFileNameW(module, path, MAX_PATH);
+  return std::filesystem::path(path).parent_path().filename().string();
+}
+
+// Hides the dispatcher of the hosts in the folder named `calls.partial_folder`, or of every host.
 FARPROC WINAPI FindAllButTheDispatcher(HMODULE module, const char* name) {
-  return std::string_view(name) == "theCinevoxelDispatcher" ? nullptr : GetProcAddress(module, name);
+  if (std::string_view(name) != "theCinevoxelDispatcher") return GetProcAddress(module, name);
+  if (calls.partial_folder.empty() || FolderOf(module) == calls.partial_folder) return nullptr;
+  calls.dispatcher_folder = FolderOf(module);
+  return GetProcAddress(module, name);
 }
 
 // The real registry, but below a scratch key, so that what is installed on the machine plays no part.
@@ -84,12 +97,8 @@ void SetHostFolder(HKEY root, const std::string& folder) {
             ERROR_SUCCESS);
 }
 
-// The last name in the path of the folder from which the host was loaded; empty when it was not.
-std::string LoadedHostFolder() {
-  wchar_t path[MAX_PATH] = {};
-  if (const HMODULE host = GetModuleHandleA(kHostName)) GetModuleFileNameW(host, path, MAX_PATH);
-  return std::filesystem::path(path).parent_path().filename().string();
-}
+// The folder from which the host was loaded; empty when it was not.
+std::string LoadedHostFolder() { return FolderOf(GetModuleHandleA(kHostName)); }
 
 class Binding : public testing::Test {
  protected:
@@ -181,12 +190,28 @@ TEST_F(Binding, ALibraryWithoutTheEntriesDoesNotHideALaterHost) {
   EXPECT_EQ(AskVersion(*library_), kFeaturedVersion);
 }
 
-TEST_F(Binding, EntriesThatWereFoundServeWhileAnotherIsMissing) {
+TEST_F(Binding, EntriesFoundInAHostOfTheProcessServeWhileAnotherIsMissing) {
   Redirect(*library_, "GetProcAddress", FindAllButTheDispatcher);
-  Install("system");
+  const Module host(InstallAsHost(folder_ / "process"));
   EXPECT_EQ(AskVersion(*library_), kFeaturedVersion);
   RunInitProcedure(*library_);
   EXPECT_EQ(calls.boxes, kLoadFailure);
+}
+
+// Nothing else holds a host found through the registry, so one that lacks an entry is given back with the
+// entries found in it, and the search goes on at the next call.
+TEST_F(Binding, AHostOutsideTheProcessThatLacksAnEntryGivesWayToAWholeOne) {
+  calls.partial_folder = "user";
+  Redirect(*library_, "GetProcAddress", FindAllButTheDispatcher);
+  SetHostFolder(HKEY_CURRENT_USER, Install("user"));
+  EXPECT_EQ(AskVersion(*library_), ErrHostLibraryMissing);
+  EXPECT_EQ(LoadedHostFolder(), "");
+  {
+    const Module host(InstallAsHost(folder_ / "process"));
+    EXPECT_EQ(AskVersion(*library_), kFeaturedVersion);
+    EXPECT_EQ(calls.dispatcher_folder, "process");
+  }
+  EXPECT_EQ(LoadedHostFolder(), "");  // No reference was kept to the one in the process.
 }
 
 }  // namespace

@@ -115,6 +115,25 @@ TEST_F(CrossFade, DecodesSourcesOfAnotherForm) {
   }
 }
 
+// A frame that the blender could not draw is answered as such, not as drawn.
+TEST_F(CrossFade, AFrameWhoseSourceCannotBeDecodedIsAnsweredAsNotDrawn) {
+  const host::UniqueDescription damaged = host::NewDescription("rle "_tag, kWidth, kHeight, 32);
+  host::EffectSource source(test::kNewSource);
+  ASSERT_EQ(source.SetStill(damaged.get(), Bytes{0, 0, 0, 3, 1}), ResultOK);
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(source.Entry()));
+  const PixelValues before = canvas_.Before();
+  EXPECT_NE(sequence.Draw(EffectDescription(), clock_.At(300)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), before);
+}
+
+TEST_F(CrossFade, AsksForThirtyFramesASecond) {
+  const auto fade = test::Open(kImageDecompressorType, kCrossFadeSubtype);
+  Fixed16 rate = 0;
+  ASSERT_EQ(host::Call(fade.get(), EffectCalls::kEffectFrameRate, Slot{0}, &rate), ResultOK);
+  EXPECT_EQ(rate, 30 * kFixedOne);
+}
+
 TEST_F(CrossFade, FailedFramesGiveTheirRecordsBack) {
   auto sequence = canvas_.Begin(frame_.get());
   Attach(sequence, old_source_.Entry(new_source_.Entry()));

@@ -103,7 +103,7 @@ class PushSlide : public testing::Test {
 
 TEST_F(PushSlide, PushesFromEachSideAlongTheClock) {
   for (const int side : {kFromTop, kFromRight, kFromBottom, kFromLeft}) {
-    for (const int64_t time : {0, 150, 300, 450, 600}) {
+    for (const int64_t time : {0, 75, 150, 300, 450, 600}) {  // At 75, 1.5 pixels across: 2.
       SCOPED_TRACE(testing::Message() << "side " << side << " at " << time);
       const Bytes description =
           EffectDescription({test::Leaf(kEffectFromAtom, 1, test::BigEndian32({side}))});
@@ -174,6 +174,7 @@ TEST_F(PushSlide, SlidesInAtAnyAngle) {
       {FixedParameter(kEffectAngleAtom, 180), 180, kHeight, 450},
       {FixedParameter(kEffectAngleAtom, 270), 270, kWidth, 300},
       {FixedParameter(kEffectAngleAtom, 30), 30, kHeight / std::cos(std::numbers::pi / 6), 300},
+      {FixedParameter(kEffectAngleAtom, 89), 89, kWidth / std::sin(89 * std::numbers::pi / 180), 300},
       {TweenedParameter(kEffectAngleAtom, 0, 180), 90, std::hypot(kWidth, kHeight), 300},
   };
   for (const auto& one : cases) {

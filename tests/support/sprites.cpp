@@ -67,7 +67,7 @@ SpriteMovie::SpriteMovie(int width, int height, uint32_t format, const std::vect
   host::SetMoviePort(movie_.get(), world_->Port(), world_->Device());
   track_ = host::CreateMovieTrack(movie_.get(), width * kFixedOne, height * kFixedOne, 0);
   std::vector<StoredAtom> atoms = properties;
-  atoms.push_back(Leaf(103, 1, BigEndian32({format})));
+  if (format != kUnstatedFormat) atoms.push_back(Leaf(103, 1, BigEndian32({format})));
   media_ = host::NewHeldMedia(track_, kSpriteMediaType, kTimeScale, host::StoredContainer(atoms));
   if (!media_) status_ = host::LastMovieError();
 }

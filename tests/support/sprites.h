@@ -31,7 +31,8 @@ StoredAtom SpriteAtom(uint32_t id, const SpriteAtoms& atoms);
 Bytes KeyFrame(const std::vector<StoredAtom>& sprites, const std::vector<StoredAtom>& images,
                const std::vector<StoredAtom>& more = {});
 
-enum SpriteSampleFormat : uint32_t { kAgainstKeyFrame = 2, kAgainstPrevious = 4 };
+// `kUnstatedFormat` leaves the track's format atom out, so that its default holds.
+enum SpriteSampleFormat : uint32_t { kUnstatedFormat = 0, kAgainstKeyFrame = 2, kAgainstPrevious = 4 };
 
 // A movie at 600 to the second that shows one sprite track in a world of its size.
 class SpriteMovie {

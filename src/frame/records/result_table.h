@@ -40,6 +40,8 @@ FERROLINK_RESULT(ErrNoFreeFrame, -8975, "no free frame record")
 FERROLINK_RESULT(ErrHostEntryMissing, -2094, "the host library lacks an entry")
 FERROLINK_RESULT(ErrHostLibraryMissing, -2095, "the host library is missing")
 FERROLINK_RESULT(ErrBadSelector, static_cast<int32_t>(0x80008002), "call not supported")
+// The host answers it for calls or tweens nested too deeply, and the generic effect for effects nested too deeply.
+FERROLINK_RESULT(ErrCallsTooDeep, -3002, "components nest too deeply")
 
 // Only the host and its own components produce these; the library passes them on.
 FERROLINK_RESULT(ErrFileUnreadable, -36, "cannot read the file")
@@ -47,7 +49,6 @@ FERROLINK_RESULT(ErrFileNotFound, -43, "no such file")
 FERROLINK_RESULT(ErrBadBlock, -109, "not a usable memory block")
 FERROLINK_RESULT(ErrNoComponent, -3000, "no such component")
 FERROLINK_RESULT(ErrComponentEntryMissing, -3001, "the component has no code")
-FERROLINK_RESULT(ErrCallsTooDeep, -3002, "components nest too deeply")
 FERROLINK_RESULT(ErrTimeOutOfRange, -3020, "time out of range")
 FERROLINK_RESULT(ErrNoUserDataItem, -3021, "no such user data item")
 FERROLINK_RESULT(ErrTooManyTracks, -3022, "too many tracks")

@@ -75,7 +75,7 @@ Atom TrackActions(SpriteGlobals& globals, FourCharTag type) {
 }
 
 // Adds an action under the parent: "actn" with its "whic" code and the parameters of its kind.
-ResultCode AppendAction(AtomContainer container, AtomRef parent, uint32_t code, int32_t value) {
+ResultCode SpriteAppendAction(AtomContainer container, AtomRef parent, uint32_t code, int32_t value) {
   Atom action;
   if (const ResultCode error =
           InsertChildAtom(container, parent, kActionAtom, 0, 1, 0, nullptr, &action.ref)) {
@@ -119,8 +119,8 @@ ResultCode AppendAction(AtomContainer container, AtomRef parent, uint32_t code, 
 }
 
 // Moves the button of the sprite that got the event, and adds the actions of its new state.
-ResultCode AddBehaviourActions(SpriteGlobals& globals, SpriteSlot& slot, uint32_t handler, FourCharTag type,
-                               AtomContainer container, AtomRef parent) {
+ResultCode SpriteAddBehaviorActions(SpriteGlobals& globals, SpriteSlot& slot, uint32_t handler,
+                                    FourCharTag type, AtomContainer container, AtomRef parent) {
   const Atom behaviours = SpriteAtomOf(globals.KeyFrame(), handler).Child(kBehavioursAtom);
   const Behaviour image = ReadBehaviour(behaviours, "imag"_tag);
   const Behaviour cursor = ReadBehaviour(behaviours, "crsr"_tag);
@@ -156,7 +156,7 @@ ResultCode AddBehaviourActions(SpriteGlobals& globals, SpriteSlot& slot, uint32_
                  {kStatusTextAction, status.values[state]}};
   for (const auto& [code, value] : actions) {
     if (value == -1) continue;
-    if (const ResultCode error = AppendAction(container, parent, code, value)) return error;
+    if (const ResultCode error = SpriteAppendAction(container, parent, code, value)) return error;
   }
   return ResultOK;
 }
@@ -209,7 +209,7 @@ ResultCode SpriteFindEventActions(SpriteGlobals& globals, SpriteEventRecord* eve
   *container = made;
   *atom = first;
   if (!behaviours) return ResultOK;
-  return AddBehaviourActions(globals, *slot, handler, type, made, first == kNoAtom ? kRootAtom : first);
+  return SpriteAddBehaviorActions(globals, *slot, handler, type, made, first == kNoAtom ? kRootAtom : first);
 }
 
 ResultCode SpriteGetActionsForEvent(SpriteGlobals& globals, SpriteEventRecord* event, uint32_t sprite,

@@ -91,6 +91,11 @@ struct SpriteInputSlot {
   bool active;
 };
 
+// The values set from outside the samples, which the samples must not overwrite, in a container of its own:
+// a "sprt" atom for each sprite (ID = sprite ID) holding property atoms (type = property number, ID =
+// `kTweenSetter` or `kCallerSetter`), their values in native order. It lasts until the next key frame.
+using SpriteOverrideStore = AtomContainer;
+
 struct SpriteGlobals {
   ComponentInstance self;
   ComponentInstance target;
@@ -132,7 +137,7 @@ struct SpriteGlobals {
   uint32_t sample_format;
   AtomContainer input_map;  // The host's.
   AtomContainer input_values;
-  AtomContainer override_store;
+  SpriteOverrideStore override_store;
   FourCharTag decompressor_type;
   ComponentInstance decompressor;
   int32_t description_index;

@@ -38,6 +38,10 @@ SpriteShownImage SpriteImageShown(SpriteGlobals& globals, uint16_t image) {
   if (const SpriteInputSlot* video = ActiveVideo(globals, image)) {
     return {video->world_description, PixelDataAddress(video->video_world->pixel_map), 0, true};
   }
+  return SpriteOwnImage(globals, image);
+}
+
+SpriteShownImage SpriteOwnImage(SpriteGlobals& globals, uint16_t image) {
   if (!HasData(globals, image)) return {};
   const SpriteImage& entry = globals.images[image];
   return {entry.description, entry.data, entry.data_size, false};

@@ -16,6 +16,8 @@ struct SpriteShownImage {
 
 // The image's own data or its video input's; nothing while it has neither.
 SpriteShownImage SpriteImageShown(SpriteGlobals& globals, uint16_t image);
+// The image's own data, once they are there; nothing before.
+SpriteShownImage SpriteOwnImage(SpriteGlobals& globals, uint16_t image);
 
 // An inline image: a stored description, then the image data. They must stay where they are.
 ResultCode SpriteTakeInlineImage(SpriteGlobals& globals, int32_t image, ByteSpan stored);

@@ -41,9 +41,9 @@ void FailLoad(SpriteImage& entry) {
   entry.ready = false;
 }
 
-void ImageDataReady(void*, Slot reference, ResultCode result);
+void SpriteImageDataReady(void*, Slot reference, ResultCode result);
 
-void ImageSizeKnown(void*, Slot reference, ResultCode result) {
+void SpriteImageReadDone(void*, Slot reference, ResultCode result) {
   auto* load = reinterpret_cast<SpriteImageLoad*>(reference);
   SpriteGlobals& globals = *load->globals;
   SpriteImage& entry = globals.images[load->image];
@@ -65,7 +65,7 @@ void ImageSizeKnown(void*, Slot reference, ResultCode result) {
   const Wide64 start = 0;
   entry.read_pending = true;
   entry.read_context = context;
-  if (DataHandlerReadLater(entry.data_handler, *entry.loaded, load->data_size, &start, ImageDataReady,
+  if (DataHandlerReadLater(entry.data_handler, *entry.loaded, load->data_size, &start, SpriteImageDataReady,
                            ToSlot(context)) != ResultOK) {
     FreeFixedBlock(std::exchange(entry.read_context, nullptr));
     FailLoad(entry);
@@ -125,7 +125,7 @@ ResultCode ImportLoadedImage(SpriteGlobals& globals, int32_t image) {
   return ResultOK;
 }
 
-void ImageDataReady(void*, Slot reference, ResultCode result) {
+void SpriteImageDataReady(void*, Slot reference, ResultCode result) {
   auto* context = reinterpret_cast<ReadContext*>(reference);
   SpriteGlobals& globals = *context->globals;
   const int32_t image = context->image;
@@ -187,10 +187,10 @@ ResultCode SpriteLoadImageByReference(SpriteGlobals& globals, int32_t image, Byt
   entry.load = {0, 0, 0, image, &globals, 0, 0};
 
   SpriteImageLoad* load = &globals.images[image].load;
-  error = DataHandlerFileSizeLater(handler, &load->data_size, ImageSizeKnown, ToSlot(load));
+  error = DataHandlerFileSizeLater(handler, &load->data_size, SpriteImageReadDone, ToSlot(load));
   if (static_cast<uint16_t>(error) == kUnservedCall) {
     error = DataHandlerFileSize(handler, &load->data_size);
-    if (!error) ImageSizeKnown(nullptr, ToSlot(load), ResultOK);
+    if (!error) SpriteImageReadDone(nullptr, ToSlot(load), ResultOK);
   }
   if (error) CloseLoad(globals.images[image]);
   return error;

@@ -168,7 +168,8 @@ ResultCode SetVideoInput(SpriteGlobals& globals, size_t input, uint32_t seed, Im
 
 ResultCode SpriteSetInputValue(SpriteGlobals& globals, uint32_t input, uint32_t seed,
                                ImageDescHandle description, const void* data, uint32_t size,
-                               const CompletionProcRecord* completion, Slot, Slot) {
+                               const CompletionProcRecord* completion, Slot further_word1,
+                               Slot further_word2) {
   if (reinterpret_cast<uintptr_t>(data) == kWithdrawnLeftAlone) return ResultOK;
   if (input == 0) return ErrAtomNotFound;
   ResultCode result = ResultOK;
@@ -189,8 +190,9 @@ ResultCode SpriteSetInputValue(SpriteGlobals& globals, uint32_t input, uint32_t 
       result = SetVideoInput(globals, input - 1, seed, description, data, size, completion);
       completes = !data || result != ResultOK;  // The decompression completes a frame it takes.
     } else {
+      // The call as it came, for the delegate to make of it what it can.
       return MediaHandlerSetInputValueCall(globals.delegate, input, seed, description, data, size, completion,
-                                           0, 0);
+                                           further_word1, further_word2);
     }
   }
   if (completes && completion && *completion) (*completion)(ResultOK, kCompletedAll);

@@ -8,7 +8,8 @@ namespace ferrolink::sprite {
 
 ResultCode SpriteSetInputValue(SpriteGlobals& globals, uint32_t input, uint32_t seed,
                                ImageDescHandle description, const void* data, uint32_t size,
-                               const CompletionProcRecord* completion, Slot, Slot);
+                               const CompletionProcRecord* completion, Slot further_word1,
+                               Slot further_word2);
 ResultCode SpriteNoteTrackReferences(SpriteGlobals& globals);
 ResultCode SpriteSetInputMap(SpriteGlobals& globals, AtomContainer input_map);
 

@@ -13,6 +13,15 @@ void StoreBigMatrix(Matrix3x3& matrix, ByteSpan bytes) {
   FlipMatrixByteOrder(&matrix);
 }
 
+// The value that a property has where no atom gives one, in native order.
+void SpriteDefaultValue(uint32_t property, uint8_t* value) {
+  switch (property) {
+    case kPropertyMatrix: CopyBytes(&kIdentityMatrix, value, sizeof kIdentityMatrix); break;
+    case kPropertyDrawMode: CopyBytes(&kSpriteDefaultDrawMode, value, sizeof kSpriteDefaultDrawMode); break;
+    default: std::fill_n(value, SpritePropertySize(property), 0); break;
+  }
+}
+
 }  // namespace
 
 size_t SpritePropertySize(uint32_t property) {
@@ -27,10 +36,14 @@ size_t SpritePropertySize(uint32_t property) {
   }
 }
 
-bool SpriteReadStoredValue(Atom atom, uint32_t property, uint8_t* value) {
+Atom SpritePropertyAtom(Atom sprite, uint32_t property) {
+  const Atom atom = sprite.Child(property);
+  return atom.Data().size() >= SpritePropertySize(property) ? atom : Atom{};
+}
+
+void SpriteReadStoredValue(Atom atom, uint32_t property, uint8_t* value) {
   const ByteSpan data = atom.Data();
-  const size_t size = SpritePropertySize(property);
-  if (data.size() < size) return false;
+  if (!atom || data.size() < SpritePropertySize(property)) return SpriteDefaultValue(property, value);
   ByteReader in(data);
   switch (property) {
     case kPropertyMatrix: {
@@ -50,16 +63,7 @@ bool SpriteReadStoredValue(Atom atom, uint32_t property, uint8_t* value) {
       break;
     }
     case kPropertyActionHandler: StoreNative(value, in.Big32()); break;
-    default: return false;
-  }
-  return true;
-}
-
-void SpriteDefaultValue(uint32_t property, uint8_t* value) {
-  switch (property) {
-    case kPropertyMatrix: CopyBytes(&kIdentityMatrix, value, sizeof kIdentityMatrix); break;
-    case kPropertyDrawMode: CopyBytes(&kSpriteDefaultDrawMode, value, sizeof kSpriteDefaultDrawMode); break;
-    default: std::fill_n(value, SpritePropertySize(property), 0); break;
+    default: break;
   }
 }
 

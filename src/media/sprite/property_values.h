@@ -13,10 +13,11 @@ inline constexpr DrawModeRecord kSpriteDefaultDrawMode = {kModeDitherFlag, {}};
 // The size of a property's value: 36, 2, 2, 10, 4 or 2; 0 for another property.
 size_t SpritePropertySize(uint32_t property);
 
-// The stored value of the atom in native order; false when the atom is too short for the property.
-bool SpriteReadStoredValue(Atom atom, uint32_t property, uint8_t* value);
+// The sprite's atom of the property when it holds a whole value. A shorter one counts as none, so that what
+// lies beneath it applies: the key frame's value, or the default.
+Atom SpritePropertyAtom(Atom sprite, uint32_t property);
 
-// The value that a property has where no atom gives one, in native order.
-void SpriteDefaultValue(uint32_t property, uint8_t* value);
+// The stored value of the property atom in native order; the default when the atom is none or too short.
+void SpriteReadStoredValue(Atom atom, uint32_t property, uint8_t* value);
 
 }  // namespace ferrolink::sprite

@@ -53,6 +53,23 @@ constexpr InputProperty kCreationOrder[] = {{13, kPropertyVisible},
 // A stored point may be the most negative 16.16 value, whose opposite is then the most positive one.
 constexpr Fixed16 Opposite(Fixed16 value) { return value == INT32_MIN ? INT32_MAX : -value; }
 
+// Sorts the records keeping equal ones in their order, merging runs of doubling width between the records
+// and the buffer, which holds as many. All of the library's memory comes from the host, so the buffer is the
+// caller's and not the process heap's.
+template <class Record, class Less>
+void StableSortWithBuffer(Record* records, Record* buffer, size_t count, Less less) {
+  Record* from = records;
+  Record* to = buffer;
+  for (size_t width = 1; width < count; width *= 2) {
+    for (size_t start = 0; start < count; start += 2 * width) {
+      const size_t middle = std::min(start + width, count), end = std::min(start + 2 * width, count);
+      std::merge(from + start, from + middle, from + middle, from + end, to + start, less);
+    }
+    std::swap(from, to);
+  }
+  if (from != records) std::copy(from, from + count, records);
+}
+
 // The "sprt" atoms of a sample by sprite ID, for many look-ups in one pass.
 class SpriteAtoms {
  public:
@@ -61,13 +78,15 @@ class SpriteAtoms {
     if (!container) return ResultOK;
     const int16_t count = CountChildAtoms(container, kRootAtom, kSpriteAtom);
     if (count <= 0) return ResultOK;
-    entries_ = static_cast<Entry*>(NewFixedBlock(count * sizeof(Entry)));
+    // The entries, then as many again for the sort to merge into.
+    entries_ = static_cast<Entry*>(NewFixedBlock(2 * count * sizeof(Entry)));
     if (!entries_) return LastMemoryError();
     const ResultCode error = Atom::Root(container).ForEachChild(kSpriteAtom, [&](Atom atom, uint32_t id) {
       if (count_ < static_cast<size_t>(count)) entries_[count_++] = {id, atom.ref};
       return ResultOK;
     });
-    std::stable_sort(entries_, entries_ + count_, [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    StableSortWithBuffer(entries_, entries_ + count, count_,
+                         [](const Entry& a, const Entry& b) { return a.id < b.id; });
     container_ = container;
     return error;
   }
@@ -224,7 +243,7 @@ ResultCode StartWiredWorld(SpriteGlobals& globals) {
   return ResultOK;
 }
 
-ResultCode LoadOverrideSample(SpriteGlobals& globals, int32_t number, TimeValue time) {
+ResultCode SpriteLoadOverrideSample(SpriteGlobals& globals, int32_t number, TimeValue time) {
   if (number == globals.key_number) {
     ReleaseHeld(globals, false);
     globals.override_number = globals.key_number;
@@ -264,10 +283,10 @@ ResultCode SetPropertyFrom(SpriteGlobals& globals, size_t slot, uint32_t propert
     atom = Atom::Root(globals.override_store).ChildWithId(kSpriteAtom, id).Child(property);
     if (!atom) return ResultOK;
     source = Source::kStore;
-  } else if (const Atom changed = sources.override_sample.Child(property)) {
+  } else if (const Atom changed = SpritePropertyAtom(sources.override_sample, property)) {
     atom = changed;
     source = Source::kOverride;
-  } else if (const Atom key = sources.key_frame.Child(property)) {
+  } else if (const Atom key = SpritePropertyAtom(sources.key_frame, property)) {
     atom = key;
     source = Source::kKeyFrame;
   }
@@ -282,10 +301,8 @@ ResultCode SetPropertyFrom(SpriteGlobals& globals, size_t slot, uint32_t propert
     if (source == Source::kStore) {
       if (atom.Data().size() != size) return ErrMalformedAtom;
       CopyBytes(atom.Data().data(), value, size);
-    } else if (source == Source::kNone) {
-      SpriteDefaultValue(property, value);
-    } else if (!SpriteReadStoredValue(atom, property, value)) {
-      return ErrMalformedAtom;
+    } else {
+      SpriteReadStoredValue(atom, property, value);  // With no source, the default.
     }
     if (const ResultCode error = SpriteApplyValue(globals, slot, property, {value, size}, false))
       return error;
@@ -307,7 +324,7 @@ ResultCode SetProperties(SpriteGlobals& globals, size_t slot, ApplyFlags flags, 
   return ResultOK;
 }
 
-ResultCode SetSingleOverride(SpriteGlobals& globals) {
+ResultCode SpriteSetSingleOverride(SpriteGlobals& globals) {
   SamplePass pass;
   if (const ResultCode error = pass.Build(globals)) return error;
   for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
@@ -316,9 +333,9 @@ ResultCode SetSingleOverride(SpriteGlobals& globals) {
   return ResultOK;
 }
 
-ResultCode SetAllOverrides(SpriteGlobals& globals, int32_t first, int32_t last, TimeValue time) {
+ResultCode SpriteSetAllOverrides(SpriteGlobals& globals, int32_t first, int32_t last, TimeValue time) {
   for (int32_t number = first; number <= last; ++number) {
-    if (const ResultCode error = LoadOverrideSample(globals, number, time)) return error;
+    if (const ResultCode error = SpriteLoadOverrideSample(globals, number, time)) return error;
     SamplePass pass;
     if (const ResultCode error = pass.Build(globals)) return error;
     for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
@@ -329,7 +346,7 @@ ResultCode SetAllOverrides(SpriteGlobals& globals, int32_t first, int32_t last, 
   return ResultOK;
 }
 
-ResultCode RestoreOutsideOverrides(SpriteGlobals& globals) {
+ResultCode SpriteRestoreOutsideOverrides(SpriteGlobals& globals) {
   const SamplePass none;
   for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
     if (const ResultCode error = SetProperties(globals, slot, {false, false, true}, none)) return error;
@@ -340,20 +357,20 @@ ResultCode RestoreOutsideOverrides(SpriteGlobals& globals) {
 ResultCode ApplyOverrides(SpriteGlobals& globals, int32_t number, TimeValue time, bool key_changed) {
   switch (globals.sample_format) {
     case kFormatAgainstKeyFrame:
-      if (const ResultCode error = LoadOverrideSample(globals, number, time)) return error;
-      return SetSingleOverride(globals);
+      if (const ResultCode error = SpriteLoadOverrideSample(globals, number, time)) return error;
+      return SpriteSetSingleOverride(globals);
     case kFormatAgainstPrevious: {
       const int32_t key = globals.key_number;
       int32_t first = globals.override_number + 1;
       if (key_changed || globals.override_number < key) {
         first = key + 1;  // The key frame's sprites are fresh, or the last one applied lies before them.
       } else if (number <= globals.override_number) {
-        if (const ResultCode error = LoadOverrideSample(globals, key, globals.key_time)) return error;
-        if (const ResultCode error = SetSingleOverride(globals)) return error;
+        if (const ResultCode error = SpriteLoadOverrideSample(globals, key, globals.key_time)) return error;
+        if (const ResultCode error = SpriteSetSingleOverride(globals)) return error;
         first = key + 1;
       }
-      if (number < first) return LoadOverrideSample(globals, number, time);
-      return SetAllOverrides(globals, first, number, time);
+      if (number < first) return SpriteLoadOverrideSample(globals, number, time);
+      return SpriteSetAllOverrides(globals, first, number, time);
     }
     default:
       ReleaseHeld(globals, false);
@@ -394,16 +411,18 @@ ResultCode LoadImages(SpriteGlobals& globals) {
   });
 }
 
+// A variable of ID 0, which no call can name, and a number too short to be one are passed over, so that the
+// rest of the key frame still plays; a lack of memory is answered.
 ResultCode LoadVariables(SpriteGlobals& globals) {
   const Atom variables = Atom::Root(globals.KeyFrame()).Child(kDefaultsAtom).Child(kVariablesAtom);
   if (const ResultCode error = variables.ForEachChild(kTextVariableAtom, [&](Atom text, uint32_t id) {
-        return SpriteSetTextVariable(globals, id, text.Data());
+        return id == 0 ? ResultOK : SpriteSetTextVariable(globals, id, text.Data());
       })) {
     return error;
   }
   return variables.ForEachChild(kNumberVariableAtom, [&](Atom number, uint32_t id) -> ResultCode {
     uint32_t bits = 0;
-    if (number.Data().size() < sizeof bits) return ErrMalformedAtom;
+    if (id == 0 || number.Data().size() < sizeof bits) return ResultOK;
     number.ReadBigEndian(bits);
     return SpriteSetNumberVariable(globals, id, std::bit_cast<float>(bits));
   });
@@ -414,8 +433,8 @@ ByteSpan InputValue(SpriteGlobals& globals, uint32_t input_type, uint32_t id) {
   return Atom::Root(globals.input_values).ChildWithId(input_type, id).Data();
 }
 
-ResultCode CreateFromKeyFrame(SpriteGlobals& globals, size_t index, Atom atom, uint32_t id,
-                              bool& event_input) {
+ResultCode SpriteCreateFromKeyFrame(SpriteGlobals& globals, size_t index, Atom atom, uint32_t id,
+                                    bool& event_input) {
   SpriteSlot& slot = globals.sprites[index];
   slot = {};
   slot.id = id;
@@ -445,9 +464,9 @@ ResultCode CreateFromKeyFrame(SpriteGlobals& globals, size_t index, Atom atom, u
               SpriteRecordOverride(globals, index, property, kTweenSetter, {copy, size}, true)) {
         return error;
       }
-    } else if (const Atom stored = atom.Child(property)) {
+    } else if (const Atom stored = SpritePropertyAtom(atom, property)) {
       uint8_t native[sizeof(Matrix3x3)];
-      if (!SpriteReadStoredValue(stored, property, native)) return ErrMalformedAtom;
+      SpriteReadStoredValue(stored, property, native);
       CopyBytes(native, value, size);
     }
   }
@@ -484,7 +503,7 @@ ResultCode CreateSprites(SpriteGlobals& globals) {
   if (const ResultCode error =
           Atom::Root(globals.KeyFrame()).ForEachChild(kSpriteAtom, [&](Atom atom, uint32_t id) -> ResultCode {
             if (index >= globals.sprites.Count()) return ResultOK;
-            return CreateFromKeyFrame(globals, index++, atom, id, event_input);
+            return SpriteCreateFromKeyFrame(globals, index++, atom, id, event_input);
           })) {
     return error;
   }
@@ -590,13 +609,13 @@ ResultCode SpriteRebuildWorld(SpriteGlobals& globals) {
   if (!error) error = ReAddSprites(globals);
   if (!error && globals.override_number != globals.key_number && globals.override_number != 0) {
     if (globals.sample_format == kFormatAgainstKeyFrame) {
-      error = SetSingleOverride(globals);
+      error = SpriteSetSingleOverride(globals);
     } else if (globals.sample_format == kFormatAgainstPrevious) {
-      error =
-          SetAllOverrides(globals, globals.key_number + 1, globals.override_number, globals.override_time);
+      error = SpriteSetAllOverrides(globals, globals.key_number + 1, globals.override_number,
+                                    globals.override_time);
     }
   }
-  if (!error) error = RestoreOutsideOverrides(globals);
+  if (!error) error = SpriteRestoreOutsideOverrides(globals);
   if (error) SpriteDisposeWorld(globals);
   return error;
 }

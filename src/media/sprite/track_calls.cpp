@@ -96,7 +96,8 @@ ResultCode SpriteAddSprite(SpriteGlobals& globals, const NewSpriteRecord& given,
   CopyBytes(reinterpret_cast<const uint8_t*>(&record) + offsetof(NewSpriteRecord, matrix), &slot.matrix,
             sizeof slot.matrix);  // The record is packed.
   slot.action_handler = record.action_handler;
-  const SpriteShownImage shown = SpriteImageShown(globals, slot.image);
+  // Its own data only: the image's video reaches the sprites that show it when the video starts.
+  const SpriteShownImage shown = SpriteOwnImage(globals, slot.image);
   const Matrix3x3 placement = SpriteComposeMatrix(globals, slot);
   if (const ResultCode error = CreateSprite(&slot.sprite, globals.world, shown.description, shown.data,
                                             &placement, record.visible != 0, record.layer)) {

@@ -53,8 +53,8 @@ ResultCode MakeOffscreen(GraphicsPort& world, PixelFormat format, const Rect16& 
   return ResultOK;
 }
 
-ResultCode CreateWorldBuffers(SpriteGlobals& globals, PaletteHandle table, const Rect16& bounds,
-                              PixelFormat format) {
+ResultCode SpriteCreateWorldBuffers(SpriteGlobals& globals, PaletteHandle table, const Rect16& bounds,
+                                    PixelFormat format) {
   if (!globals.has_background) {
     if (globals.background) DisposeOffscreenWorld(std::exchange(globals.background, nullptr));
   } else if (const ResultCode error = MakeOffscreen(globals.background, format, bounds, table)) {
@@ -70,7 +70,7 @@ ResultCode CreateWorldBuffers(SpriteGlobals& globals, PaletteHandle table, const
   return SetWorldFlags(globals);
 }
 
-void RecomposeMatrices(SpriteGlobals& globals) {
+void SpriteRecomposeMatrices(SpriteGlobals& globals) {
   for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
     const Matrix3x3 own = globals.sprites[slot].matrix;
     SpriteApplyValue(globals, slot, kPropertyMatrix, {reinterpret_cast<const uint8_t*>(&own), sizeof own},
@@ -78,14 +78,14 @@ void RecomposeMatrices(SpriteGlobals& globals) {
   }
 }
 
-ResultCode AssignWorldMatrix(SpriteGlobals& globals) {
+ResultCode SpriteAssignWorldMatrix(SpriteGlobals& globals) {
   if (globals.scale_to_world && globals.sprite_layer) {
     Matrix3x3 matrix;
     MakeIdentityMatrix(&matrix);
     const Rect16 bounds = globals.sprite_layer->bounds;
     TranslateMatrixBy(&matrix, IntegerToFixed(bounds.left), IntegerToFixed(bounds.top));
     const ResultCode error = AssignSpriteWorldMatrix(globals.world, &matrix);
-    RecomposeMatrices(globals);
+    SpriteRecomposeMatrices(globals);
     return error;
   }
   return AssignSpriteWorldMatrix(globals.world, &globals.track_matrix);
@@ -225,14 +225,14 @@ ResultCode SpriteBuildWorld(SpriteGlobals& globals) {
   if (requested == 8 && screen_depth < 8) format = kFormatIndexed8;
   if (requested == 0 && WantsAlpha(globals.draw_mode.mode)) format = kFormatARGB;
 
-  ResultCode error = CreateWorldBuffers(globals, table, bounds, format);
+  ResultCode error = SpriteCreateWorldBuffers(globals, table, bounds, format);
   if (error == ErrOutOfMemory && globals.world_depth > 8) {
     globals.world_depth = 8;
     globals.device_seed = 0;
     DisposeOffscreens(globals);
-    error = CreateWorldBuffers(globals, nullptr, bounds, kFormatIndexed8);
+    error = SpriteCreateWorldBuffers(globals, nullptr, bounds, kFormatIndexed8);
   }
-  if (!error) error = AssignWorldMatrix(globals);
+  if (!error) error = SpriteAssignWorldMatrix(globals);
   if (!error) error = SetSpriteWorldClipRegion(globals.world, globals.clip);
   if (movie_table) DestroyColorTable(movie_table);
   if (error) {
@@ -295,7 +295,7 @@ ResultCode SpriteAssignMatrix(SpriteGlobals& globals, const Matrix3x3* matrix) {
     SpriteDisposeWorld(globals);
     if (const ResultCode error = SpriteRebuildWorld(globals)) return error;
   }
-  if (const ResultCode error = AssignWorldMatrix(globals)) return error;
+  if (const ResultCode error = SpriteAssignWorldMatrix(globals)) return error;
   return InvalidateSpriteWorldArea(globals.world, nullptr);
 }
 

@@ -1,6 +1,7 @@
 // Sprite tracks played through real movies: what the world shows after each idle.
 #include <gmock/gmock.h>
 
+#include "frame/guards.h"
 #include "host/data/references.h"
 #include "host/imaging/color_tables.h"
 #include "host/imaging/compositor.h"
@@ -95,7 +96,7 @@ Script Against(uint32_t format) {
   const StoredAtom to4 = SpriteAtom(1, {.matrix = Translation(4, 0)});
   const StoredAtom to6 = SpriteAtom(1, {.matrix = Translation(6, 0)});
   const StoredAtom hide2 = SpriteAtom(2, {.visible = false});
-  if (format == kAgainstKeyFrame) {
+  if (format != kAgainstPrevious) {  // A track that states no format plays against its key frames.
     return {format,
             {{true, Scene(0, 0)},
              {false, Changes({to4})},
@@ -153,7 +154,84 @@ TEST_P(SpriteFormats, SeekingShowsWhatPlayingUpToTheTimeShows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, SpriteFormats, testing::Values(kAgainstKeyFrame, kAgainstPrevious));
+INSTANTIATE_TEST_SUITE_P(EachFormat, SpriteFormats,
+                         testing::Values(kAgainstKeyFrame, kAgainstPrevious, kUnstatedFormat));
+
+// A sample's sprites are found by ID, the first atom of an ID counting, in whatever order they are stored.
+TEST_F(SpritePlayback, ASpriteNamedTwiceInASampleTakesTheFirstOfItsAtoms) {
+  SpriteMovie movie(20, 1);
+  std::vector<StoredAtom> sprites, changes;
+  constexpr uint32_t kIds[] = {17, 3, 12, 1, 9, 15, 6, 11, 2, 8};
+  for (int i = 0; i < 10; ++i) {
+    sprites.push_back(SpriteAtom(kIds[i], {.matrix = Translation(2 * i, 0), .visible = true, .image = 1}));
+  }
+  // Each sprite named twice but 17, the second time to x 19, after the others have all been named once.
+  for (int i = 9; i >= 1; --i) changes.push_back(SpriteAtom(kIds[i], {.matrix = Translation(2 * i + 1, 0)}));
+  for (int i = 1; i < 10; ++i) changes.push_back(SpriteAtom(kIds[i], {.matrix = Translation(19, 0)}));
+  movie.AddKeyFrame(KeyFrame(sprites, {SolidImage(1, 1, kRed)}), kStep);
+  movie.AddOverride(Changes(changes), kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "r.r.r.r.r.r.r.r.r.r.");
+  ASSERT_EQ(movie.ShowAt(150), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "r..r.r.r.r.r.r.r.r.r");
+}
+
+// A property atom too short for its value counts as none, and a variable that no call can name is passed
+// over: the rest of the sample still plays.
+TEST_F(SpritePlayback, ShortPropertiesAndVariablesWithoutAnIdLeaveTheRestOfASamplePlaying) {
+  SpriteMovie movie(4, 1);
+  const StoredAtom variables =
+      Parent("vars"_tag, 1,
+             {Leaf("strv"_tag, 0, {'x', 0}), Leaf("strv"_tag, 4, {'o', 'k', 0}),
+              Leaf("flov"_tag, 0, BigEndian32({0x40000000})), Leaf("flov"_tag, 3, {1, 2})});
+  movie.AddKeyFrame(
+      host::StoredContainer(
+          {SpriteAtom(1,
+                      {.matrix = Translation(1, 0), .visible = true, .image = 1, .more = {Leaf(5, 1, {1})}}),
+           SpriteAtom(2, {.visible = true, .image = 1, .more = {Leaf(1, 1, Bytes(8, 0))}}),
+           Parent("dflt"_tag, 1, {Parent("imct"_tag, 1, {SolidImage(1, 1, kRed)}), variables})}),
+      kStep);
+  movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(3, 0), .more = {Leaf(4, 1, {0})}})}),
+                    kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "rr..");  // Sprite 2 at the identity.
+  ASSERT_EQ(movie.ShowAt(150), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "r..r");  // Sprite 1 moved, and is still visible.
+  Handle text = nullptr;
+  ASSERT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kGetStringVariable, 4u, &text), ResultOK);
+  const host::UniqueBlock<> owned(text);
+  EXPECT_EQ(host::BytesOf(text).size(), 3u);
+  float number = 0;
+  EXPECT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kGetVariable, 3u, &number), ErrAtomNotFound);
+}
+
+// Images of one group share the sprite's description while they are of one kind: codec, size and depth.
+TEST_F(SpritePlayback, AnImageOfTheGroupTakesTheDescriptionOnlyWhenItIsOfTheSameKind) {
+  SpriteMovie movie(4, 1);
+  const StoredAtom group = Leaf("imgr"_tag, 1, BigEndian32({5}));
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                             {SolidImage(1, 1, kRed, {group}), SolidImage(2, 1, kGreen, {group}),
+                              SolidImage(2, 1, kBlue, {group})}),
+                    kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".r..");
+  const auto show = [&](uint16_t image) {
+    EXPECT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kSetProperty, 1u, 100u, Slot{image}), ResultOK);
+    EXPECT_EQ(movie.ShowAt(image), ResultOK);
+    ImageDescHandle description = nullptr;
+    EXPECT_EQ(
+        host::Call(movie.Handler(), SpriteTrackCalls::kGetProperty, 1u, 2u, static_cast<void*>(&description)),
+        ResultOK);
+    return description;
+  };
+  const ImageDescHandle green = show(2);
+  EXPECT_EQ(Row(movie, 0), ".gg.");
+  EXPECT_EQ(show(3), green);
+  EXPECT_EQ(Row(movie, 0), ".bb.");
+}
 
 TEST_F(SpritePlayback, AnIdleThatOnlyChecksOrLoadsDrawsNothing) {
   SpriteMovie movie(4, 1);
@@ -231,12 +309,64 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
   ASSERT_EQ(send(kGreen, 1), ResultOK);
   ASSERT_EQ(movie.ShowAt(2), ResultOK);
   EXPECT_EQ(Row(movie, 0), ".gg.");
+  // A sprite added now shows the image's own picture, not its video.
+  NewSpriteRecord added = {.id = 2, .image = 1, .matrix = Translation(3, 0), .visible = 1};
+  ASSERT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kAddNewSprite, &added), ResultOK);
+  ASSERT_EQ(movie.ShowAt(2), ResultOK);
+  EXPECT_EQ(Row(movie, 0), ".ggr");
+  ASSERT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kRemoveSprite, 2u), ResultOK);
   ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kSetInputValue, 1u, 1u, ImageDescHandle{nullptr},
                        static_cast<const void*>(nullptr), 0u,
                        static_cast<const CompletionProcRecord*>(nullptr), Slot{0}, Slot{0}),
             ResultOK);
   ASSERT_EQ(movie.ShowAt(3), ResultOK);
   EXPECT_EQ(Row(movie, 0), ".r..");
+}
+
+// The host's generic media handler, noting the further words of the input values that reach it.
+struct {
+  ComponentEntry entry = nullptr;
+  int inputs = 0;
+  Slot words[2] = {};
+} generic;
+
+Slot NoteInputWords(ComponentCallBlock* call, void* storage) {
+  if (call->selector == MediaHandlerCalls::kSetInputValue) {
+    ++generic.inputs;
+    generic.words[0] = call->Parameter(6);
+    generic.words[1] = call->Parameter(7);
+  }
+  return generic.entry(call, storage);
+}
+
+TEST_F(SpritePlayback, AnInputOfATypeThatSpritesDoNotTakeGoesToTheDelegateAsItCame) {
+  const Component original = host::FindFirstComponent("mhlr"_tag, "gnrc"_tag);
+  host::Registration noting = *host::RegistrationOf(original);
+  generic = {.entry = noting.entry};
+  noting.entry = NoteInputWords;
+  host::WithdrawComponent(original);
+  const Component replacement = host::RegisterComponent(noting);
+  const AtScopeEnd restore([&] {
+    host::WithdrawComponent(replacement);
+    noting.entry = generic.entry;
+    host::RegisterComponent(noting);
+  });
+
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(Scene(1, 3), kStep);
+  movie.PlaceSamples();
+  const Bytes map =
+      host::StoredContainer({Parent(kInputAtom, 1, {Leaf(kInputTypeAtom, 1, BigEndian32({"xtra"_tag}))})});
+  ASSERT_EQ(host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), map), ResultOK);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  const uint32_t value = 7;
+  ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kSetInputValue, 1u, 0u, ImageDescHandle{nullptr},
+                       static_cast<const void*>(&value), 4u,
+                       static_cast<const CompletionProcRecord*>(nullptr), Slot{0x1234}, Slot{0x5678}),
+            ResultOK);
+  EXPECT_EQ(generic.inputs, 1);
+  EXPECT_EQ(generic.words[0], Slot{0x1234});
+  EXPECT_EQ(generic.words[1], Slot{0x5678});
 }
 
 // A compressed sample: its unpacked size and then the packed bytes.

@@ -13,19 +13,23 @@ using namespace SpriteTrackCalls;
 
 constexpr TimeValue kStep = 100;
 constexpr host::Argb kRed = host::MakeArgb(255, 0, 0);
+const Bytes kThree = {5, 't', 'h', 'r', 'e', 'e'};  // Sprite 3's name.
 
 class SpriteTrackCalls : public testing::Test {
  protected:
   void SetUp() override {
     StartHost();
     const StoredAtom image =
-        SolidImage(2, 2, kRed, {Leaf("imrg"_tag, 1, BigEndian32({kFixedOne, kFixedOne}))});
+        SolidImage(2, 2, kRed,
+                   {Leaf("imrg"_tag, 1, BigEndian32({kFixedOne, kFixedOne})),
+                    Leaf("imgr"_tag, 1, BigEndian32({7})), Leaf("name"_tag, 1, {3, 's', 'u', 'n'})});
     const StoredAtom variables = Parent(
         "vars"_tag, 1, {Leaf("strv"_tag, 5, {'1', '2', '.', '5', 0}), Leaf("strv"_tag, 6, {'a', 'b', 0})});
     movie_.AddKeyFrame(
-        host::StoredContainer({SpriteAtom(1, {.visible = true, .image = 1}),
-                               SpriteAtom(3, {.visible = true, .image = 1}),
-                               Parent("dflt"_tag, 1, {Parent("imct"_tag, 1, {image}), variables})}),
+        host::StoredContainer(
+            {SpriteAtom(1, {.visible = true, .image = 1}),
+             SpriteAtom(3, {.visible = true, .image = 1, .more = {Leaf("name"_tag, 1, kThree)}}),
+             Parent("dflt"_tag, 1, {Parent("imct"_tag, 1, {image}), variables})}),
         kStep);
     movie_.AddOverride(host::StoredContainer({SpriteAtom(1, {.matrix = Translation(4, 4), .visible = true})}),
                        kStep);
@@ -108,6 +112,88 @@ TEST_F(SpriteTrackCalls, VariablesReadAsEitherKind) {
   EXPECT_EQ(Text(6), std::string("hello") + '\0');
   EXPECT_EQ(Text(5), std::string("12.5") + '\0');
   EXPECT_EQ(host::Call(Handler(), kSetVariable, 0u, static_cast<const float*>(&value)), ErrBadParameter);
+}
+
+TEST_F(SpriteTrackCalls, ASpriteSetToNoImageShowsNoneAndSaysSo) {
+  ASSERT_EQ(host::Call(Handler(), kSetProperty, 1u, 100u, Slot{0}), ResultOK);
+  ASSERT_EQ(movie_.ShowAt(150), ResultOK);  // The override sample moves sprite 1 to (4, 4).
+  EXPECT_FALSE(RedAt(3, 3) || RedAt(4, 4));
+  uint16_t image = 9;
+  ASSERT_EQ(host::Call(Handler(), kGetProperty, 1u, 100u, static_cast<void*>(&image)), ResultOK);
+  EXPECT_EQ(image, 0);
+}
+
+// Wired actions and applications find sprites by name, ID or index, and move the focus in sprite order.
+TEST_F(SpriteTrackCalls, SpritesAreFoundByNameIdAndIndexInSpriteOrder) {
+  const struct {
+    StoredAtom target;
+    uint32_t id;
+  } targets[] = {
+      {Leaf("spna"_tag, 1, kThree), 3},           {Leaf("spna"_tag, 1, {3, 'o', 'n', 'e'}), 0},
+      {Leaf("spid"_tag, 1, BigEndian32({3})), 3}, {Leaf("spid"_tag, 1, BigEndian32({8})), 8},
+      {Leaf("spin"_tag, 1, BigEndian16({2})), 3}, {Leaf("spin"_tag, 1, BigEndian16({1})), 1},
+      {Leaf("spin"_tag, 1, BigEndian16({3})), 0}, {Leaf("spix"_tag, 1, BigEndian16({1})), 0},
+  };
+  for (const auto& c : targets) {
+    const host::UniqueAtomContainer container = host::NewContainer({c.target});
+    uint32_t found = 99;
+    EXPECT_EQ(host::Call(Handler(), MediaHandlerCalls::kResolveTarget, container.get(), kRootAtom, &found),
+              ResultOK);
+    EXPECT_EQ(found, c.id) << &c - targets;
+  }
+
+  const struct {
+    uint32_t direction, from, to;
+    ResultCode result;
+  } moves[] = {{0, 0, 1, ResultOK}, {0, 1, 3, ResultOK}, {0, 3, 0, ResultOK}, {0, 2, 0, ResultOK},
+               {1, 0, 3, ResultOK}, {1, 3, 1, ResultOK}, {1, 1, 0, ResultOK}, {2, 1, 0, ErrBadParameter}};
+  for (const auto& [direction, from, to, result] : moves) {
+    uint32_t focus = from;
+    EXPECT_EQ(host::Call(Handler(), MediaHandlerCalls::kNextFocus, direction, &focus), result)
+        << direction << " from " << from;
+    EXPECT_EQ(focus, to) << direction << " from " << from;
+  }
+
+  uint16_t index = 0;
+  EXPECT_EQ(host::Call(Handler(), kGetSpriteIndexFromID, 3u, &index), ResultOK);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(host::Call(Handler(), kGetSpriteIndexFromID, 2u, &index), ErrUnknownSpriteID);
+  uint8_t name[256] = {};
+  ASSERT_EQ(host::Call(Handler(), kReadSpriteName, 3u, name), ResultOK);
+  EXPECT_EQ(Bytes(name, name + 6), kThree);
+}
+
+// The image table answers for its images by index, from 1.
+TEST_F(SpriteTrackCalls, ImagesAnswerForTheirPointGroupNameAndDescription) {
+  FixedXY point = {};
+  EXPECT_EQ(host::Call(Handler(), kGetImageProperty, int16_t{1}, 1000u, static_cast<void*>(&point)),
+            ResultOK);
+  EXPECT_EQ(point.x, kFixedOne);
+  EXPECT_EQ(point.y, kFixedOne);
+  uint32_t group = 0;
+  EXPECT_EQ(host::Call(Handler(), kGetImageProperty, int16_t{1}, 1001u, static_cast<void*>(&group)),
+            ResultOK);
+  EXPECT_EQ(group, 7u);
+  EXPECT_EQ(host::Call(Handler(), kGetImageProperty, int16_t{2}, 1000u, static_cast<void*>(&point)),
+            ErrBadParameter);
+  uint8_t name[256] = {};
+  ASSERT_EQ(host::Call(Handler(), kReadImageName, int16_t{1}, name), ResultOK);
+  EXPECT_EQ(Bytes(name, name + 4), Bytes({3, 's', 'u', 'n'}));
+
+  const host::UniqueBlock<ImageDescRecord> description(
+      reinterpret_cast<ImageDescHandle>(host::NewMovableBlock(0)));
+  EXPECT_EQ(host::Call(Handler(), kDescribeImage, int16_t{2}, description.get()), ErrBadImageIndex);
+  EXPECT_EQ(host::Call(Handler(), kDescribeImage, int16_t{0}, description.get()), ErrBadImageIndex);
+  ASSERT_EQ(host::Call(Handler(), kDescribeImage, int16_t{1}, description.get()), ResultOK);
+  EXPECT_EQ((*description.get())->width, 2);
+  EXPECT_EQ((*description.get())->height, 2);
+
+  int32_t shown = 0;
+  EXPECT_EQ(host::Call(Handler(), kShownSampleNumber, &shown), ResultOK);
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(movie_.ShowAt(150), ResultOK);
+  EXPECT_EQ(host::Call(Handler(), kShownSampleNumber, &shown), ResultOK);
+  EXPECT_EQ(shown, 2);
 }
 
 }  // namespace
