@@ -1,5 +1,5 @@
 // The decoder kit's frame sync object: finds the Layer III frames in a buffer. It owns nothing, so it is a
-// value that needs no MpegFrameSyncDestroy.
+// plain value that needs no destroying.
 #pragma once
 
 #include "frame/byte_reader.h"

@@ -91,7 +91,7 @@ constexpr DecodeTable MakeTable(std::initializer_list<int> value_weights) {
 }
 
 // In the order of `CodeTable`, from the weight of each value from 0 on. They are built while compiling, so
-// the decoder keeps no work areas for them, and at its end there is no QDMCFreeHuffmanWork to do.
+// the decoder keeps no work areas for them and has none to free at its end.
 constexpr auto QDMCBuildHuffmanTables() {
   // clang-format off
   return std::array{
