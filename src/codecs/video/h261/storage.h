@@ -7,14 +7,14 @@
 namespace ferrolink::h261 {
 
 // The component-wide value, from the first Open to the last Close. The decoder's tables are constants.
-struct H261SharedTables {
+struct H261SharedGlobals {
   Handle codec_info;
 };
 
 struct H261Storage {
   ComponentInstance self;
   ComponentInstance delegate;
-  H261SharedTables* shared;
+  H261SharedGlobals* shared;
   H261Decoder* decoder;  // Null until a destination has been negotiated.
   PixelFormatList wanted_formats;
 };
