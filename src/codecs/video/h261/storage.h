@@ -6,7 +6,8 @@
 
 namespace ferrolink::h261 {
 
-// The component-wide value, from the first Open to the last Close. The decoder's tables are constants.
+// The component-wide value, from the first Open to the last Close. The decoder's tables are not in it: they
+// are the constant `kSharedTables`.
 struct H261SharedGlobals {
   Handle codec_info;
 };
