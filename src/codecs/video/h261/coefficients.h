@@ -26,7 +26,6 @@ constexpr int ReconstructionLevel(int quantiser, int level) {
 // For one quantiser, by the level's byte.
 using DequantTable = std::array<std::array<int32_t, kScaleCount>, kLevels>;
 using H261DequantTables = std::array<DequantTable, kQuantisers>;
-extern const H261DequantTables kDequantTables;
 
 // Where the coefficient of a zigzag position goes.
 struct CoefficientPlace {
@@ -41,7 +40,6 @@ constexpr uint16_t FirstLines(int rows, int columns) {
 }
 
 using H261GeometryContext = std::array<CoefficientPlace, kBlockSamples>;
-extern const H261GeometryContext kGeometry;
 
 struct CoefficientBlock {
   std::array<int32_t, kBlockSamples> scaled;  // Column after column, as the transform's first pass reads.
@@ -53,13 +51,5 @@ struct CoefficientBlock {
     lines |= FirstLines(1, 1);
   }
 };
-
-// Puts the level of a zigzag position in its place, scaled for the transform. The lines that it marks choose
-// the transform's reduced form, which reads only the places that this has filled.
-inline void H261Dezigzag(CoefficientBlock& block, int position, int8_t level, const DequantTable& table) {
-  const CoefficientPlace place = kGeometry[position];
-  block.scaled[place.index] = table[static_cast<uint8_t>(level)][place.scale] >> (position == 0);
-  block.lines |= place.lines;
-}
 
 }  // namespace ferrolink::h261

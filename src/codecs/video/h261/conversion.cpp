@@ -1,6 +1,7 @@
 #include "codecs/video/h261/conversion.h"
 
 #include "codecs/video/h261/sample_rows.h"
+#include "codecs/video/h261/shared_tables.h"
 
 namespace ferrolink::h261 {
 namespace {
@@ -44,32 +45,6 @@ void PackRows(RowPair rows, int width, uint8_t chroma_flip) {
   }
 }
 
-// What a chrominance sample adds to red, green or blue: its difference from the middle times so many
-// thousandths, rounded half away from zero.
-struct H261ColorTables {
-  static constexpr int kSamples = 256;
-
-  int16_t cr_to_red[kSamples];
-  int16_t cb_to_green[kSamples];
-  int16_t cr_to_green[kSamples];
-  int16_t cb_to_blue[kSamples];
-};
-
-constexpr H261ColorTables kColorTables = [] {
-  const auto weigh = [](int sample, int thousandths) {
-    const int product = (sample - kNeutralChroma) * thousandths;
-    return static_cast<int16_t>((product + (product < 0 ? -500 : 500)) / 1000);
-  };
-  H261ColorTables tables = {};
-  for (int sample = 0; sample < H261ColorTables::kSamples; ++sample) {
-    tables.cr_to_red[sample] = weigh(sample, 1402);
-    tables.cb_to_green[sample] = weigh(sample, 344);
-    tables.cr_to_green[sample] = weigh(sample, 714);
-    tables.cb_to_blue[sample] = weigh(sample, 1772);
-  }
-  return tables;
-}();
-
 // What the chrominance adds to the luminance of eight pixels.
 struct ColorOffsets {
   SampleRow red, green, blue;
@@ -81,7 +56,7 @@ ColorOffsets OffsetsOf(const uint8_t* cb, const uint8_t* cr) {
     const int16_t a = table[samples[0]], b = table[samples[1]], c = table[samples[2]], d = table[samples[3]];
     return SampleRow{a, a, b, b, c, c, d, d};
   };
-  const H261ColorTables& tables = kColorTables;
+  const H261ColorTables& tables = kSharedTables.colors;
   return {look_up(tables.cr_to_red, cr), -(look_up(tables.cb_to_green, cb) + look_up(tables.cr_to_green, cr)),
           look_up(tables.cb_to_blue, cb)};
 }

@@ -62,22 +62,7 @@ struct H261GobOffsetTable {
 
   std::array<Position, kMostGobs> gobs;
   std::array<Position, kMacroblocksPerGob> macroblocks;
-
-  static constexpr H261GobOffsetTable For(bool cif) {
-    H261GobOffsetTable table = {};
-    constexpr int kGobWidth = kGobColumns * kMacroblockSize, kGobHeight = kGobRows * kMacroblockSize;
-    for (int gob = 0; gob < kMostGobs; ++gob)
-      table.gobs[gob] =
-          cif ? Position{gob % 2 * kGobWidth, gob / 2 * kGobHeight} : Position{0, gob * kGobHeight};
-    for (int macroblock = 0; macroblock < kMacroblocksPerGob; ++macroblock)
-      table.macroblocks[macroblock] = {macroblock % kGobColumns * kMacroblockSize,
-                                       macroblock / kGobColumns * kMacroblockSize};
-    return table;
-  }
 };
-
-inline constexpr H261GobOffsetTable kCifOffsets = H261GobOffsetTable::For(true);
-inline constexpr H261GobOffsetTable kQcifOffsets = H261GobOffsetTable::For(false);
 
 struct H261PictureFormat {
   int width;
@@ -87,12 +72,6 @@ struct H261PictureFormat {
 
   // QCIF has the odd group numbers.
   constexpr int GobIndex(int group_number) const { return cif ? group_number - 1 : (group_number - 1) / 2; }
-
-  constexpr Position MacroblockOrigin(int gob, int macroblock) const {
-    const H261GobOffsetTable& offsets = cif ? kCifOffsets : kQcifOffsets;
-    const Position at = offsets.gobs[gob], within = offsets.macroblocks[macroblock];
-    return {at.x + within.x, at.y + within.y};
-  }
 
   constexpr bool HoldsMacroblockAt(Position at) const {
     return at.x >= 0 && at.y >= 0 && at.x + kMacroblockSize <= width && at.y + kMacroblockSize <= height;

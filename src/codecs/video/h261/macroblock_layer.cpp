@@ -1,6 +1,7 @@
 // The macroblock and block layers.
 #include "codecs/video/h261/codes.h"
 #include "codecs/video/h261/reconstruction.h"
+#include "codecs/video/h261/transform.h"
 #include "frame/pixel_rows.h"
 
 namespace ferrolink::h261 {
@@ -78,7 +79,7 @@ bool ReadBlock(H261BitReader& in, bool intra, const DequantTable& table, Coeffic
 }
 
 ResultCode H261DecodeBlocks(H261BitReader& reader, H261MacroblockState& macroblock) {
-  const DequantTable& table = kDequantTables[macroblock.quantiser];
+  const DequantTable& table = kSharedTables.dequant[macroblock.quantiser];
   H261BitReader in = reader;  // A copy can stay in registers.
   bool sound = true;
   for (int block = 0; sound && block < kBlocksPerMacroblock; ++block) {
@@ -92,7 +93,7 @@ ResultCode H261DecodeBlocks(H261BitReader& reader, H261MacroblockState& macroblo
 // Those between the last coded macroblock and the one at `index` stay as they were in the reference.
 void PassOverMacroblocks(H261Decoder& decoder, int index) {
   for (int skipped = decoder.macroblock.index + 1; skipped < index; ++skipped)
-    CopyMacroblock(decoder, decoder.format.MacroblockOrigin(decoder.gob.gob_index, skipped), {});
+    CopyMacroblock(decoder, MacroblockOrigin(decoder.format, decoder.gob.gob_index, skipped), {});
   decoder.macroblock.index = index;
 }
 
@@ -104,7 +105,7 @@ ResultCode DecodeMacroblock(H261Decoder& decoder, int index) {
   if (header) return header;
   if (const ResultCode error = H261DecodeBlocks(decoder.reader, macroblock)) return error;
 
-  H261ReconstructMacroblock(decoder, decoder.format.MacroblockOrigin(decoder.gob.gob_index, index));
+  H261ReconstructMacroblock(decoder, MacroblockOrigin(decoder.format, decoder.gob.gob_index, index));
   return ResultOK;
 }
 

@@ -45,9 +45,9 @@ void H261DisposeDecoder(H261Decoder*& decoder) {
 }
 
 ResultCode H261_DLoadSharedGlobals(H261Storage& storage) {
-  storage.shared = static_cast<H261SharedTables*>(ComponentGlobalValue(storage.self));
+  storage.shared = static_cast<H261SharedGlobals*>(ComponentGlobalValue(storage.self));
   if (storage.shared) return ResultOK;
-  storage.shared = static_cast<H261SharedTables*>(H261NewPtrClear(sizeof(H261SharedTables)));
+  storage.shared = static_cast<H261SharedGlobals*>(H261NewPtrClear(sizeof(H261SharedGlobals)));
   if (!storage.shared) return LastMemoryError();
   SetComponentGlobalValue(storage.self, storage.shared);
   const ResultCode error =

@@ -6,15 +6,16 @@
 
 namespace ferrolink::h261 {
 
-// The component-wide value, from the first Open to the last Close. The decoder's tables are constants.
-struct H261SharedTables {
+// The component-wide value, from the first Open to the last Close. The decoder's tables are not in it: they
+// are the constant `kSharedTables`.
+struct H261SharedGlobals {
   Handle codec_info;
 };
 
 struct H261Storage {
   ComponentInstance self;
   ComponentInstance delegate;
-  H261SharedTables* shared;
+  H261SharedGlobals* shared;
   H261Decoder* decoder;  // Null until a destination has been negotiated.
   PixelFormatList wanted_formats;
 };

@@ -1,10 +1,19 @@
-// The inverse DCT. It is fixed to the bit, because its results feed the prediction of later pictures.
+// The inverse DCT and its input. It is fixed to the bit, because its results feed the prediction of later
+// pictures.
 #pragma once
 
-#include "codecs/video/h261/coefficients.h"
 #include "codecs/video/h261/sample_rows.h"
+#include "codecs/video/h261/shared_tables.h"
 
 namespace ferrolink::h261 {
+
+// Puts the level of a zigzag position in its place, scaled for the transform. The lines that it marks choose
+// the transform's reduced form, which reads only the places that this has filled.
+inline void H261Dezigzag(CoefficientBlock& block, int position, int8_t level, const DequantTable& table) {
+  const CoefficientPlace place = kSharedTables.geometry[position];
+  block.scaled[place.index] = table[static_cast<uint8_t>(level)][place.scale] >> (position == 0);
+  block.lines |= place.lines;
+}
 
 // Samples or differences.
 struct Block {

@@ -4,6 +4,7 @@
 
 #include <numeric>
 
+#include "codecs/video/h261/shared_tables.h"
 #include "tests/support/h261_coder.h"
 
 namespace ferrolink::test::h261 {
@@ -106,7 +107,7 @@ TEST(H261Decoder, PredictsAVectorOnlyFromItsLeftNeighbour) {
   Picture expected = coder.Decoded();
   for (const auto& [address_and_type, differences, index, vector] : steps) {
     out.Bits(address_and_type).Bits(differences);
-    Reconstruct(coder.Decoded(), kQcif.MacroblockOrigin(1, index), {index, kHasVector, 0, vector, 0},
+    Reconstruct(coder.Decoded(), MacroblockOrigin(kQcif, 1, index), {index, kHasVector, 0, vector, 0},
                 expected);
   }
   EXPECT_EQ(decoding.Next(out.StartGob(5)), ResultOK);
@@ -140,7 +141,7 @@ TEST(H261Decoder, TakesTheReferencesEdgeForAVectorThatLeavesThePicture) {
     if (in_group != group) out.StartGob(group = in_group);
     const Macroblock macroblock = {index, type, 8, vector, pattern, {some, some, some, some, some, some}};
     out.Add(macroblock);
-    Reconstruct(coder.Decoded(), kQcif.MacroblockOrigin(kQcif.GobIndex(in_group), index), macroblock,
+    Reconstruct(coder.Decoded(), MacroblockOrigin(kQcif, kQcif.GobIndex(in_group), index), macroblock,
                 expected);
   }
   EXPECT_EQ(decoding.Next(out), ResultOK);
@@ -183,7 +184,7 @@ TEST(H261Decoder, ReadsMacroblocksWrittenOutByHand) {
   for (auto [bits, macroblock] : steps) {
     out.Bits("1").Bits(bits);  // The next macroblock.
     macroblock.index = index;
-    Reconstruct(coder.Decoded(), kQcif.MacroblockOrigin(0, index++), macroblock, expected);
+    Reconstruct(coder.Decoded(), MacroblockOrigin(kQcif, 0, index++), macroblock, expected);
   }
   EXPECT_EQ(decoding.Next(out.StartGob(3).StartGob(5)), ResultOK);
   EXPECT_TRUE(decoding.Shows(expected));

@@ -15,7 +15,8 @@ Samples Transformed(Form form, const Levels& levels, int quantiser) {
   CoefficientBlock coefficients = {};
   for (int position = 0; position < kBlockSamples; ++position) {
     if (levels[position])
-      H261Dezigzag(coefficients, position, static_cast<int8_t>(levels[position]), kDequantTables[quantiser]);
+      H261Dezigzag(coefficients, position, static_cast<int8_t>(levels[position]),
+                   kSharedTables.dequant[quantiser]);
   }
   Block block;
   form(coefficients, block);
