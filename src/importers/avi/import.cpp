@@ -55,9 +55,7 @@ ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, ui
     if (!complete) result_flags |= kImportNeedsIdles;
     return ResultOK;
   }
-  if (AVIFindChunk(globals, globals.riff_start, globals.riff_size, kIndexId) == ResultOK) {
-    return AVIReadIdx1(globals);
-  }
+  if (AVIFindWholeIndex(globals) == ResultOK) return AVIReadIdx1(globals);
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }

@@ -83,12 +83,11 @@ void MakePlaceholder(EatAVIGlobals& globals) {
   globals.placeholder = track;
 }
 
-// For a codec whose frames do not tell key frames, the finished file's `idx1` does.
+// For a codec whose frames do not tell key frames, the finished file's `idx1` does. Without a whole index
+// the walk has already found what a scan would.
 ResultCode RebuildVideoFromIndex(EatAVIGlobals& globals) {
   const Track video = globals.video_track;
-  if (!video || AVIFindChunk(globals, globals.riff_start, globals.riff_size, kIndexId) != ResultOK) {
-    return ResultOK;
-  }
+  if (!video || AVIFindWholeIndex(globals) != ResultOK) return ResultOK;
   const Wide64 index = globals.read_position;
   RemoveTrackSegment(video, 0, TrackDuration(video));
   const Media old = TrackMedia(video);

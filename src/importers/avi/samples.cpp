@@ -203,6 +203,19 @@ ResultCode AVIEndChunks(EatAVIGlobals& globals) {
   return AVIAddChunkSamples(globals, frame, count);
 }
 
+ResultCode AVIFindWholeIndex(EatAVIGlobals& globals) {
+  if (const ResultCode error = AVIFindChunk(globals, globals.riff_start, globals.riff_size, kIndexId)) {
+    return error;
+  }
+  const Wide64 index = globals.read_position;
+  AVISkip(globals, sizeof(FourCharTag));
+  uint32_t size = 0;
+  const ResultCode result = AVIReadLong(globals, size);
+  AVISetPosition(globals, index);
+  if (result) return result;
+  return index + kChunkHeaderBytes + Wide64{size} > globals.file_size ? ErrEndOfFile : ResultOK;
+}
+
 ResultCode AVIReadIdx1(EatAVIGlobals& globals) {
   FourCharTag id = 0;
   if (const ResultCode error = AVIReadFourCC(globals, id)) return error;
@@ -212,8 +225,6 @@ ResultCode AVIReadIdx1(EatAVIGlobals& globals) {
   const auto signed_size = static_cast<int32_t>(size);
   bool first = true;
   for (int64_t remaining = signed_size; remaining > 0; remaining -= sizeof(IndexEntry)) {
-    // An index that the end of the file cuts short ends there, with the entries that it holds whole.
-    if (!AVIFileHolds(globals, sizeof(IndexEntry))) break;
     IndexEntry entry = {};
     if (const ResultCode error = AVIReadRecord(globals, entry)) return error;
     AVIChunkRecord chunk = {Swap32(entry.id), entry.flags, Wide64{entry.offset}, entry.size};

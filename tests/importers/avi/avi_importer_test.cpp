@@ -157,10 +157,43 @@ AVIFile Interleaved(uint8_t index) {
   return file;
 }
 
+// The CRC-32 of the RGB bytes of each picture, as the sample clips' facts give them; empty when a frame
+// does not decode.
+std::vector<std::string> FrameCRCs(Media video) {
+  std::vector<std::string> crcs;
+  for (host::VideoStream stream(video); !stream.AtEnd();) {
+    if (stream.Next() != ResultOK) return {};
+    const Bytes rgb = stream.Picture().ToRGB();
+    char text[9];
+    std::snprintf(text, sizeof text, "%08lx", crc32(0, rgb.data(), static_cast<uInt>(rgb.size())));
+    crcs.push_back(text);
+  }
+  return crcs;
+}
+
+nlohmann::json SampleFacts(const std::filesystem::path& folder) {
+  std::ifstream json_file(folder / "expected.json");
+  return nlohmann::json::parse(json_file);
+}
+
+Bytes Prefix(const Bytes& file, size_t size) {
+  return Bytes(file.begin(), file.begin() + static_cast<ptrdiff_t>(size));
+}
+
+// Where the first chunk of that id begins.
+size_t FindChunk(const Bytes& file, const char* id) {
+  return std::string_view(reinterpret_cast<const char*>(file.data()), file.size()).find(id);
+}
+
+// The samples as they are apart from being key frames or not.
+std::vector<Sample> WithoutSync(std::vector<Sample> samples) {
+  for (Sample& sample : samples) sample.sync = false;
+  return samples;
+}
+
 TEST(AVIImporter, ImportsEverySampleClipAsExpected) {
   FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
-  std::ifstream json_file(folder / "expected.json");
-  const nlohmann::json expected = nlohmann::json::parse(json_file);
+  const nlohmann::json expected = SampleFacts(folder);
   EXPECT_EQ(expected.size(), 6u);
   for (const auto& [name, facts] : expected.items()) {
     SCOPED_TRACE(name);
@@ -175,15 +208,7 @@ TEST(AVIImporter, ImportsEverySampleClipAsExpected) {
     EXPECT_EQ(host::MediaSampleCount(video), facts["samples"]);
     EXPECT_EQ(host::MediaSamples(video).SyncSampleCount(), facts["key_samples"]);
     if (facts.contains("frame_crc32")) {
-      std::vector<std::string> crcs;
-      for (host::VideoStream stream(video); !stream.AtEnd();) {
-        ASSERT_EQ(stream.Next(), ResultOK);
-        const Bytes rgb = stream.Picture().ToRGB();
-        char text[9];
-        std::snprintf(text, sizeof text, "%08lx", crc32(0, rgb.data(), static_cast<uInt>(rgb.size())));
-        crcs.push_back(text);
-      }
-      EXPECT_EQ(crcs, facts["frame_crc32"].get<std::vector<std::string>>());
+      EXPECT_EQ(FrameCRCs(video), facts["frame_crc32"].get<std::vector<std::string>>());
     }
   }
   host::UniqueMovie movie;
@@ -249,6 +274,14 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   EXPECT_EQ(SamplesOf(progressive.Video()), indexed);
   EXPECT_EQ(host::MediaSamples(progressive.Video()).SyncSampleCount(), 2);
   EXPECT_EQ(host::TrackDuration(host::MovieTracks(progressive.movie.get())[0]), 144);
+
+  // An index that arrives cut short leaves the frames as the walk found them, as a scan would.
+  const Bytes whole = file.Build();
+  const Bytes cut = Prefix(whole, FindChunk(whole, "idx1") + 8 + 2 * 16);
+  const Arriving cut_progressive(cut);
+  ASSERT_EQ(cut_progressive.status, ResultOK);
+  EXPECT_EQ(WithoutSync(SamplesOf(cut_progressive.Video())), WithoutSync(indexed));
+  EXPECT_EQ(SamplesOf(cut_progressive.Video()), SamplesOf(Imported(cut).Video()));
 }
 
 TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
@@ -653,16 +686,58 @@ TEST(AVIImporter, KeepsWhatIsWholeOfACutFile) {
     EXPECT_EQ(cut.Sound() ? host::MediaSampleCount(cut.Sound()) : 0, c.sound_samples);
   }
 
-  // Cut inside its index, after five entries and part of the sixth, a file keeps the entries that are whole.
+  // Cut inside its index, after five entries and part of the sixth, a file keeps all it had.
   const Bytes indexed = Interleaved(AVIFile::kIdx1).Build();
-  const size_t entries =
-      std::string_view(reinterpret_cast<const char*>(indexed.data()), indexed.size()).find("idx1") + 8;
-  const Imported cut(Bytes(indexed.begin(), indexed.begin() + static_cast<ptrdiff_t>(entries + 5 * 16 + 7)));
+  const Imported cut(Prefix(indexed, FindChunk(indexed, "idx1") + 8 + 5 * 16 + 7));
+  const Imported uncut(indexed);
   ASSERT_EQ(cut.status, ResultOK);
-  std::vector<TimeValue> durations;
-  for (const Sample& sample : SamplesOf(cut.Video())) durations.push_back(sample.duration);
-  EXPECT_EQ(durations, (std::vector<TimeValue>{48, 48}));
-  EXPECT_EQ(host::MediaSampleCount(cut.Sound()), 800);
+  EXPECT_EQ(SamplesOf(cut.Video()), SamplesOf(uncut.Video()));
+  EXPECT_EQ(SamplesOf(cut.Sound()), SamplesOf(uncut.Sound()));
+}
+
+// A clip cut short in its index, as an interrupted download leaves it, still holds its whole movie list:
+// a scan finds every frame there, at the times of the whole clip.
+TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  const nlohmann::json facts = SampleFacts(folder);
+  for (const char* name : {"rle8-search.avi", "cinepak-face.avi"}) {
+    SCOPED_TRACE(name);
+    const Bytes whole = test::ReadFile(folder / name);
+    const Imported uncut(whole);
+    const std::vector<Sample> samples = SamplesOf(uncut.Video());
+    ASSERT_EQ(samples.size(), facts[name]["samples"]);
+    const size_t index = FindChunk(whole, "idx1");
+    const size_t index_end = index + 8 + LoadLittle32(whole.data() + index + 4);
+    // Just after the index header, after one entry, inside the second, one byte short.
+    for (const size_t size : {index + 8, index + 8 + 16, index + 8 + 16 + 7, index_end - 1}) {
+      SCOPED_TRACE(size);
+      const Imported cut(Prefix(whole, size));
+      ASSERT_EQ(cut.status, ResultOK);
+      const std::vector<Sample> found = SamplesOf(cut.Video());
+      if (facts[name].contains("frame_crc32")) {
+        // The index marked no key frame; the scan cannot tell them in this codec and takes every frame
+        // for one, as in a clip without an index.
+        EXPECT_EQ(WithoutSync(found), WithoutSync(samples));
+        EXPECT_EQ(host::MediaSamples(cut.Video()).SyncSampleCount(), ssize(samples));
+        EXPECT_EQ(FrameCRCs(cut.Video()), facts[name]["frame_crc32"].get<std::vector<std::string>>());
+      } else {
+        // Cinepak frames carry their key mark, so the scan finds the key frames that the index gives.
+        EXPECT_EQ(found, samples);
+        EXPECT_EQ(host::MediaSamples(cut.Video()).SyncSampleCount(), facts[name]["key_samples"]);
+      }
+    }
+  }
+
+  // Cut in the middle of its fifteenth frame, a clip keeps the fourteen before it.
+  const Bytes whole = test::ReadFile(folder / "rle8-search.avi");
+  const std::vector<Sample> samples = SamplesOf(Imported(whole).Video());
+  const size_t size = samples.at(14).offset + samples.at(14).bytes / 2;
+  const Imported cut(Prefix(whole, size));
+  ASSERT_EQ(cut.status, ResultOK);
+  EXPECT_EQ(WithoutSync(SamplesOf(cut.Video())),
+            WithoutSync(std::vector<Sample>(samples.begin(), samples.begin() + 14)));
+  const auto crcs = facts["rle8-search.avi"]["frame_crc32"].get<std::vector<std::string>>();
+  EXPECT_EQ(FrameCRCs(cut.Video()), std::vector<std::string>(crcs.begin(), crcs.begin() + 14));
 }
 
 TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
@@ -681,16 +756,25 @@ TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
 
 TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
   const Bytes file = Interleaved(AVIFile::kIdx1).Build();
+  // Cut inside its index, the file is scanned instead.
+  const Bytes cut = Prefix(file, FindChunk(file, "idx1") + 8 + 16 + 3);
+  AVIFile unmarked = Interleaved(AVIFile::kIdx1);
+  unmarked.streams[0].format = test::VideoFormat(16, 16, 24, "zzzz"_tag);
+  const Bytes unmarked_cut = Prefix(unmarked.Build(), FindChunk(file, "idx1") + 8 + 16 + 3);
   test::StartHost();
-  EXPECT_EQ(test::CheckMemoryDiscipline([&] {
-              const Imported imported(file);
-              if (!imported.status) {
-                EXPECT_EQ(host::MediaSampleCount(imported.Video()), 3);
-                EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 1600);
-              }
-              return imported.status;
-            }),
-            "");
+  for (const Bytes* bytes : {&file, &cut}) {
+    EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+                const Imported imported(*bytes);
+                if (!imported.status) {
+                  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 3);
+                  EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 1600);
+                }
+                return imported.status;
+              }),
+              "");
+  }
+  // A progressive import whose index arrives cut short.
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] { return Arriving(unmarked_cut).status; }), "");
 }
 
 // The sound decompressor of a Layer III stream tells the packets; memory that runs short there is
