@@ -172,8 +172,10 @@ ResultCode AVIDescribeSound(EatAVIGlobals& globals, Media media, ByteSpan format
       return error;
     }
   }
+  // Without a decompressor that states the packets, the media keeps the stream header's rate.
+  if (result) return result;
   ChangeMediaTimeScale(media, static_cast<int32_t>(facts.rate));
-  return result;
+  return ResultOK;
 }
 
 }  // namespace ferrolink::avi
