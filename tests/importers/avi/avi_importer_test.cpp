@@ -390,22 +390,36 @@ Bytes DVFrame() {
 
 TEST(AVIImporter, ImportsBothFormsOfDV) {
   const Bytes information = ByteWriter().Zeros(16).Little32(kDV625LineVideoBit).Zeros(12);
-  AVIFile interleaved;
-  interleaved.streams = {AVIStream{"iavs"_tag, "dvsd"_tag, 1, 25, 2, information}};
-  interleaved.chunks = {{"00dc"_tag, DVFrame()}, {"00dc"_tag, DVFrame()}};
-  AVIFile separate = interleaved;
-  separate.streams = {
-      AVIStream{"vids"_tag, "dvsd"_tag, 1, 25, 2,
-                ByteWriter().Add(test::VideoFormat(720, 480, 24, "dvsd"_tag)).Add(information)}};
-  for (const AVIFile* file : {&interleaved, &separate}) {
-    const Imported imported(file->Build());
+  struct Case {
+    bool interleaved;
+    FourCharTag handler, codec;
+  };
+  // The stream header's handler names the codec: the DV codes take the DV codec of the record's television
+  // system, others the decompressor that publishes them ("CRAM": Video 1), else themselves. An interleaved
+  // stream has no other code to fall back on and stays DV.
+  const std::vector<Case> cases = {
+      {true, "dvsd"_tag, "dvcp"_tag},  {true, "CDVC"_tag, "dvcp"_tag},  {false, "dvsd"_tag, "dvcp"_tag},
+      {false, "DVSD"_tag, "dvcp"_tag}, {false, "pcdv"_tag, "dvcp"_tag}, {false, "CDVC"_tag, "CDVC"_tag},
+      {false, "CRAM"_tag, "msvc"_tag},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.interleaved << " " << std::hex << c.handler);
+    AVIFile file;
+    // The bitmap header says 480 lines; the DV information record says 625-line, which holds.
+    file.streams = {
+        c.interleaved
+            ? AVIStream{"iavs"_tag, c.handler, 1, 25, 2, information}
+            : AVIStream{"vids"_tag, c.handler, 1, 25, 2,
+                        ByteWriter().Add(test::VideoFormat(720, 480, 24, "dvsd"_tag)).Add(information)}};
+    file.chunks = {{"00dc"_tag, DVFrame()}, {"00dc"_tag, DVFrame()}};
+    const Imported imported(file.Build());
     ASSERT_EQ(imported.status, ResultOK);
     ASSERT_NE(imported.Video(), nullptr);
     const auto image = host::FirstDescription<ImageDescRecord>(imported.Video());
     EXPECT_EQ(std::tuple(image.codec_type, image.width, image.height, image.depth),
-              std::tuple("dvcp"_tag, 720, 576, 24));
+              std::tuple(c.codec, 720, 576, 24));
     EXPECT_EQ(host::MediaSampleCount(imported.Video()), 2);
-    if (file == &separate) {
+    if (!c.interleaved) {
       EXPECT_EQ(imported.Sound(), nullptr);
       continue;
     }
@@ -565,6 +579,22 @@ TEST(AVIImporter, DescribesEachKindOfSound) {
     const std::span<const uint8_t> wave = host::SoundDescriptionExtension(stored, "wave"_tag);
     EXPECT_EQ(Bytes(wave.begin(), wave.end()), atoms);
   }
+}
+
+// A format that no decompressor takes keeps the description of its wave format, and its media the stream
+// header's rate, so that the track stays to be named as one that nothing plays.
+TEST(AVIImporter, KeepsTheStreamRateOfSoundWithoutADecompressor) {
+  AVIFile file;
+  file.streams = {AVIStream{"auds"_tag, 0, 1, 11100, 11100,
+                            test::SoundFormat(0x11, 1, 22050, 4, 11100, 256, {0xF9, 0x01})}};
+  file.chunks = {{"00wb"_tag, Filled(256, 0)}};
+  const Imported imported(file.Build());
+  ASSERT_EQ(imported.status, ResultOK);
+  ASSERT_NE(imported.Sound(), nullptr);
+  const auto record = host::FirstDescription<SoundDescRecord>(imported.Sound());
+  EXPECT_EQ(std::tuple(record.format, record.version, record.sample_rate),
+            std::tuple(FourCharTag{0x6D730011}, 0, 22050u << 16));
+  EXPECT_EQ(host::MediaTimeScale(imported.Sound()), 11100);
 }
 
 TEST(AVIImporter, RefusesSoundThatCannotBeTimedOrCut) {
