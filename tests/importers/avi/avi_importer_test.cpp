@@ -275,6 +275,29 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   EXPECT_EQ(host::MediaSamples(progressive.Video()).SyncSampleCount(), 2);
   EXPECT_EQ(host::TrackDuration(host::MovieTracks(progressive.movie.get())[0]), 144);
 
+  // When the whole movie list is there at the start, a codec with key-frame marks needs nothing more, but a
+  // codec without them waits for the index that follows.
+  for (const bool marked : {true, false}) {
+    AVIFile clip = Interleaved(AVIFile::kIdx1);
+    if (!marked) clip.streams[0].format = test::VideoFormat(16, 16, 24, "zzzz"_tag);
+    const Bytes bytes = clip.Build();
+    host::DrivenTicks ticks(100);
+    const host::UniqueBlock<> block = host::BlockOf(bytes);
+    host::DataArrival arrival(block.get());
+    arrival.available = FindChunk(bytes, "idx1");
+    const Imported imported({}, 0);
+    const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+    uint32_t results = 0;
+    ASSERT_EQ(Call(imported.importer.get(), kImportFromReference, reference.get(), kBlockReferenceType,
+                   imported.movie.get(), nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results),
+              ResultOK);
+    EXPECT_EQ(results & kImportNeedsIdles, marked ? 0u : uint32_t{kImportNeedsIdles});
+    arrival.available = bytes.size();
+    ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
+    EXPECT_EQ(results, uint32_t{kImportComplete});
+    EXPECT_EQ(SamplesOf(imported.Video()), SamplesOf(Imported(bytes).Video()));
+  }
+
   // An index that arrives cut short leaves the frames as the walk found them, as a scan would.
   const Bytes whole = file.Build();
   const Bytes cut = Prefix(whole, FindChunk(whole, "idx1") + 8 + 2 * 16);
