@@ -59,7 +59,7 @@ ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, ui
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }
-  return AVIScanMovi(globals, globals.read_position);
+  return AVIScanMovi(globals, AVIGetPosition(globals));
 }
 
 void PlaceWholeMedia(Track track) {
@@ -105,7 +105,7 @@ ResultCode Import(EatAVIGlobals& globals, const ImportRequest& request, uint32_t
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }
-  globals.movie_list_base = globals.read_position + kChunkHeaderBytes;
+  globals.movie_list_base = AVIGetPosition(globals) + kChunkHeaderBytes;
   if (const ResultCode error = BuildSamples(globals, request, result_flags)) return error;
   if (result_flags & kImportNeedsIdles) return ResultOK;
   return Finish(globals, request);

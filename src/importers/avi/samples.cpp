@@ -36,7 +36,7 @@ ResultCode AVIAddSampleReference(Media media, Wide64 offset, uint32_t size, uint
 
 // Reads `count` bytes at `position` without moving the read position.
 ResultCode ReadAside(EatAVIGlobals& globals, Wide64 position, uint32_t count, uint8_t* destination) {
-  const Wide64 saved = globals.read_position;
+  const Wide64 saved = AVIGetPosition(globals);
   AVISetPosition(globals, position);
   const ResultCode result = AVIReadAt(globals, count, destination);
   AVISetPosition(globals, saved);
@@ -207,7 +207,7 @@ ResultCode AVIFindWholeIndex(EatAVIGlobals& globals) {
   if (const ResultCode error = AVIFindChunk(globals, globals.riff_start, globals.riff_size, kIndexId)) {
     return error;
   }
-  const Wide64 index = globals.read_position;
+  const Wide64 index = AVIGetPosition(globals);
   AVISkip(globals, sizeof(FourCharTag));
   uint32_t size = 0;
   const ResultCode result = AVIReadLong(globals, size);
@@ -234,7 +234,7 @@ ResultCode AVIReadIdx1(EatAVIGlobals& globals) {
     }
     if (globals.index_offsets_relative) chunk.position += globals.movie_list_base;
     first = false;
-    const Wide64 next = globals.read_position;
+    const Wide64 next = AVIGetPosition(globals);
     if (const ResultCode error = AVITakeChunk(globals, chunk)) return error;
     AVISetPosition(globals, next);
   }
@@ -243,9 +243,9 @@ ResultCode AVIReadIdx1(EatAVIGlobals& globals) {
 
 namespace {
 
-ResultCode AddIndexPairs(EatAVIGlobals& globals, uint32_t** pairs, uint16_t stream, uint16_t kind) {
+// One chunk of that id for each {absolute data offset, size word} pair.
+ResultCode AVIAddIndexPairs(EatAVIGlobals& globals, uint32_t** pairs, FourCharTag id) {
   const size_t count = MovableBlockSize(pairs) / (2 * sizeof(uint32_t));
-  const FourCharTag id = uint32_t{stream} << 16 | kind;
   for (size_t index = 0; index < count; ++index) {
     const uint32_t offset = (*pairs)[2 * index];
     const uint32_t size = (*pairs)[2 * index + 1];
@@ -262,12 +262,12 @@ ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& globals) {
   // The chunks of interleaved DV are video and sound at once, and the video pairs add both.
   if (globals.sound_track && globals.sound_pairs && !globals.interleaved_dv) {
     if (const ResultCode error =
-            AddIndexPairs(globals, globals.sound_pairs, globals.sound_stream, kSoundChunkKind)) {
+            AVIAddIndexPairs(globals, globals.sound_pairs, ChunkId(globals.sound_stream, kSoundChunkKind))) {
       return error;
     }
   }
   if (globals.video_track && globals.video_pairs) {
-    return AddIndexPairs(globals, globals.video_pairs, globals.video_stream, kVideoChunkKind);
+    return AVIAddIndexPairs(globals, globals.video_pairs, ChunkId(globals.video_stream, kVideoChunkKind));
   }
   return ResultOK;
 }
@@ -286,7 +286,7 @@ ResultCode AVIReadMoviHeader(EatAVIGlobals& globals, Wide64 list, uint32_t& size
 }
 
 ResultCode AVIReadChunkHeader(EatAVIGlobals& globals, AVIChunkRecord& chunk) {
-  chunk = {.flags = kIndexKeyFrame, .position = globals.read_position};
+  chunk = {.flags = kIndexKeyFrame, .position = AVIGetPosition(globals)};
   if (const ResultCode error = AVIReadFourCC(globals, chunk.id)) return error;
   if (const ResultCode error = AVIReadLong(globals, chunk.size)) return error;
   if (!IsVideoChunk(globals, chunk.id)) return ResultOK;

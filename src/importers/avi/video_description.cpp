@@ -35,6 +35,11 @@ FourCharTag CodecTypeOf(FourCharTag code, FourCharTag dv_codec, FourCharTag othe
   return otherwise;
 }
 
+// The typical Huffman tables as a new movable block, which the caller owns.
+ResultCode AVIMakeJPEGHuffmanTables(Handle* tables) {
+  return NewMovableBlockFromBytes(kTypicalHuffmanSegment.data(), tables, kTypicalHuffmanSegment.size());
+}
+
 ResultCode AttachExtension(ImageDescHandle description, const void* bytes, size_t size, FourCharTag type) {
   OwnedBlock<> block;
   if (const ResultCode error = NewMovableBlockFromBytes(bytes, block.Out(), size)) return error;
@@ -118,8 +123,10 @@ ResultCode DescribeVideo(EatAVIGlobals& globals, Media media, ByteSpan format, c
     }
   }
   if (record.codec_type == kMotionJPEGCodec) {
-    if (const ResultCode error = AttachExtension(description, kTypicalHuffmanSegment.data(),
-                                                 kTypicalHuffmanSegment.size(), kHuffmanTableExtension)) {
+    OwnedBlock<> tables;
+    if (const ResultCode error = AVIMakeJPEGHuffmanTables(tables.Out())) return error;
+    if (const ResultCode error =
+            AttachDescriptionExtension(description, tables.Get(), kHuffmanTableExtension)) {
       return error;
     }
     globals.field_check_pending = true;
@@ -148,7 +155,7 @@ ResultCode AVIReadStreamFormat(EatAVIGlobals& globals, uint32_t size, FourCharTa
     if (const ResultCode error = AVIReadRecord(globals, dv_record)) return error;
     dv = &dv_record;
   } else {
-    const Wide64 start = globals.read_position;
+    const Wide64 start = AVIGetPosition(globals);
     BitmapHeader bitmap = {};
     if (size == kDVFormatChunkBytes && AVIReadRecord(globals, bitmap) == ResultOK &&
         IsDVCompression(Swap32(bitmap.compression))) {
