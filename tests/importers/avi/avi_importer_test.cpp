@@ -793,6 +793,78 @@ TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
   EXPECT_EQ(FrameCRCs(cut.Video()), std::vector<std::string>(crcs.begin(), crcs.begin() + 14));
 }
 
+// Without an index each codec's own mark tells its key frames; a codec without one has every frame for a
+// key frame.
+TEST(AVIImporter, SniffsTheKeyFrameMarkOfEachCodec) {
+  const auto indeo = [](uint8_t flags) {  // The frame flags are byte 18 of the frame header.
+    Bytes frame(24, 0x55);
+    frame[18] = flags;
+    return frame;
+  };
+  const auto indeo4 = [](uint32_t word) { return ByteWriter().Big32(word).Zeros(4).Get(); };
+  struct Case {
+    FourCharTag codec;
+    Bytes frame;
+    bool key;
+  };
+  const std::vector<Case> cases = {
+      // Indeo 3: bit 2 of the frame flags marks a key frame.
+      {"IV31"_tag, indeo(0x04), true},
+      {"IV31"_tag, indeo(0xFB), false},
+      {"IV32"_tag, indeo(0x04), true},
+      {"IV32"_tag, indeo(0x00), false},
+      {"IV32"_tag, indeo(0x0C), true},
+      // Cinepak: bit 0 of the first byte marks a frame that keeps the codebooks before it.
+      {"cvid"_tag, Bytes{0x00, 0, 0, 0}, true},
+      {"cvid"_tag, Bytes{0x01, 0, 0, 0}, false},
+      {"cvid"_tag, Bytes{0xFE, 0, 0, 0}, true},
+      // Indeo 4: a word of that mask, with any of bits 10 to 12 set, is a frame that needs others.
+      {"IV41"_tag, indeo4(0xF8FF0300), true},
+      {"IV41"_tag, indeo4(0xF8FF0300 | 1 << 10), false},
+      {"IV41"_tag, indeo4(0xF8FF0300 | 1 << 11), false},
+      {"IV41"_tag, indeo4(0xF8FF0300 | 1 << 12), false},
+      {"IV41"_tag, indeo4(0xF8FF0300 | 1 << 13 | 1 << 9), true},
+      {"IV41"_tag, indeo4(0xF8FF0200 | 1 << 10), true},
+      {"IV41"_tag, indeo4(0xF8FE0300 | 1 << 10), true},
+      {"IV41"_tag, indeo4(0x08FF0300 | 1 << 10), true},
+      // Any other codec has no mark.
+      {"zzzz"_tag, Bytes{0x01, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.codec << " " << int{c.frame[0]} << " "
+                                    << c.frame.size());
+    AVIFile file;
+    file.index = AVIFile::kNoIndex;
+    file.streams = {AVIStream{"vids"_tag, c.codec, 1, 25, 2, test::VideoFormat(16, 16, 24, c.codec)}};
+    file.chunks = {{"00dc"_tag, c.frame}, {"00dc"_tag, c.frame}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    ASSERT_EQ(host::FirstDescription<ImageDescRecord>(imported.Video()).codec_type, c.codec);
+    const std::vector<Sample> samples = SamplesOf(imported.Video());
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[0].sync, c.key);
+    EXPECT_EQ(samples[1].sync, c.key);
+  }
+}
+
+// Six texts have names of their own; any other is 0xA9 and the last three characters of its id.
+TEST(AVIImporter, NamesEachInfoTextByItsUserDataType) {
+  const std::vector<std::tuple<FourCharTag, FourCharTag, std::string>> texts = {
+      {"INAM"_tag, 0xA96E616D, "name"},       {"ISRC"_tag, 0xA9737263, "source"},
+      {"IMED"_tag, 0xA9666D74, "medium"},     {"ICOP"_tag, 0xA9637079, "copyright"},
+      {"ICRD"_tag, 0xA9646179, "1999-01-02"}, {"ISBJ"_tag, 0xA9696E66, "subject"},
+      {"IART"_tag, 0xA9415254, "artist"},     {"ICMT"_tag, 0xA9434D54, "comment"},
+      {"XYZW"_tag, 0xA9595A57, "other"},
+  };
+  AVIFile file = Interleaved(AVIFile::kIdx1);
+  for (const auto& [id, type, text] : texts) file.info.emplace_back(id, text);
+  const Imported imported(file.Build());
+  ASSERT_EQ(imported.status, ResultOK);
+  const UserData data = host::MovieUserData(imported.movie.get());
+  for (const auto& [id, type, text] : texts)
+    EXPECT_EQ(host::UserDataText(data, type), text) << std::hex << id;
+}
+
 TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
   const Imported imported(Interleaved(AVIFile::kIdx1).Build(), 0, 5000);
   ASSERT_EQ(imported.status, ResultOK);
@@ -880,33 +952,93 @@ TEST(AVIVideoTiming, PrefersCommonScales) {
   }
 }
 
-TEST(AVIMotionJPEG, TheTypicalHuffmanTablesAreWellFormed) {
-  const auto& segment = kTypicalHuffmanSegment;
-  EXPECT_EQ(LoadBig16(segment.data()), segment.size());
-  size_t at = 2;
-  for (const uint8_t table : {0x00, 0x01, 0x10, 0x11}) {
-    ASSERT_EQ(segment[at], table);
-    size_t symbols = 0;
-    for (size_t length = 0; length < 16; ++length) symbols += segment[at + 1 + length];
-    const std::vector<uint8_t> values(segment.begin() + static_cast<ptrdiff_t>(at + 17),
-                                      segment.begin() + static_cast<ptrdiff_t>(at + 17 + symbols));
-    std::vector<uint8_t>
-        expected;  // DC: sizes 0 to 11. AC: end of block, run of 16, and run and size 1 to 10.
-    if (table & 0x10) {
-      expected = {0x00, 0xF0};
-      for (int run = 0; run < 16; ++run) {
-        for (int size = 1; size <= 10; ++size) expected.push_back(static_cast<uint8_t>(run << 4 | size));
+// The typical tables of the JPEG standard (ITU-T T.81, Annex K.3, Tables K.3 to K.6), as the symbols of
+// each code length: a segment lists the count of each length, then the symbols in the order of their codes.
+TEST(AVIMotionJPEG, HoldsTheTypicalHuffmanTablesOfTheStandard) {
+  using Lengths = std::vector<std::vector<uint8_t>>;  // Symbols of the codes of 1 to 16 bits.
+  // Every {run, size} of 1 to 10 that no shorter code has: the 16-bit codes, in the order of the symbols.
+  const auto rest = [](const Lengths& shorter) {
+    std::vector<uint8_t> symbols;
+    for (int run = 0; run < 16; ++run) {
+      for (int size = 1; size <= 10; ++size) {
+        const auto symbol = static_cast<uint8_t>(run << 4 | size);
+        if (std::ranges::none_of(shorter,
+                                 [&](const auto& length) { return std::ranges::count(length, symbol); }))
+          symbols.push_back(symbol);
       }
-    } else {
-      for (uint8_t size = 0; size <= 11; ++size) expected.push_back(size);
     }
-    std::vector<uint8_t> sorted = values;
-    std::ranges::sort(sorted);
-    std::ranges::sort(expected);
-    EXPECT_EQ(sorted, expected) << int{table};
-    at += 17 + symbols;
+    return symbols;
+  };
+  Lengths dc_luminance = {{}, {0}, {1, 2, 3, 4, 5}, {6}, {7}, {8}, {9}, {10}, {11}};
+  Lengths dc_chrominance = {{}, {0, 1, 2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}};
+  dc_luminance.resize(16);
+  dc_chrominance.resize(16);
+  Lengths ac_luminance = {{},
+                          {0x01, 0x02},
+                          {0x03},
+                          {0x00, 0x04, 0x11},
+                          {0x05, 0x12, 0x21},
+                          {0x31, 0x41},
+                          {0x06, 0x13, 0x51, 0x61},
+                          {0x07, 0x22, 0x71},
+                          {0x14, 0x32, 0x81, 0x91, 0xA1},
+                          {0x08, 0x23, 0x42, 0xB1, 0xC1},
+                          {0x15, 0x52, 0xD1, 0xF0},
+                          {0x24, 0x33, 0x62, 0x72},
+                          {},
+                          {},
+                          {0x82}};
+  ac_luminance.push_back(rest(ac_luminance));
+  Lengths ac_chrominance = {{},
+                            {0x00, 0x01},
+                            {0x02},
+                            {0x03, 0x11},
+                            {0x04, 0x05, 0x21, 0x31},
+                            {0x06, 0x12, 0x41, 0x51},
+                            {0x07, 0x61, 0x71},
+                            {0x13, 0x22, 0x32, 0x81},
+                            {0x08, 0x14, 0x42, 0x91, 0xA1, 0xB1, 0xC1},
+                            {0x09, 0x23, 0x33, 0x52, 0xF0},
+                            {0x15, 0x62, 0x72, 0xD1},
+                            {0x0A, 0x16, 0x24, 0x34},
+                            {},
+                            {0xE1},
+                            {0x25, 0xF1}};
+  ac_chrominance.push_back(rest(ac_chrominance));
+
+  ByteWriter tables;
+  for (const auto& [id, lengths] : {std::pair{0x00, dc_luminance}, std::pair{0x01, dc_chrominance},
+                                    std::pair{0x10, ac_luminance}, std::pair{0x11, ac_chrominance}}) {
+    ASSERT_EQ(lengths.size(), 16u);
+    tables.Byte(id);
+    for (const auto& symbols : lengths) tables.Byte(static_cast<uint32_t>(symbols.size()));
+    for (const auto& symbols : lengths) tables.Add(Bytes(symbols.begin(), symbols.end()));
   }
-  EXPECT_EQ(at, segment.size());
+  const Bytes expected = ByteWriter().Big16(static_cast<uint32_t>(tables.Size() + 2)).Add(tables.Get());
+  EXPECT_EQ(Bytes(kTypicalHuffmanSegment.begin(), kTypicalHuffmanSegment.end()), expected);
+
+  // The codes that the lengths make (Annex C), against code words of Tables K.3, K.5 and K.6.
+  const auto code_of = [](const Lengths& lengths, uint8_t wanted) {
+    uint32_t code = 0;
+    for (size_t length = 0; length < lengths.size(); ++length, code <<= 1) {
+      for (const uint8_t symbol : lengths[length]) {
+        if (symbol == wanted) {
+          std::string bits;
+          for (size_t bit = length + 1; bit-- > 0;) bits += code >> bit & 1 ? '1' : '0';
+          return bits;
+        }
+        ++code;
+      }
+    }
+    return std::string();
+  };
+  EXPECT_EQ(code_of(dc_luminance, 11), "111111110");
+  EXPECT_EQ(code_of(ac_luminance, 0x00), "1010");  // End of block.
+  EXPECT_EQ(code_of(ac_luminance, 0xF0), "11111111001");
+  EXPECT_EQ(code_of(ac_luminance, 0x09), "1111111110000010");
+  EXPECT_EQ(code_of(ac_luminance, 0xFA), "1111111111111110");
+  EXPECT_EQ(code_of(ac_chrominance, 0x09), "1111110110");
+  EXPECT_EQ(code_of(ac_chrominance, 0xF0), "1111111010");
 }
 
 TEST(AVIDV, FindsTheFrameAndItsSound) {
