@@ -240,8 +240,23 @@ TEST(AVIImporter, FindsTheSameFramesAtTheSameTimesInEveryWay) {
   const std::vector<Sample> sound = SamplesOf(by_index.Sound());
   EXPECT_EQ(host::MediaSampleCount(by_index.Sound()), 1600);
 
-  const Imported by_open_dml(Interleaved(AVIFile::kOpenDML).Build());
-  const Imported by_scan(Interleaved(AVIFile::kNoIndex).Build());
+  const Bytes with_open_dml = Interleaved(AVIFile::kOpenDML).Build();
+  const Bytes with_no_index = Interleaved(AVIFile::kNoIndex).Build();
+  const Imported by_open_dml(with_open_dml);
+  const Imported by_scan(with_no_index);
+  // Each way finds the frames' own bytes in its file.
+  const std::vector<Bytes> frames = {CinepakFrame(300, true), CinepakFrame(120, false),
+                                     CinepakFrame(200, true)};
+  for (const auto& [file, imported] :
+       {std::pair{&with_idx1, &by_index}, std::pair{&with_open_dml, &by_open_dml},
+        std::pair{&with_no_index, &by_scan}}) {
+    const std::vector<Sample> found = SamplesOf(imported->Video());
+    ASSERT_EQ(found.size(), frames.size());
+    for (size_t frame = 0; frame < frames.size(); ++frame) {
+      const auto begin = file->begin() + static_cast<ptrdiff_t>(found[frame].offset);
+      EXPECT_EQ(Bytes(begin, begin + found[frame].bytes), frames[frame]) << frame;
+    }
+  }
   for (const Imported* other : {&by_open_dml, &by_scan}) {
     ASSERT_EQ(other->status, ResultOK);
     const uint64_t shift = SamplesOf(other->Video())[0].offset - video[0].offset;  // The headers differ.
@@ -320,7 +335,8 @@ TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
   host::DrivenTicks ticks(100);
   const host::UniqueBlock<> block = host::BlockOf(bytes);
   host::DataArrival arrival(block.get());
-  arrival.available = movie_list + 12 + 3 * 10008;
+  // Three chunks and the first 27 bytes of the fourth: too few to tell whether it is a key frame.
+  arrival.available = movie_list + 12 + 3 * 10008 + 27;
   const Imported imported({}, 0);
   const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
   uint32_t results = 0;
@@ -354,10 +370,10 @@ TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
   ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
   EXPECT_EQ(host::MediaSampleCount(imported.Video()), 4);
   arrival.available = bytes.size();
-  ticks.Advance(5);
+  ticks.Advance(11);
   ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
   EXPECT_EQ(std::tuple(results, host::MediaSampleCount(imported.Video())), std::tuple(0u, 4));
-  ticks.Advance(7);
+  ticks.Advance(1);
   ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
   EXPECT_EQ(results, uint32_t{kImportComplete});
   EXPECT_EQ(MediaOf(imported.movie.get(), kGenericMediaType), nullptr);
@@ -390,69 +406,102 @@ TEST(AVIImporter, ChecksFilesAndReferencesAndImportsFiles) {
   EXPECT_EQ(host::MediaSampleCount(MediaOf(movie.get(), kVideoMediaType)), 3);
 }
 
-// A 625-line DV frame: twelve DIF sequences, each a header, two subcode and three video auxiliary blocks,
-// then nine groups of an audio block and fifteen video blocks. Its audio source pack, in the third audio
-// block of the second sequence, says 48000 Hz.
-Bytes DVFrame() {
-  Bytes frame(kDV625LineFrameBytes, 0);
-  for (uint32_t sequence = 0; sequence < 12; ++sequence) {
+// A DV frame: ten DIF sequences in the 525-line system, twelve in the 625-line one, each a header, two
+// subcode and three video auxiliary blocks, then nine groups of an audio block and fifteen video blocks.
+// Its audio source pack, in the third audio block of the second sequence, has the television system in bit
+// 5 of its fourth byte and the sampling frequency code in bits 3 to 5 of its fifth.
+Bytes DVFrame(bool is_625_line = true, uint8_t frequency = 0) {
+  const uint32_t sequences = is_625_line ? 12 : 10;
+  Bytes frame(sequences * 12000, 0);
+  for (uint32_t sequence = 0; sequence < sequences; ++sequence) {
     uint8_t* blocks = frame.data() + sequence * 12000;
     for (uint32_t block = 0; block < 150; ++block) {
       const uint8_t type = block == 0 ? 0 : block < 3 ? 1 : block < 6 ? 2 : (block - 6) % 16 == 0 ? 3 : 4;
       blocks[block * 80] = static_cast<uint8_t>(type << 5);
       blocks[block * 80 + 1] = static_cast<uint8_t>(sequence << 4);
     }
-    blocks[3] = 0x80;
+    blocks[3] = is_625_line ? 0x80 : 0;
   }
   uint8_t* pack = frame.data() + 12000 + 480 + 2 * 1280 + 3;
   pack[0] = 0x50;
-  pack[3] = 0x20;
-  pack[4] = 0;
+  pack[3] = is_625_line ? 0x20 : 0;
+  pack[4] = static_cast<uint8_t>(frequency << 3);
   return frame;
 }
 
 TEST(AVIImporter, ImportsBothFormsOfDV) {
-  const Bytes information = ByteWriter().Zeros(16).Little32(kDV625LineVideoBit).Zeros(12);
+  enum Form : uint8_t { kInterleaved, kWithRecord, kBitmapOnly };
   struct Case {
-    bool interleaved;
-    FourCharTag handler, codec;
+    Form form;
+    FourCharTag handler;
+    bool record_625_line;
+    int32_t bitmap_height;
+    FourCharTag codec;
+    int16_t height;
   };
-  // The stream header's handler names the codec: the DV codes take the DV codec of the record's television
-  // system, others the decompressor that publishes them ("CRAM": Video 1), else themselves. An interleaved
-  // stream has no other code to fall back on and stays DV.
+  // With a DV information record the stream header's handler names the codec: the DV codes take the DV
+  // codec of the record's television system, others the decompressor that publishes them ("CRAM": Video
+  // 1), else themselves. An interleaved stream has no other code to fall back on and stays DV. Without a
+  // record, the compression code and the picture's height tell.
   const std::vector<Case> cases = {
-      {true, "dvsd"_tag, "dvcp"_tag},  {true, "CDVC"_tag, "dvcp"_tag},  {false, "dvsd"_tag, "dvcp"_tag},
-      {false, "DVSD"_tag, "dvcp"_tag}, {false, "pcdv"_tag, "dvcp"_tag}, {false, "CDVC"_tag, "CDVC"_tag},
-      {false, "CRAM"_tag, "msvc"_tag},
+      {kInterleaved, "dvsd"_tag, true, 0, "dvcp"_tag, 576},
+      {kInterleaved, "CDVC"_tag, true, 0, "dvcp"_tag, 576},
+      {kInterleaved, "dvsd"_tag, false, 0, "dvc "_tag, 480},
+      {kWithRecord, "dvsd"_tag, true, 480, "dvcp"_tag, 576},
+      {kWithRecord, "DVSD"_tag, true, 480, "dvcp"_tag, 576},
+      {kWithRecord, "pcdv"_tag, true, 480, "dvcp"_tag, 576},
+      {kWithRecord, "CDVC"_tag, true, 480, "CDVC"_tag, 576},
+      {kWithRecord, "CRAM"_tag, true, 480, "msvc"_tag, 576},
+      {kWithRecord, "dvsd"_tag, false, 576, "dvc "_tag, 480},
+      {kBitmapOnly, "CDVC"_tag, false, 576, "dvcp"_tag, 576},
+      {kBitmapOnly, "CDVC"_tag, false, 480, "dvc "_tag, 480},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.interleaved << " " << std::hex << c.handler);
+    SCOPED_TRACE(testing::Message() << int{c.form} << " " << std::hex << c.handler << " "
+                                    << c.record_625_line);
+    const Bytes information =
+        ByteWriter().Zeros(16).Little32(c.record_625_line ? kDV625LineVideoBit : 0).Zeros(12);
+    const Bytes bitmap = test::VideoFormat(720, c.bitmap_height, 24, "dvsd"_tag);
     AVIFile file;
-    // The bitmap header says 480 lines; the DV information record says 625-line, which holds.
-    file.streams = {
-        c.interleaved
-            ? AVIStream{"iavs"_tag, c.handler, 1, 25, 2, information}
-            : AVIStream{"vids"_tag, c.handler, 1, 25, 2,
-                        ByteWriter().Add(test::VideoFormat(720, 480, 24, "dvsd"_tag)).Add(information)}};
+    file.streams = {c.form == kInterleaved  ? AVIStream{"iavs"_tag, c.handler, 1, 25, 2, information}
+                    : c.form == kWithRecord ? AVIStream{"vids"_tag, c.handler, 1, 25, 2,
+                                                        ByteWriter().Add(bitmap).Add(information)}
+                                            : AVIStream{"vids"_tag, c.handler, 1, 25, 2, bitmap}};
     file.chunks = {{"00dc"_tag, DVFrame()}, {"00dc"_tag, DVFrame()}};
     const Imported imported(file.Build());
     ASSERT_EQ(imported.status, ResultOK);
     ASSERT_NE(imported.Video(), nullptr);
     const auto image = host::FirstDescription<ImageDescRecord>(imported.Video());
     EXPECT_EQ(std::tuple(image.codec_type, image.width, image.height, image.depth),
-              std::tuple(c.codec, 720, 576, 24));
+              std::tuple(c.codec, 720, c.height, 24));
     EXPECT_EQ(host::MediaSampleCount(imported.Video()), 2);
-    if (!c.interleaved) {
-      EXPECT_EQ(imported.Sound(), nullptr);
-      continue;
-    }
+    EXPECT_EQ(imported.Sound() != nullptr, c.form == kInterleaved);
+  }
+
+  // The sound of interleaved DV, from the audio source pack of its first frame.
+  struct Sound {
+    bool is_625_line;
+    uint8_t frequency;
+    uint32_t rate, samples_per_frame, frame_bytes;
+  };
+  for (const Sound& sound : {Sound{true, 0, 48000, 1920, 144000}, Sound{false, 2, 32000, 1068, 120000}}) {
+    SCOPED_TRACE(sound.rate);
+    AVIFile file;
+    file.streams = {
+        AVIStream{"iavs"_tag, "dvsd"_tag, 1, 25, 2,
+                  ByteWriter().Zeros(16).Little32(sound.is_625_line ? kDV625LineVideoBit : 0).Zeros(12)}};
+    file.chunks = {{"00dc"_tag, DVFrame(sound.is_625_line, sound.frequency)},
+                   {"00dc"_tag, DVFrame(sound.is_625_line, sound.frequency)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
     ASSERT_NE(imported.Sound(), nullptr);
-    const auto sound = host::FirstDescription<SoundDescRecord>(imported.Sound());
-    EXPECT_EQ(std::tuple(sound.format, sound.channels, sound.sample_rate, sound.version),
-              std::tuple("dvca"_tag, 2, 48000u << 16, 1));
-    EXPECT_EQ(std::tuple(sound.samples_per_packet, sound.bytes_per_frame, sound.bytes_per_packet),
-              std::tuple(1920u, 144000u, 72000u));
-    EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 2 * 1920);
+    const auto record = host::FirstDescription<SoundDescRecord>(imported.Sound());
+    EXPECT_EQ(std::tuple(record.format, record.channels, record.bits_per_sample, record.sample_rate,
+                         record.version),
+              std::tuple("dvca"_tag, 2, 16, sound.rate << 16, 1));
+    EXPECT_EQ(std::tuple(record.samples_per_packet, record.bytes_per_frame, record.bytes_per_packet),
+              std::tuple(sound.samples_per_frame, sound.frame_bytes, sound.frame_bytes / 2));
+    EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 2 * static_cast<int32_t>(sound.samples_per_frame));
     EXPECT_EQ(SamplesOf(imported.Sound()).at(0).offset, SamplesOf(imported.Video()).at(0).offset);
   }
 }
@@ -552,13 +601,16 @@ struct SoundCase {
   FourCharTag expected_format;
   int16_t version;
   uint32_t samples_per_packet, bytes_per_frame, bytes_per_packet;
+  int16_t bits = 16;
 };
 
 TEST(AVIImporter, DescribesEachKindOfSound) {
   const test::Layer3Stream layer3 = {.channels = 1, .rate = 32000, .bit_rate = 32000};
   const std::vector<SoundCase> cases = {
       {"16-bit stereo", test::SoundFormat(1, 2, 44100, 16, 176400, 4), kSoundLittle16, 0, 0, 0, 0},
-      {"8-bit mono", test::SoundFormat(1, 1, 11025, 8, 11025, 1), kSoundUnsigned8, 0, 0, 0, 0},
+      {"8-bit mono", test::SoundFormat(1, 1, 11025, 8, 11025, 1), kSoundUnsigned8, 0, 0, 0, 0, 8},
+      // No sample size: 4 bytes a sample frame make 32 bits, 16 for each of the two channels.
+      {"PCM without bits", test::SoundFormat(1, 2, 44100, 0, 176400, 4), kSoundLittle16, 0, 0, 0, 0},
       {"A-law", test::SoundFormat(6, 2, 8000, 8, 16000, 2), kSoundALaw, 1, 1, 2, 1},
       {"mu-law", test::SoundFormat(7, 1, 8000, 8, 8000, 1), kSoundMuLaw, 1, 1, 1, 1},
       {"Layer III", test::Layer3WaveFormat(layer3), kSoundLayer3, 1, 1152, 144, 144},
@@ -576,6 +628,7 @@ TEST(AVIImporter, DescribesEachKindOfSound) {
     std::memcpy(&record, stored.data(), std::min(stored.size(), sizeof record));
     EXPECT_EQ(record.format, sound.expected_format);
     EXPECT_EQ(record.version, sound.version);
+    EXPECT_EQ(record.bits_per_sample, sound.bits);
     EXPECT_EQ(record.sample_rate >> 16, LoadLittle32(sound.format.data() + 4));
     EXPECT_EQ(host::MediaTimeScale(imported.Sound()),
               static_cast<int32_t>(LoadLittle32(sound.format.data() + 4)));
@@ -693,10 +746,34 @@ TEST(AVIImporter, ReadsIndexOffsetsRelativeToTheMovieListAndTheInfoTexts) {
   const UserData texts = host::MovieUserData(imported.movie.get());
   EXPECT_EQ(host::UserDataText(texts, 0xA96E616D), "abc");
   EXPECT_EQ(host::UserDataText(texts, 0xA9415254), "me");
+  // A header that has an index, or trusts its chunk types, says the offsets are from the file's start.
+  for (const uint32_t flags : {0x10u, 0x400u}) {
+    file.main_flags = flags;
+    EXPECT_EQ(SamplesOf(Imported(file.Build()).Video()), SamplesOf(imported.Video())) << flags;
+  }
+}
+
+// A chunk of odd size between the lists is padded to an even length, which the search for the lists steps
+// over.
+TEST(AVIImporter, FindsTheMovieListPastAChunkOfOddSize) {
+  const Bytes plain = Interleaved(AVIFile::kNoIndex).Build();
+  Bytes padded = plain;
+  const Bytes junk = ByteWriter().Tag("JUNK"_tag).Little32(3).Text("abc").Byte(0);
+  padded.insert(padded.begin() + static_cast<ptrdiff_t>(FindChunk(plain, "movi") - 8), junk.begin(),
+                junk.end());
+  StoreLittle32(padded.data() + 4, static_cast<uint32_t>(padded.size() - 8));
+  const Imported imported(padded);
+  ASSERT_EQ(imported.status, ResultOK);
+  std::vector<Sample> samples = SamplesOf(imported.Video());
+  for (Sample& sample : samples) sample.offset -= junk.size();
+  EXPECT_EQ(samples, SamplesOf(Imported(plain).Video()));
 }
 
 TEST(AVIImporter, RefusesWhatIsNoAVIFileAndMendsCutFiles) {
   EXPECT_EQ(Imported(ByteWriter().Tag("RIFF"_tag).Little32(4).Tag("WAVE"_tag)).status, ErrBadParameter);
+  Bytes wave = Interleaved(AVIFile::kIdx1).Build();
+  StoreBig32(wave.data() + 8, "WAVE"_tag);  // Every list of an AVI file, in another form.
+  EXPECT_EQ(Imported(wave).status, ErrBadParameter);
   EXPECT_EQ(Imported(Bytes{}).status, ErrEndOfFile);
   Imported into_track(Interleaved(AVIFile::kIdx1).Build(), kImportIntoTrack);
   EXPECT_EQ(into_track.status, ErrBadParameter);
@@ -877,6 +954,12 @@ TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
   EXPECT_EQ(imported.used, host::MovieTracks(imported.movie.get())[0]);
   EXPECT_FALSE(Call(imported.importer.get(), kSupportsSelector, kImportFromBlock.selector));
   EXPECT_TRUE(Call(imported.importer.get(), kSupportsSelector, kIdle.selector));
+  int32_t state = 0;
+  EXPECT_EQ(Call(imported.importer.get(), kReportLoadState, &state), ResultOK);
+  EXPECT_EQ(state, 10000);  // Playable, whatever has been read.
+  host::UniqueBlock<> types;
+  EXPECT_EQ(Call(imported.importer.get(), kListMIMETypes, host::Out(types)), ResultOK);
+  EXPECT_EQ(host::CountChildAtoms(types.get(), kRootAtom, "mime"_tag), 3);
 }
 
 TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
@@ -934,8 +1017,13 @@ TEST(AVIVideoTiming, PrefersCommonScales) {
   const std::vector<Case> cases = {
       {{40000, 1, 25, 100}, 600, 24, 40000},
       {{33333, 1, 30, 100}, 600, 20, 33333},
+      {{33366, 100, 2997, 100}, 2997, 100, 33366},
       {{33367, 100, 2997, 100}, 2997, 100, 33367},
+      {{66666, 1, 15, 100}, 600, 40, 66666},
       {{66667, 1, 15, 100}, 600, 40, 66667},
+      {{41666, 1, 24, 100}, 600, 25, 41666},         // 24 a second and 16 microseconds over.
+      {{999901, 1, 1, 100}, 600, 600, 999901},       // 99 microseconds over is still a common rate.
+      {{39996, 1, 25, 100}, 1000000, 39996, 39996},  // 100 microseconds over is not.
       {{41708, 1, 24, 1000}, 1000000, 41708, 41708},
       {{41708, 1, 24, 100000}, 514885, 21474, 41708},
       {{1000, 1, 25, 100}, 600, 24, 40000},  // A stream rate of its own outweighs an implausible header.
@@ -1057,10 +1145,25 @@ TEST(AVIDV, FindsTheFrameAndItsSound) {
   pack[0] = 0x50;
   pack[3] = 0x20;
   pack[4] = 0 << 3;
-  const std::optional<DVSound> sound = AVIReadDVAudioPack(found);
-  ASSERT_TRUE(sound);
-  EXPECT_EQ(std::tuple(sound->rate, sound->samples_per_frame, sound->is_625_line),
-            std::tuple(48000u, 1920, true));
+  // Samples of sound a frame, by the frequency code and the television system.
+  struct Row {
+    uint8_t code;
+    bool is_625_line;
+    uint32_t rate;
+    int32_t samples;
+  };
+  for (const Row& row :
+       {Row{0, true, 48000, 1920}, Row{1, true, 44100, 1764}, Row{2, true, 32000, 1280},
+        Row{0, false, 48000, 1602}, Row{1, false, 44100, 1472}, Row{2, false, 32000, 1068}}) {
+    pack[3] = row.is_625_line ? 0x20 : 0xDF;               // Only bit 5 tells the system.
+    pack[4] = static_cast<uint8_t>(row.code << 3 | 0xC7);  // Only bits 3 to 5 tell the frequency.
+    const std::optional<DVSound> sound = AVIReadDVAudioPack(found);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(std::tuple(sound->rate, sound->samples_per_frame, sound->is_625_line),
+              std::tuple(row.rate, row.samples, row.is_625_line));
+    EXPECT_EQ(DVSamplesPerFrame(row.rate, row.is_625_line), row.samples);
+  }
+  EXPECT_EQ(DVSamplesPerFrame(22050, true), 0);
   pack[4] = 3 << 3;  // No such frequency.
   EXPECT_FALSE(AVIReadDVAudioPack(found));
 }
