@@ -429,6 +429,9 @@ Bytes DVFrame(bool is_625_line = true, uint8_t frequency = 0) {
   return frame;
 }
 
+// In the DV information record's video source pack: the 625-line system.
+constexpr uint32_t k625LineVideoSource = 0x200000;
+
 TEST(AVIImporter, ImportsBothFormsOfDV) {
   enum Form : uint8_t { kInterleaved, kWithRecord, kBitmapOnly };
   struct Case {
@@ -460,7 +463,7 @@ TEST(AVIImporter, ImportsBothFormsOfDV) {
     SCOPED_TRACE(testing::Message() << int{c.form} << " " << std::hex << c.handler << " "
                                     << c.record_625_line);
     const Bytes information =
-        ByteWriter().Zeros(16).Little32(c.record_625_line ? kDV625LineVideoBit : 0).Zeros(12);
+        ByteWriter().Zeros(16).Little32(c.record_625_line ? k625LineVideoSource : 0).Zeros(12);
     const Bytes bitmap = test::VideoFormat(720, c.bitmap_height, 24, "dvsd"_tag);
     AVIFile file;
     file.streams = {c.form == kInterleaved  ? AVIStream{"iavs"_tag, c.handler, 1, 25, 2, information}
@@ -489,7 +492,7 @@ TEST(AVIImporter, ImportsBothFormsOfDV) {
     AVIFile file;
     file.streams = {
         AVIStream{"iavs"_tag, "dvsd"_tag, 1, 25, 2,
-                  ByteWriter().Zeros(16).Little32(sound.is_625_line ? kDV625LineVideoBit : 0).Zeros(12)}};
+                  ByteWriter().Zeros(16).Little32(sound.is_625_line ? k625LineVideoSource : 0).Zeros(12)}};
     file.chunks = {{"00dc"_tag, DVFrame(sound.is_625_line, sound.frequency)},
                    {"00dc"_tag, DVFrame(sound.is_625_line, sound.frequency)}};
     const Imported imported(file.Build());
@@ -1138,7 +1141,7 @@ TEST(AVIDV, FindsTheFrameAndItsSound) {
   ASSERT_TRUE(start);
   EXPECT_EQ(start->offset, 40u);
   EXPECT_TRUE(start->is_625_line);
-  const ByteSpan found(frame.data() + 40, kDV625LineFrameBytes);
+  const ByteSpan found(frame.data() + 40, 144000);
   EXPECT_FALSE(AVIReadDVAudioPack(found));
   // The source pack, in the third audio block of the second sequence: 625 lines, 48000 Hz.
   uint8_t* pack = frame.data() + 40 + 12000 + 480 + 2 * 1280 + 3;
