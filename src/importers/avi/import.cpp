@@ -165,6 +165,7 @@ void AVICleanup(EatAVIGlobals& globals) {
   FreeBlock(globals.video_description);
   FreeBlock(globals.sound_description);
   FreeBlock(globals.reference);
+  FreeBlock(globals.pending_frame.description);
   globals.pending_frame = {};
   if (globals.movie) {
     RemovePlaceholderTrack(globals.movie, globals.placeholder);

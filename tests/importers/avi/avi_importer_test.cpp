@@ -570,32 +570,48 @@ TEST(AVIImporter, NumbersStreamsByTheirPlaceAmongTheStreamLists) {
   EXPECT_EQ(video[0].bytes, 10u);
 }
 
+// A palette change applies to the frames after it. An empty chunk after the change lengthens the frame
+// before it, as any empty chunk does, and that frame keeps its colours.
 TEST(AVIImporter, PaletteChangesReplaceOnlyTheEntriesTheyName) {
-  AVIFile file;
-  file.streams = {
-      AVIStream{"vids"_tag, 0, 1, 25, 2,
-                test::VideoFormat(4, 2, 8, 0x01000000, {0x000000, 0x111111, 0x222222, 0x333333})}};
   const Bytes change = ByteWriter().Byte(2).Byte(1).Little16(0).Add({0xAA, 0xBB, 0xCC, 0}).Get();
-  file.chunks = {{"00dc"_tag, Filled(4, 0)}, {"00pc"_tag, change}, {"00dc"_tag, Filled(4, 0)}};
-  const Imported imported(file.Build());
-  ASSERT_EQ(imported.status, ResultOK);
-  const host::SampleTable& samples = host::MediaSamples(imported.Video());
-  ASSERT_EQ(samples.SampleCount(), 2);
-  ASSERT_EQ(samples.DescriptionCount(), 2);
-  EXPECT_EQ(samples.Sample(1).description, 1);
-  EXPECT_EQ(samples.Sample(2).description, 2);
-  const auto colours = [&](int32_t index) {
-    const host::UniqueBlock<> description = host::BlockOf(samples.Description(index));
-    PaletteHandle table = nullptr;
-    EXPECT_EQ(host::DescriptionColorTable(HandleOf<ImageDescRecord>(description.get()), &table), ResultOK);
-    std::vector<uint16_t> reds;
-    for (int entry = 0; entry < (*table)->Count(); ++entry)
-      reds.push_back((*table)->Entries()[entry].color.red);
-    host::FreeMovableBlock(table);
-    return reds;
-  };
-  EXPECT_EQ(colours(1), (std::vector<uint16_t>{0x0000, 0x1111, 0x2222, 0x3333}));
-  EXPECT_EQ(colours(2), (std::vector<uint16_t>{0x0000, 0x1111, 0xAAAA, 0x3333}));
+  for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
+    SCOPED_TRACE(int{index});
+    AVIFile file;
+    file.index = index;
+    file.streams = {
+        AVIStream{"vids"_tag, 0, 1, 25, 2,
+                  test::VideoFormat(4, 2, 8, 0x01000000, {0x000000, 0x111111, 0x222222, 0x333333})}};
+    // Frames of the size of uncompressed rows, which the first frame tells the descriptions of.
+    file.chunks = {
+        {"00dc"_tag, Filled(8, 0)}, {"00pc"_tag, change}, {"00dc"_tag, {}}, {"00dc"_tag, Filled(8, 0)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    const host::SampleTable& samples = host::MediaSamples(imported.Video());
+    ASSERT_EQ(samples.SampleCount(), 2);
+    ASSERT_EQ(samples.DescriptionCount(), 2);
+    EXPECT_EQ(std::tuple(samples.Sample(1).description, samples.Sample(1).sample_duration),
+              std::tuple(1, 48));
+    EXPECT_EQ(std::tuple(samples.Sample(2).description, samples.Sample(2).sample_duration),
+              std::tuple(2, 24));
+    const auto colours = [&](int32_t number) {
+      const host::UniqueBlock<> description = host::BlockOf(samples.Description(number));
+      PaletteHandle table = nullptr;
+      EXPECT_EQ(host::DescriptionColorTable(HandleOf<ImageDescRecord>(description.get()), &table), ResultOK);
+      std::vector<uint16_t> reds;
+      for (int entry = 0; entry < (*table)->Count(); ++entry)
+        reds.push_back((*table)->Entries()[entry].color.red);
+      host::FreeMovableBlock(table);
+      return reds;
+    };
+    EXPECT_EQ(colours(1), (std::vector<uint16_t>{0x0000, 0x1111, 0x2222, 0x3333}));
+    EXPECT_EQ(colours(2), (std::vector<uint16_t>{0x0000, 0x1111, 0xAAAA, 0x3333}));
+    for (const int32_t number : {1, 2}) {
+      const host::UniqueBlock<> description = host::BlockOf(samples.Description(number));
+      EXPECT_EQ(host::FindExtension(HandleOf<ImageDescRecord>(description.get()), kBMPCompressionExtension),
+                (Bytes{0, 0, 0, 0}))
+          << number;
+    }
+  }
 }
 
 struct SoundCase {
@@ -973,6 +989,23 @@ TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
   unmarked.streams[0].format = test::VideoFormat(16, 16, 24, "zzzz"_tag);
   const Bytes unmarked_cut = Prefix(unmarked.Build(), FindChunk(file, "idx1") + 8 + 16 + 3);
   test::StartHost();
+  // An empty frame after a palette change, which keeps the colours of the frame before.
+  AVIFile palette;
+  palette.streams = {
+      AVIStream{"vids"_tag, 0, 1, 25, 2, test::VideoFormat(4, 2, 8, 0x01000000, {0, 0x111111})}};
+  palette.chunks = {{"00dc"_tag, Filled(4, 0)},
+                    {"00pc"_tag, ByteWriter().Byte(1).Byte(1).Little16(0).Add({0xAA, 0xBB, 0xCC, 0})},
+                    {"00dc"_tag, {}},
+                    {"00dc"_tag, Filled(4, 0)}};
+  const Bytes palette_file = palette.Build();
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+              const Imported imported(palette_file);
+              if (!imported.status) {
+                EXPECT_EQ(host::MediaSampleCount(imported.Video()), 2);
+              }
+              return imported.status;
+            }),
+            "");
   for (const Bytes* bytes : {&file, &cut}) {
     EXPECT_EQ(test::CheckMemoryDiscipline([&] {
                 const Imported imported(*bytes);
