@@ -1,5 +1,6 @@
 // Input: an AVI file, imported at once and then as it arrives.
 #include <cstdlib>
+#include <string_view>
 
 #include "fuzz/harness.h"
 #include "host/data/arrival.h"
@@ -126,6 +127,11 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
     file.info = {{"INAM"_tag, "seed"}};
     seeds.push_back(file.Build());
   }
+  // The file with an index, cut inside its index as an interrupted download leaves it.
+  const Bytes indexed = seeds[1];
+  const size_t index =
+      std::string_view(reinterpret_cast<const char*>(indexed.data()), indexed.size()).find("idx1");
+  seeds.emplace_back(indexed.begin(), indexed.begin() + static_cast<ptrdiff_t>(index + 8 + 16 + 3));
   for (const AVIFile& file : {DVFile(true), DVFile(false)}) seeds.push_back(file.Build());
 
   // Motion JPEG of one and of two fields, timed by its stream header alone, with A-law sound.

@@ -104,7 +104,9 @@ Bytes AVIFile::Build() const {
           if (StreamOf(chunks[i].id) != digits) continue;
           const uint32_t size =
               static_cast<uint32_t>(chunks[i].data.size()) | (chunks[i].key_frame ? 0 : 0x80000000);
-          entries.Little32(static_cast<uint32_t>(positions[i] + kChunkHeaderBytes)).Little32(size);
+          // Offsets of the data from the base, which is the movie list.
+          entries.Little32(static_cast<uint32_t>(positions[i] + kChunkHeaderBytes - movie_list))
+              .Little32(size);
           ++count;
         }
         standard_index_offsets[digits] = static_cast<uint32_t>(out.Size());
@@ -115,7 +117,7 @@ Bytes AVIFile::Build() const {
                               .Byte(1)
                               .Little32(count)
                               .Tag(digits << 16 | 0x6463)
-                              .Little32(0)
+                              .Little32(static_cast<uint32_t>(movie_list))
                               .Little32(0)
                               .Little32(0)
                               .Add(entries.Get())));

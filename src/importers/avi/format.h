@@ -39,6 +39,7 @@ inline constexpr uint16_t kSoundChunkKind = 0x6462;     // "db"
 inline constexpr uint16_t kVideoChunkKind = 0x6463;     // "dc"
 constexpr uint16_t StreamOfChunk(FourCharTag id) { return static_cast<uint16_t>(id >> 16); }
 constexpr uint16_t KindOfChunk(FourCharTag id) { return static_cast<uint16_t>(id); }
+constexpr FourCharTag ChunkId(uint16_t stream, uint16_t kind) { return uint32_t{stream} << 16 | kind; }
 
 // A stream's number is its place among the stream lists, as two decimal digits; none past the 100th.
 inline constexpr int kMaxStreamNumbers = 100;

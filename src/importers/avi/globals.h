@@ -13,6 +13,8 @@ struct PendingFrame {
   Wide64 position;  // Of the chunk's id.
   uint32_t size;
   int32_t count;  // Frames of time, 0 when there is no pending frame.
+  // The video description as the frame found it, kept when a palette change has come since; owned.
+  ImageDescHandle description;
 };
 
 // Zero-filled at open. The storage owns the data handler, the descriptions, the reference copy, the OpenDML

@@ -150,7 +150,7 @@ constexpr std::array kStreamListHandlers = {
 
 // An interleaved DV stream list is walked twice: once for its video, once for its sound.
 ResultCode AVIReadStreamList(EatAVIGlobals& globals, uint32_t, FourCharTag, Movie movie, Track) {
-  const Wide64 list = globals.read_position;
+  const Wide64 list = AVIGetPosition(globals);
   // Only stream lists count towards the stream numbers; other lists of the header make no stream.
   FourCharTag type = 0;
   const bool is_stream_list = AVIReadFourCC(globals, type) == ResultOK && type == kStreamList;

@@ -55,13 +55,11 @@ ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, ui
     if (!complete) result_flags |= kImportNeedsIdles;
     return ResultOK;
   }
-  if (AVIFindChunk(globals, globals.riff_start, globals.riff_size, kIndexId) == ResultOK) {
-    return AVIReadIdx1(globals);
-  }
+  if (AVIFindWholeIndex(globals) == ResultOK) return AVIReadIdx1(globals);
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }
-  return AVIScanMovi(globals, globals.read_position);
+  return AVIScanMovi(globals, AVIGetPosition(globals));
 }
 
 void PlaceWholeMedia(Track track) {
@@ -107,7 +105,7 @@ ResultCode Import(EatAVIGlobals& globals, const ImportRequest& request, uint32_t
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }
-  globals.movie_list_base = globals.read_position + kChunkHeaderBytes;
+  globals.movie_list_base = AVIGetPosition(globals) + kChunkHeaderBytes;
   if (const ResultCode error = BuildSamples(globals, request, result_flags)) return error;
   if (result_flags & kImportNeedsIdles) return ResultOK;
   return Finish(globals, request);
@@ -167,6 +165,7 @@ void AVICleanup(EatAVIGlobals& globals) {
   FreeBlock(globals.video_description);
   FreeBlock(globals.sound_description);
   FreeBlock(globals.reference);
+  FreeBlock(globals.pending_frame.description);
   globals.pending_frame = {};
   if (globals.movie) {
     RemovePlaceholderTrack(globals.movie, globals.placeholder);

@@ -19,7 +19,7 @@ constexpr int64_t kSecondsAhead =
 constexpr int64_t kMaxPlaceholderSamples = 3600;
 
 // Walks the chunks from the walk position up to `limit`. A list is walked once it is all there.
-ResultCode Walk(EatAVIGlobals& globals, Wide64 limit, int depth, bool& done) {
+ResultCode AVIIdleWalk(EatAVIGlobals& globals, Wide64 limit, int depth, bool& done) {
   const bool arriving = depth == 0 && globals.available_size < globals.file_size;
   const int64_t margin = arriving ? kArrivingMargin : kChunkHeaderBytes;
   while (globals.walk_position <= limit - margin) {
@@ -34,7 +34,7 @@ ResultCode Walk(EatAVIGlobals& globals, Wide64 limit, int depth, bool& done) {
       AVIReadMoviHeader(globals, chunk.position, size);
       globals.walk_position = chunk.position + kListHeaderBytes;
       bool nested_done = false;
-      if (const ResultCode error = Walk(globals, next, depth + 1, nested_done)) return error;
+      if (const ResultCode error = AVIIdleWalk(globals, next, depth + 1, nested_done)) return error;
     } else if (const ResultCode error = AVITakeChunk(globals, chunk)) {
       return error;
     }
@@ -83,13 +83,12 @@ void MakePlaceholder(EatAVIGlobals& globals) {
   globals.placeholder = track;
 }
 
-// For a codec whose frames do not tell key frames, the finished file's `idx1` does.
+// For a codec whose frames do not tell key frames, the finished file's `idx1` does. Without a whole index
+// the walk has already found what a scan would.
 ResultCode RebuildVideoFromIndex(EatAVIGlobals& globals) {
   const Track video = globals.video_track;
-  if (!video || AVIFindChunk(globals, globals.riff_start, globals.riff_size, kIndexId) != ResultOK) {
-    return ResultOK;
-  }
-  const Wide64 index = globals.read_position;
+  if (!video || AVIFindWholeIndex(globals) != ResultOK) return ResultOK;
+  const Wide64 index = AVIGetPosition(globals);
   RemoveTrackSegment(video, 0, TrackDuration(video));
   const Media old = TrackMedia(video);
   const int32_t scale = MediaTimeScale(old);
@@ -115,7 +114,7 @@ ResultCode AVIStartProgressiveImport(EatAVIGlobals& globals, bool& complete) {
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }
-  const Wide64 list = globals.read_position;
+  const Wide64 list = AVIGetPosition(globals);
   uint32_t size = 0;
   if (const ResultCode error = AVIReadMoviHeader(globals, list, size)) return error;
   globals.walk_position = list + kListHeaderBytes;
@@ -123,7 +122,7 @@ ResultCode AVIStartProgressiveImport(EatAVIGlobals& globals, bool& complete) {
   globals.next_idle_tick = 0;
 
   bool done = false;
-  if (const ResultCode error = Walk(globals, globals.available_size, 0, done)) return error;
+  if (const ResultCode error = AVIIdleWalk(globals, globals.available_size, 0, done)) return error;
   if (done) {
     if (const ResultCode error = AVIEndChunks(globals)) return error;
     globals.movie_list_walked = true;
@@ -160,7 +159,7 @@ ResultCode AVIIdle(EatAVIGlobals& globals, uint32_t& result_flags) {
     const TimeValue video_before = AVIMediaDurationOf(globals.video_track);
     const TimeValue sound_before = AVIMediaDurationOf(globals.sound_track);
     bool walked = globals.movie_list_walked;
-    if (!walked) result = Walk(globals, globals.available_size, 0, walked);
+    if (!walked) result = AVIIdleWalk(globals, globals.available_size, 0, walked);
     if (!result && walked && !globals.movie_list_walked) result = AVIEndChunks(globals);
     globals.movie_list_walked = walked;
     changed = AVIPlaceNewMediaTime(globals, video_before, sound_before);

@@ -24,6 +24,7 @@ ResultCode AVIReadRecord(EatAVIGlobals& globals, Record& record) {
 bool AVIFileHolds(const EatAVIGlobals& globals, uint64_t count);
 
 inline void AVISetPosition(EatAVIGlobals& globals, Wide64 position) { globals.read_position = position; }
+inline Wide64 AVIGetPosition(const EatAVIGlobals& globals) { return globals.read_position; }
 inline void AVISkip(EatAVIGlobals& globals, int64_t delta) { globals.read_position += delta; }
 
 // Leaves the position at the id of the first chunk of that id in [start, start + length); `ErrBadParameter`

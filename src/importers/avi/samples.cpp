@@ -36,7 +36,7 @@ ResultCode AVIAddSampleReference(Media media, Wide64 offset, uint32_t size, uint
 
 // Reads `count` bytes at `position` without moving the read position.
 ResultCode ReadAside(EatAVIGlobals& globals, Wide64 position, uint32_t count, uint8_t* destination) {
-  const Wide64 saved = globals.read_position;
+  const Wide64 saved = AVIGetPosition(globals);
   AVISetPosition(globals, position);
   const ResultCode result = AVIReadAt(globals, count, destination);
   AVISetPosition(globals, saved);
@@ -60,8 +60,21 @@ ResultCode ApplyPaletteChange(EatAVIGlobals& globals, const AVIChunkRecord& chun
                                  globals.video_description);
 }
 
+// Attaches the extension to the video description, and to the frame's own when a palette change has come
+// since the frame, so that the frame and those after it have it.
+ResultCode AttachVideoExtension(EatAVIGlobals& globals, ImageDescHandle frame_description, const void* bytes,
+                                size_t size, FourCharTag type) {
+  OwnedBlock<> block;
+  if (const ResultCode error = NewMovableBlockFromBytes(bytes, block.Out(), size)) return error;
+  if (const ResultCode error = AttachDescriptionExtension(globals.video_description, block.Get(), type)) {
+    return error;
+  }
+  if (frame_description == globals.video_description) return ResultOK;
+  return AttachDescriptionExtension(frame_description, block.Get(), type);
+}
+
 // A Motion-JPEG frame tells in its application segment whether it holds one field or two.
-ResultCode CheckFields(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
+ResultCode CheckFields(EatAVIGlobals& globals, const AVIChunkRecord& chunk, ImageDescHandle description) {
   const Wide64 data_position = chunk.position + kChunkHeaderBytes;
   const auto count = static_cast<uint32_t>(std::clamp<Wide64>(
       std::min<Wide64>(globals.file_size - data_position, chunk.size), 0, kFieldSearchBytes));
@@ -74,10 +87,7 @@ ResultCode CheckFields(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
     break;
   }
   globals.field_check_pending = false;
-  OwnedBlock<> block;
-  if (const ResultCode error = NewMovableBlockFromBytes(fields.data(), block.Out(), fields.size()))
-    return error;
-  return AttachDescriptionExtension(globals.video_description, block.Get(), kFieldsExtension);
+  return AttachVideoExtension(globals, description, fields.data(), fields.size(), kFieldsExtension);
 }
 
 // Whether the frame of `chunk` is whole in the file and reads as runs that end the picture.
@@ -90,7 +100,8 @@ bool HoldsWholeRuns(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int bit
 }
 
 // Bitmap frames of exactly the size of their rows are uncompressed, unless they are a whole picture of runs.
-ResultCode CheckUncompressed(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
+ResultCode CheckUncompressed(EatAVIGlobals& globals, const AVIChunkRecord& chunk,
+                             ImageDescHandle description) {
   globals.uncompressed_check_pending = false;
   const ImageDescRecord& image = **globals.video_description;
   const int16_t depth = image.depth;
@@ -99,26 +110,25 @@ ResultCode CheckUncompressed(EatAVIGlobals& globals, const AVIChunkRecord& chunk
     return ResultOK;
   }
   const uint32_t compression = Swap32(kUncompressedBitmap);
-  OwnedBlock<> block;
-  if (const ResultCode error = NewMovableBlockFromBytes(&compression, block.Out(), sizeof compression)) {
-    return error;
-  }
-  return AttachDescriptionExtension(globals.video_description, block.Get(), kBMPCompressionExtension);
+  return AttachVideoExtension(globals, description, &compression, sizeof compression,
+                              kBMPCompressionExtension);
 }
 
-ResultCode AddVideo(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count) {
+// `description` is the video description as the frame found it.
+ResultCode AddVideo(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count,
+                    ImageDescHandle description) {
   if (KindOfChunk(chunk.id) == kPaletteChangeKind) return ApplyPaletteChange(globals, chunk);
   if (globals.field_check_pending) {
-    if (const ResultCode error = CheckFields(globals, chunk)) return error;
+    if (const ResultCode error = CheckFields(globals, chunk, description)) return error;
   }
   if (globals.uncompressed_check_pending) {
-    if (const ResultCode error = CheckUncompressed(globals, chunk)) return error;
+    if (const ResultCode error = CheckUncompressed(globals, chunk, description)) return error;
   }
   const auto duration =
       static_cast<uint32_t>(std::min<int64_t>(int64_t{globals.frame_duration} * count, INT32_MAX));
   const uint16_t flags = chunk.flags & kIndexKeyFrame ? 0 : kSampleNotSync;
   return AVIAddSampleReference(TrackMedia(globals.video_track), chunk.position + kChunkHeaderBytes,
-                               chunk.size, duration, globals.video_description, 1, flags);
+                               chunk.size, duration, description, 1, flags);
 }
 
 // Sound is cut into references of whole packets, none larger than `kMaxSoundReferenceBytes` unless one
@@ -163,18 +173,23 @@ ResultCode AddSound(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
   return ResultOK;
 }
 
-}  // namespace
-
-ResultCode AVIAddChunkSamples(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count) {
+ResultCode AddChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count,
+                    ImageDescHandle description) {
   // A chunk that the file does not hold whole, as in a file cut short, is left out.
   if (chunk.position < 0 || chunk.position + kChunkHeaderBytes + Wide64{chunk.size} > globals.file_size) {
     return ResultOK;
   }
   if (IsVideoChunk(globals, chunk.id)) {
-    if (const ResultCode error = AddVideo(globals, chunk, count)) return error;
+    if (const ResultCode error = AddVideo(globals, chunk, count, description)) return error;
   }
   if (IsSoundChunk(globals, chunk.id)) return AddSound(globals, chunk);
   return ResultOK;
+}
+
+}  // namespace
+
+ResultCode AVIAddChunkSamples(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count) {
+  return AddChunk(globals, chunk, count, globals.video_description);
 }
 
 ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
@@ -182,8 +197,13 @@ ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
   if (!IsVideoChunk(globals, chunk.id) || globals.interleaved_dv)
     return AVIAddChunkSamples(globals, chunk, 1);
   if (KindOfChunk(chunk.id) == kPaletteChangeKind) {
-    // The frame before the change keeps the colours it had.
-    if (const ResultCode error = AVIEndChunks(globals)) return error;
+    // The frame before the change keeps the colours it had, and the empty chunks after the change still
+    // lengthen it.
+    if (pending.count > 0 && !pending.description) {
+      Handle colours = AnyHandle(globals.video_description);
+      if (const ResultCode error = DuplicateMovableBlock(&colours)) return error;
+      pending.description = HandleOf<ImageDescRecord>(colours);
+    }
     return AVIAddChunkSamples(globals, chunk, 1);
   }
   if (chunk.size == 0 && pending.count > 0) {
@@ -200,7 +220,21 @@ ResultCode AVIEndChunks(EatAVIGlobals& globals) {
   if (pending.count == 0) return ResultOK;
   const AVIChunkRecord frame = {pending.id, pending.flags, pending.position, pending.size};
   const int32_t count = std::exchange(pending.count, 0);
-  return AVIAddChunkSamples(globals, frame, count);
+  const OwnedBlock<ImageDescRecord> colours(std::exchange(pending.description, nullptr));
+  return AddChunk(globals, frame, count, colours ? colours.Get() : globals.video_description);
+}
+
+ResultCode AVIFindWholeIndex(EatAVIGlobals& globals) {
+  if (const ResultCode error = AVIFindChunk(globals, globals.riff_start, globals.riff_size, kIndexId)) {
+    return error;
+  }
+  const Wide64 index = AVIGetPosition(globals);
+  AVISkip(globals, sizeof(FourCharTag));
+  uint32_t size = 0;
+  const ResultCode result = AVIReadLong(globals, size);
+  AVISetPosition(globals, index);
+  if (result) return result;
+  return index + kChunkHeaderBytes + Wide64{size} > globals.file_size ? ErrEndOfFile : ResultOK;
 }
 
 ResultCode AVIReadIdx1(EatAVIGlobals& globals) {
@@ -212,8 +246,6 @@ ResultCode AVIReadIdx1(EatAVIGlobals& globals) {
   const auto signed_size = static_cast<int32_t>(size);
   bool first = true;
   for (int64_t remaining = signed_size; remaining > 0; remaining -= sizeof(IndexEntry)) {
-    // An index that the end of the file cuts short ends there, with the entries that it holds whole.
-    if (!AVIFileHolds(globals, sizeof(IndexEntry))) break;
     IndexEntry entry = {};
     if (const ResultCode error = AVIReadRecord(globals, entry)) return error;
     AVIChunkRecord chunk = {Swap32(entry.id), entry.flags, Wide64{entry.offset}, entry.size};
@@ -223,7 +255,7 @@ ResultCode AVIReadIdx1(EatAVIGlobals& globals) {
     }
     if (globals.index_offsets_relative) chunk.position += globals.movie_list_base;
     first = false;
-    const Wide64 next = globals.read_position;
+    const Wide64 next = AVIGetPosition(globals);
     if (const ResultCode error = AVITakeChunk(globals, chunk)) return error;
     AVISetPosition(globals, next);
   }
@@ -232,9 +264,9 @@ ResultCode AVIReadIdx1(EatAVIGlobals& globals) {
 
 namespace {
 
-ResultCode AddIndexPairs(EatAVIGlobals& globals, uint32_t** pairs, uint16_t stream, uint16_t kind) {
+// One chunk of that id for each {absolute data offset, size word} pair.
+ResultCode AVIAddIndexPairs(EatAVIGlobals& globals, uint32_t** pairs, FourCharTag id) {
   const size_t count = MovableBlockSize(pairs) / (2 * sizeof(uint32_t));
-  const FourCharTag id = uint32_t{stream} << 16 | kind;
   for (size_t index = 0; index < count; ++index) {
     const uint32_t offset = (*pairs)[2 * index];
     const uint32_t size = (*pairs)[2 * index + 1];
@@ -251,12 +283,12 @@ ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& globals) {
   // The chunks of interleaved DV are video and sound at once, and the video pairs add both.
   if (globals.sound_track && globals.sound_pairs && !globals.interleaved_dv) {
     if (const ResultCode error =
-            AddIndexPairs(globals, globals.sound_pairs, globals.sound_stream, kSoundChunkKind)) {
+            AVIAddIndexPairs(globals, globals.sound_pairs, ChunkId(globals.sound_stream, kSoundChunkKind))) {
       return error;
     }
   }
   if (globals.video_track && globals.video_pairs) {
-    return AddIndexPairs(globals, globals.video_pairs, globals.video_stream, kVideoChunkKind);
+    return AVIAddIndexPairs(globals, globals.video_pairs, ChunkId(globals.video_stream, kVideoChunkKind));
   }
   return ResultOK;
 }
@@ -275,7 +307,7 @@ ResultCode AVIReadMoviHeader(EatAVIGlobals& globals, Wide64 list, uint32_t& size
 }
 
 ResultCode AVIReadChunkHeader(EatAVIGlobals& globals, AVIChunkRecord& chunk) {
-  chunk = {.flags = kIndexKeyFrame, .position = globals.read_position};
+  chunk = {.flags = kIndexKeyFrame, .position = AVIGetPosition(globals)};
   if (const ResultCode error = AVIReadFourCC(globals, chunk.id)) return error;
   if (const ResultCode error = AVIReadLong(globals, chunk.size)) return error;
   if (!IsVideoChunk(globals, chunk.id)) return ResultOK;

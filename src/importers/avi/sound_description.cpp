@@ -41,10 +41,10 @@ WaveFacts ReadWaveFormat(ByteSpan format) {
 
 // The sound of the first DV frame after the read position, which is left where it was.
 ResultCode ReadDVSound(EatAVIGlobals& globals, WaveFacts& facts, bool& is_625_line) {
-  const Wide64 saved = globals.read_position;
+  const Wide64 saved = AVIGetPosition(globals);
   const AtScopeEnd restore([&] { AVISetPosition(globals, saved); });
-  const auto window_bytes =
-      static_cast<uint32_t>(std::clamp<Wide64>(globals.file_size - globals.read_position, 0, kDVWindowBytes));
+  const auto window_bytes = static_cast<uint32_t>(
+      std::clamp<Wide64>(globals.file_size - AVIGetPosition(globals), 0, kDVWindowBytes));
   TemporaryBlock<uint8_t> window(kDVWindowBytes);
   if (!window) return LastMemoryError();
   if (const ResultCode error = AVIReadAt(globals, window_bytes, window.Get())) return error;
@@ -52,8 +52,8 @@ ResultCode ReadDVSound(EatAVIGlobals& globals, WaveFacts& facts, bool& is_625_li
   if (!start) return ErrEndOfFile;
 
   AVISetPosition(globals, saved + start->offset);
-  const auto frame_bytes =
-      static_cast<uint32_t>(std::clamp<Wide64>(globals.file_size - globals.read_position, 0, kDVWindowBytes));
+  const auto frame_bytes = static_cast<uint32_t>(
+      std::clamp<Wide64>(globals.file_size - AVIGetPosition(globals), 0, kDVWindowBytes));
   if (const ResultCode error = AVIReadAt(globals, frame_bytes, window.Get())) return error;
   const std::optional<DVSound> sound = AVIReadDVAudioPack({window.Get(), frame_bytes});
   facts = {};
@@ -104,6 +104,28 @@ ResultCode AskDecompressor(FourCharTag format, Handle atoms, uint32_t& samples_p
   return samples_per_packet && frame_bytes ? ResultOK : ErrNoSoundDecompressor;
 }
 
+// Version 1: `samples` samples a packet, `frame_bytes` bytes a frame of packets, decoded to 16 bits.
+void SetPackets(SoundDescRecord& record, uint32_t samples, uint32_t frame_bytes) {
+  record.version = kVersionWithPackets;
+  record.samples_per_packet = samples;
+  record.bytes_per_frame = frame_bytes;
+  record.bytes_per_packet = frame_bytes / static_cast<uint32_t>(record.channels);
+  record.bytes_per_sample = kBytesPerDecodedSample;
+}
+
+// The sound of interleaved DV: two channels of 16 bits, each packet the sound of one DV frame. A rate that
+// DV does not have leaves the samples of a packet as they were.
+void AVIMakeDVSoundDescription(SoundDescRecord& record, FourCharTag format, UFixed16 rate, bool is_625_line) {
+  record.size = sizeof(SoundDescRecord);
+  record.format = format;
+  record.channels = kDVChannels;
+  record.bits_per_sample = kDVBits;
+  record.sample_rate = rate;
+  const auto samples = static_cast<uint32_t>(DVSamplesPerFrame(rate >> 16, is_625_line));
+  SetPackets(record, samples ? samples : record.samples_per_packet,
+             is_625_line ? kDV625LineFrameBytes : kDV525LineFrameBytes);
+}
+
 }  // namespace
 
 ResultCode AVIDescribeSound(EatAVIGlobals& globals, Media media, ByteSpan format, const DVInformation* dv) {
@@ -132,35 +154,27 @@ ResultCode AVIDescribeSound(EatAVIGlobals& globals, Media media, ByteSpan format
   OwnedBlock<> atoms;
   ResultCode result = ResultOK;
   if (facts.tag == kWaveTagPCM && dv) {
-    record.format = kDVSound;
-    record.samples_per_packet = static_cast<uint32_t>(globals.dv_samples_per_frame);
-    record.bytes_per_frame = is_625_line ? kDV625LineFrameBytes : kDV525LineFrameBytes;
+    AVIMakeDVSoundDescription(record, kDVSound, record.sample_rate, is_625_line);
   } else if (facts.tag == kWaveTagPCM) {
     record.format = facts.bits == 8 ? kSoundUnsigned8 : kSoundLittle16;
   } else if (facts.tag == kWaveTagALaw || facts.tag == kWaveTagMuLaw) {
     record.format = facts.tag == kWaveTagALaw ? kSoundALaw : kSoundMuLaw;
     record.bits_per_sample = kDVBits;
-    record.samples_per_packet = 1;
-    record.bytes_per_frame = static_cast<uint32_t>(facts.channels);
+    SetPackets(record, 1, static_cast<uint32_t>(facts.channels));
   } else {
     record.format = SoundFormatOfWaveTag(facts.tag);
     record.bits_per_sample = kDVBits;
     if (!format.empty()) result = MakeWaveAtoms(record.format, format, atoms);
+    uint32_t samples_per_packet = 0;
+    uint32_t frame_bytes = 0;
     if (!result) {
-      result = atoms ? AskDecompressor(record.format, atoms.Get(), record.samples_per_packet,
-                                       record.bytes_per_frame)
+      result = atoms ? AskDecompressor(record.format, atoms.Get(), samples_per_packet, frame_bytes)
                      : ErrNoSoundDecompressor;
     }
-    if (result) record.samples_per_packet = record.bytes_per_frame = 0;
+    if (!result) SetPackets(record, samples_per_packet, frame_bytes);
   }
-  const bool has_packets = record.samples_per_packet != 0;
-  if (has_packets) {
-    record.version = kVersionWithPackets;
-    record.bytes_per_packet = record.bytes_per_frame / static_cast<uint32_t>(record.channels);
-    record.bytes_per_sample = kBytesPerDecodedSample;
-  } else {
-    record.size = SoundDescRecord::kVersion0Bytes;
-  }
+  const bool has_packets = record.version == kVersionWithPackets;
+  if (!has_packets) record.size = SoundDescRecord::kVersion0Bytes;
   Handle block = nullptr;
   if (const ResultCode error = NewMovableBlockFromBytes(&record, &block, static_cast<size_t>(record.size))) {
     return error;
@@ -172,8 +186,10 @@ ResultCode AVIDescribeSound(EatAVIGlobals& globals, Media media, ByteSpan format
       return error;
     }
   }
+  // Without a decompressor that states the packets, the media keeps the stream header's rate.
+  if (result) return result;
   ChangeMediaTimeScale(media, static_cast<int32_t>(facts.rate));
-  return result;
+  return ResultOK;
 }
 
 }  // namespace ferrolink::avi

@@ -10,7 +10,8 @@ namespace ferrolink::avi {
 // sound is read from the first DV frame after the read position. Sets the media's time scale to the rate.
 // A format whose sound has no rate is refused, and the stream gets no description. A compressed format whose
 // decompressor is missing or states no packet size keeps a description without packets, so that the track
-// stays and can be named as one that nothing plays, and answers `ErrNoSoundDecompressor`.
+// stays and can be named as one that nothing plays, leaves the media at the stream header's rate, and
+// answers `ErrNoSoundDecompressor`.
 ResultCode AVIDescribeSound(EatAVIGlobals& globals, Media media, ByteSpan format, const DVInformation* dv);
 
 }  // namespace ferrolink::avi

@@ -25,14 +25,19 @@ constexpr bool IsDVCompression(FourCharTag code) {
   return code == "dvsd"_tag || code == "DVSD"_tag || code == "pcdv"_tag;
 }
 
-// With a DV information record the record tells the television system, whatever the stream calls itself.
-FourCharTag CodecTypeOf(FourCharTag compression, const DVInformation* dv, int16_t height) {
-  if (dv) return dv->video_source_pack & kDV625LineVideoBit ? kDV625LineCodec : kDV525LineCodec;
-  if (IsDVCompression(compression)) return height == kDV625LineHeight ? kDV625LineCodec : kDV525LineCodec;
+// The codec type of a stream's code: the DV codec for the DV codes, else the subtype of the decompressor
+// that publishes the code, else `otherwise`.
+FourCharTag CodecTypeOf(FourCharTag code, FourCharTag dv_codec, FourCharTag otherwise) {
+  if (IsDVCompression(code)) return dv_codec;
   for (const FourCharTag type : {kImageDecompressorType, kImageTranscoderType}) {
-    if (const FourCharTag subtype = AVIFindDecompressorForFourCC({.type = type}, compression)) return subtype;
+    if (const FourCharTag subtype = AVIFindDecompressorForFourCC({.type = type}, code)) return subtype;
   }
-  return compression;
+  return otherwise;
+}
+
+// The typical Huffman tables as a new movable block, which the caller owns.
+ResultCode AVIMakeJPEGHuffmanTables(Handle* tables) {
+  return NewMovableBlockFromBytes(kTypicalHuffmanSegment.data(), tables, kTypicalHuffmanSegment.size());
 }
 
 ResultCode AttachExtension(ImageDescHandle description, const void* bytes, size_t size, FourCharTag type) {
@@ -63,20 +68,28 @@ ResultCode DescribeVideo(EatAVIGlobals& globals, Media media, ByteSpan format, c
     return ErrBadParameter;  // Too short to describe a picture.
   }
 
+  // A DV information record tells the television system; without one the picture's height does.
+  const bool is_625_line = dv ? (dv->video_source_pack & kDV625LineVideoBit) != 0
+                              : static_cast<int16_t>(bitmap.height) == kDV625LineHeight;
+  const FourCharTag dv_codec = is_625_line ? kDV625LineCodec : kDV525LineCodec;
+  // With a DV information record the stream header's handler names the codec. An interleaved stream has
+  // no compression code to fall back on, and its record says that it is DV.
+  const FourCharTag code = dv ? globals.video_header.handler : Swap32(bitmap.compression);
+  const FourCharTag otherwise = dv && !has_bitmap ? dv_codec : code;
+
   // The fields are filled in before the block is made, since every host call may move it.
-  ImageDescRecord record = {
-      .size = sizeof(ImageDescRecord),
-      .codec_type = CodecTypeOf(Swap32(bitmap.compression), dv, static_cast<int16_t>(bitmap.height)),
-      .vendor = kKorvaneVendor,
-      .temporal_quality = kQualityNormal,
-      .spatial_quality = kQualityNormal,
-      .horizontal_resolution = kDefaultResolution,
-      .vertical_resolution = kDefaultResolution,
-      .frame_count = 1,
-      .color_table_id = kNoColorTable};
+  ImageDescRecord record = {.size = sizeof(ImageDescRecord),
+                            .codec_type = CodecTypeOf(code, dv_codec, otherwise),
+                            .vendor = kKorvaneVendor,
+                            .temporal_quality = kQualityNormal,
+                            .spatial_quality = kQualityNormal,
+                            .horizontal_resolution = kDefaultResolution,
+                            .vertical_resolution = kDefaultResolution,
+                            .frame_count = 1,
+                            .color_table_id = kNoColorTable};
   if (dv) {
     record.width = kDVWidth;
-    record.height = record.codec_type == kDV525LineCodec ? kDV525LineHeight : kDV625LineHeight;
+    record.height = is_625_line ? kDV625LineHeight : kDV525LineHeight;
     record.depth = kDVDepth;
   } else {
     record.width = static_cast<int16_t>(bitmap.width);
@@ -110,8 +123,10 @@ ResultCode DescribeVideo(EatAVIGlobals& globals, Media media, ByteSpan format, c
     }
   }
   if (record.codec_type == kMotionJPEGCodec) {
-    if (const ResultCode error = AttachExtension(description, kTypicalHuffmanSegment.data(),
-                                                 kTypicalHuffmanSegment.size(), kHuffmanTableExtension)) {
+    OwnedBlock<> tables;
+    if (const ResultCode error = AVIMakeJPEGHuffmanTables(tables.Out())) return error;
+    if (const ResultCode error =
+            AttachDescriptionExtension(description, tables.Get(), kHuffmanTableExtension)) {
       return error;
     }
     globals.field_check_pending = true;
@@ -140,7 +155,7 @@ ResultCode AVIReadStreamFormat(EatAVIGlobals& globals, uint32_t size, FourCharTa
     if (const ResultCode error = AVIReadRecord(globals, dv_record)) return error;
     dv = &dv_record;
   } else {
-    const Wide64 start = globals.read_position;
+    const Wide64 start = AVIGetPosition(globals);
     BitmapHeader bitmap = {};
     if (size == kDVFormatChunkBytes && AVIReadRecord(globals, bitmap) == ResultOK &&
         IsDVCompression(Swap32(bitmap.compression))) {

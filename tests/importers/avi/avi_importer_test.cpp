@@ -157,10 +157,43 @@ AVIFile Interleaved(uint8_t index) {
   return file;
 }
 
+// The CRC-32 of the RGB bytes of each picture, as the sample clips' facts give them; empty when a frame
+// does not decode.
+std::vector<std::string> FrameCRCs(Media video) {
+  std::vector<std::string> crcs;
+  for (host::VideoStream stream(video); !stream.AtEnd();) {
+    if (stream.Next() != ResultOK) return {};
+    const Bytes rgb = stream.Picture().ToRGB();
+    char text[9];
+    std::snprintf(text, sizeof text, "%08lx", crc32(0, rgb.data(), static_cast<uInt>(rgb.size())));
+    crcs.push_back(text);
+  }
+  return crcs;
+}
+
+nlohmann::json SampleFacts(const std::filesystem::path& folder) {
+  std::ifstream json_file(folder / "expected.json");
+  return nlohmann::json::parse(json_file);
+}
+
+Bytes Prefix(const Bytes& file, size_t size) {
+  return Bytes(file.begin(), file.begin() + static_cast<ptrdiff_t>(size));
+}
+
+// Where the first chunk of that id begins.
+size_t FindChunk(const Bytes& file, const char* id) {
+  return std::string_view(reinterpret_cast<const char*>(file.data()), file.size()).find(id);
+}
+
+// The samples as they are apart from being key frames or not.
+std::vector<Sample> WithoutSync(std::vector<Sample> samples) {
+  for (Sample& sample : samples) sample.sync = false;
+  return samples;
+}
+
 TEST(AVIImporter, ImportsEverySampleClipAsExpected) {
   FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
-  std::ifstream json_file(folder / "expected.json");
-  const nlohmann::json expected = nlohmann::json::parse(json_file);
+  const nlohmann::json expected = SampleFacts(folder);
   EXPECT_EQ(expected.size(), 6u);
   for (const auto& [name, facts] : expected.items()) {
     SCOPED_TRACE(name);
@@ -175,15 +208,7 @@ TEST(AVIImporter, ImportsEverySampleClipAsExpected) {
     EXPECT_EQ(host::MediaSampleCount(video), facts["samples"]);
     EXPECT_EQ(host::MediaSamples(video).SyncSampleCount(), facts["key_samples"]);
     if (facts.contains("frame_crc32")) {
-      std::vector<std::string> crcs;
-      for (host::VideoStream stream(video); !stream.AtEnd();) {
-        ASSERT_EQ(stream.Next(), ResultOK);
-        const Bytes rgb = stream.Picture().ToRGB();
-        char text[9];
-        std::snprintf(text, sizeof text, "%08lx", crc32(0, rgb.data(), static_cast<uInt>(rgb.size())));
-        crcs.push_back(text);
-      }
-      EXPECT_EQ(crcs, facts["frame_crc32"].get<std::vector<std::string>>());
+      EXPECT_EQ(FrameCRCs(video), facts["frame_crc32"].get<std::vector<std::string>>());
     }
   }
   host::UniqueMovie movie;
@@ -215,8 +240,23 @@ TEST(AVIImporter, FindsTheSameFramesAtTheSameTimesInEveryWay) {
   const std::vector<Sample> sound = SamplesOf(by_index.Sound());
   EXPECT_EQ(host::MediaSampleCount(by_index.Sound()), 1600);
 
-  const Imported by_open_dml(Interleaved(AVIFile::kOpenDML).Build());
-  const Imported by_scan(Interleaved(AVIFile::kNoIndex).Build());
+  const Bytes with_open_dml = Interleaved(AVIFile::kOpenDML).Build();
+  const Bytes with_no_index = Interleaved(AVIFile::kNoIndex).Build();
+  const Imported by_open_dml(with_open_dml);
+  const Imported by_scan(with_no_index);
+  // Each way finds the frames' own bytes in its file.
+  const std::vector<Bytes> frames = {CinepakFrame(300, true), CinepakFrame(120, false),
+                                     CinepakFrame(200, true)};
+  for (const auto& [file, imported] :
+       {std::pair{&with_idx1, &by_index}, std::pair{&with_open_dml, &by_open_dml},
+        std::pair{&with_no_index, &by_scan}}) {
+    const std::vector<Sample> found = SamplesOf(imported->Video());
+    ASSERT_EQ(found.size(), frames.size());
+    for (size_t frame = 0; frame < frames.size(); ++frame) {
+      const auto begin = file->begin() + static_cast<ptrdiff_t>(found[frame].offset);
+      EXPECT_EQ(Bytes(begin, begin + found[frame].bytes), frames[frame]) << frame;
+    }
+  }
   for (const Imported* other : {&by_open_dml, &by_scan}) {
     ASSERT_EQ(other->status, ResultOK);
     const uint64_t shift = SamplesOf(other->Video())[0].offset - video[0].offset;  // The headers differ.
@@ -249,6 +289,37 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   EXPECT_EQ(SamplesOf(progressive.Video()), indexed);
   EXPECT_EQ(host::MediaSamples(progressive.Video()).SyncSampleCount(), 2);
   EXPECT_EQ(host::TrackDuration(host::MovieTracks(progressive.movie.get())[0]), 144);
+
+  // When the whole movie list is there at the start, a codec with key-frame marks needs nothing more, but a
+  // codec without them waits for the index that follows.
+  for (const bool marked : {true, false}) {
+    AVIFile clip = Interleaved(AVIFile::kIdx1);
+    if (!marked) clip.streams[0].format = test::VideoFormat(16, 16, 24, "zzzz"_tag);
+    const Bytes bytes = clip.Build();
+    host::DrivenTicks ticks(100);
+    const host::UniqueBlock<> block = host::BlockOf(bytes);
+    host::DataArrival arrival(block.get());
+    arrival.available = FindChunk(bytes, "idx1");
+    const Imported imported({}, 0);
+    const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+    uint32_t results = 0;
+    ASSERT_EQ(Call(imported.importer.get(), kImportFromReference, reference.get(), kBlockReferenceType,
+                   imported.movie.get(), nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results),
+              ResultOK);
+    EXPECT_EQ(results & kImportNeedsIdles, marked ? 0u : uint32_t{kImportNeedsIdles});
+    arrival.available = bytes.size();
+    ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
+    EXPECT_EQ(results, uint32_t{kImportComplete});
+    EXPECT_EQ(SamplesOf(imported.Video()), SamplesOf(Imported(bytes).Video()));
+  }
+
+  // An index that arrives cut short leaves the frames as the walk found them, as a scan would.
+  const Bytes whole = file.Build();
+  const Bytes cut = Prefix(whole, FindChunk(whole, "idx1") + 8 + 2 * 16);
+  const Arriving cut_progressive(cut);
+  ASSERT_EQ(cut_progressive.status, ResultOK);
+  EXPECT_EQ(WithoutSync(SamplesOf(cut_progressive.Video())), WithoutSync(indexed));
+  EXPECT_EQ(SamplesOf(cut_progressive.Video()), SamplesOf(Imported(cut).Video()));
 }
 
 TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
@@ -264,7 +335,8 @@ TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
   host::DrivenTicks ticks(100);
   const host::UniqueBlock<> block = host::BlockOf(bytes);
   host::DataArrival arrival(block.get());
-  arrival.available = movie_list + 12 + 3 * 10008;
+  // Three chunks and the first 27 bytes of the fourth: too few to tell whether it is a key frame.
+  arrival.available = movie_list + 12 + 3 * 10008 + 27;
   const Imported imported({}, 0);
   const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
   uint32_t results = 0;
@@ -298,10 +370,10 @@ TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
   ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
   EXPECT_EQ(host::MediaSampleCount(imported.Video()), 4);
   arrival.available = bytes.size();
-  ticks.Advance(5);
+  ticks.Advance(11);
   ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
   EXPECT_EQ(std::tuple(results, host::MediaSampleCount(imported.Video())), std::tuple(0u, 4));
-  ticks.Advance(7);
+  ticks.Advance(1);
   ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
   EXPECT_EQ(results, uint32_t{kImportComplete});
   EXPECT_EQ(MediaOf(imported.movie.get(), kGenericMediaType), nullptr);
@@ -334,55 +406,105 @@ TEST(AVIImporter, ChecksFilesAndReferencesAndImportsFiles) {
   EXPECT_EQ(host::MediaSampleCount(MediaOf(movie.get(), kVideoMediaType)), 3);
 }
 
-// A 625-line DV frame: twelve DIF sequences, each a header, two subcode and three video auxiliary blocks,
-// then nine groups of an audio block and fifteen video blocks. Its audio source pack, in the third audio
-// block of the second sequence, says 48000 Hz.
-Bytes DVFrame() {
-  Bytes frame(kDV625LineFrameBytes, 0);
-  for (uint32_t sequence = 0; sequence < 12; ++sequence) {
+// A DV frame: ten DIF sequences in the 525-line system, twelve in the 625-line one, each a header, two
+// subcode and three video auxiliary blocks, then nine groups of an audio block and fifteen video blocks.
+// Its audio source pack, in the third audio block of the second sequence, has the television system in bit
+// 5 of its fourth byte and the sampling frequency code in bits 3 to 5 of its fifth.
+Bytes DVFrame(bool is_625_line = true, uint8_t frequency = 0) {
+  const uint32_t sequences = is_625_line ? 12 : 10;
+  Bytes frame(sequences * 12000, 0);
+  for (uint32_t sequence = 0; sequence < sequences; ++sequence) {
     uint8_t* blocks = frame.data() + sequence * 12000;
     for (uint32_t block = 0; block < 150; ++block) {
       const uint8_t type = block == 0 ? 0 : block < 3 ? 1 : block < 6 ? 2 : (block - 6) % 16 == 0 ? 3 : 4;
       blocks[block * 80] = static_cast<uint8_t>(type << 5);
       blocks[block * 80 + 1] = static_cast<uint8_t>(sequence << 4);
     }
-    blocks[3] = 0x80;
+    blocks[3] = is_625_line ? 0x80 : 0;
   }
   uint8_t* pack = frame.data() + 12000 + 480 + 2 * 1280 + 3;
   pack[0] = 0x50;
-  pack[3] = 0x20;
-  pack[4] = 0;
+  pack[3] = is_625_line ? 0x20 : 0;
+  pack[4] = static_cast<uint8_t>(frequency << 3);
   return frame;
 }
 
+// In the DV information record's video source pack: the 625-line system.
+constexpr uint32_t k625LineVideoSource = 0x200000;
+
 TEST(AVIImporter, ImportsBothFormsOfDV) {
-  const Bytes information = ByteWriter().Zeros(16).Little32(kDV625LineVideoBit).Zeros(12);
-  AVIFile interleaved;
-  interleaved.streams = {AVIStream{"iavs"_tag, "dvsd"_tag, 1, 25, 2, information}};
-  interleaved.chunks = {{"00dc"_tag, DVFrame()}, {"00dc"_tag, DVFrame()}};
-  AVIFile separate = interleaved;
-  separate.streams = {
-      AVIStream{"vids"_tag, "dvsd"_tag, 1, 25, 2,
-                ByteWriter().Add(test::VideoFormat(720, 480, 24, "dvsd"_tag)).Add(information)}};
-  for (const AVIFile* file : {&interleaved, &separate}) {
-    const Imported imported(file->Build());
+  enum Form : uint8_t { kInterleaved, kWithRecord, kBitmapOnly };
+  struct Case {
+    Form form;
+    FourCharTag handler;
+    bool record_625_line;
+    int32_t bitmap_height;
+    FourCharTag codec;
+    int16_t height;
+  };
+  // With a DV information record the stream header's handler names the codec: the DV codes take the DV
+  // codec of the record's television system, others the decompressor that publishes them ("CRAM": Video
+  // 1), else themselves. An interleaved stream has no other code to fall back on and stays DV. Without a
+  // record, the compression code and the picture's height tell.
+  const std::vector<Case> cases = {
+      {kInterleaved, "dvsd"_tag, true, 0, "dvcp"_tag, 576},
+      {kInterleaved, "CDVC"_tag, true, 0, "dvcp"_tag, 576},
+      {kInterleaved, "dvsd"_tag, false, 0, "dvc "_tag, 480},
+      {kWithRecord, "dvsd"_tag, true, 480, "dvcp"_tag, 576},
+      {kWithRecord, "DVSD"_tag, true, 480, "dvcp"_tag, 576},
+      {kWithRecord, "pcdv"_tag, true, 480, "dvcp"_tag, 576},
+      {kWithRecord, "CDVC"_tag, true, 480, "CDVC"_tag, 576},
+      {kWithRecord, "CRAM"_tag, true, 480, "msvc"_tag, 576},
+      {kWithRecord, "dvsd"_tag, false, 576, "dvc "_tag, 480},
+      {kBitmapOnly, "CDVC"_tag, false, 576, "dvcp"_tag, 576},
+      {kBitmapOnly, "CDVC"_tag, false, 480, "dvc "_tag, 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.form} << " " << std::hex << c.handler << " "
+                                    << c.record_625_line);
+    const Bytes information =
+        ByteWriter().Zeros(16).Little32(c.record_625_line ? k625LineVideoSource : 0).Zeros(12);
+    const Bytes bitmap = test::VideoFormat(720, c.bitmap_height, 24, "dvsd"_tag);
+    AVIFile file;
+    file.streams = {c.form == kInterleaved  ? AVIStream{"iavs"_tag, c.handler, 1, 25, 2, information}
+                    : c.form == kWithRecord ? AVIStream{"vids"_tag, c.handler, 1, 25, 2,
+                                                        ByteWriter().Add(bitmap).Add(information)}
+                                            : AVIStream{"vids"_tag, c.handler, 1, 25, 2, bitmap}};
+    file.chunks = {{"00dc"_tag, DVFrame()}, {"00dc"_tag, DVFrame()}};
+    const Imported imported(file.Build());
     ASSERT_EQ(imported.status, ResultOK);
     ASSERT_NE(imported.Video(), nullptr);
     const auto image = host::FirstDescription<ImageDescRecord>(imported.Video());
     EXPECT_EQ(std::tuple(image.codec_type, image.width, image.height, image.depth),
-              std::tuple("dvcp"_tag, 720, 576, 24));
+              std::tuple(c.codec, 720, c.height, 24));
     EXPECT_EQ(host::MediaSampleCount(imported.Video()), 2);
-    if (file == &separate) {
-      EXPECT_EQ(imported.Sound(), nullptr);
-      continue;
-    }
+    EXPECT_EQ(imported.Sound() != nullptr, c.form == kInterleaved);
+  }
+
+  // The sound of interleaved DV, from the audio source pack of its first frame.
+  struct Sound {
+    bool is_625_line;
+    uint8_t frequency;
+    uint32_t rate, samples_per_frame, frame_bytes;
+  };
+  for (const Sound& sound : {Sound{true, 0, 48000, 1920, 144000}, Sound{false, 2, 32000, 1068, 120000}}) {
+    SCOPED_TRACE(sound.rate);
+    AVIFile file;
+    file.streams = {
+        AVIStream{"iavs"_tag, "dvsd"_tag, 1, 25, 2,
+                  ByteWriter().Zeros(16).Little32(sound.is_625_line ? k625LineVideoSource : 0).Zeros(12)}};
+    file.chunks = {{"00dc"_tag, DVFrame(sound.is_625_line, sound.frequency)},
+                   {"00dc"_tag, DVFrame(sound.is_625_line, sound.frequency)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
     ASSERT_NE(imported.Sound(), nullptr);
-    const auto sound = host::FirstDescription<SoundDescRecord>(imported.Sound());
-    EXPECT_EQ(std::tuple(sound.format, sound.channels, sound.sample_rate, sound.version),
-              std::tuple("dvca"_tag, 2, 48000u << 16, 1));
-    EXPECT_EQ(std::tuple(sound.samples_per_packet, sound.bytes_per_frame, sound.bytes_per_packet),
-              std::tuple(1920u, 144000u, 72000u));
-    EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 2 * 1920);
+    const auto record = host::FirstDescription<SoundDescRecord>(imported.Sound());
+    EXPECT_EQ(std::tuple(record.format, record.channels, record.bits_per_sample, record.sample_rate,
+                         record.version),
+              std::tuple("dvca"_tag, 2, 16, sound.rate << 16, 1));
+    EXPECT_EQ(std::tuple(record.samples_per_packet, record.bytes_per_frame, record.bytes_per_packet),
+              std::tuple(sound.samples_per_frame, sound.frame_bytes, sound.frame_bytes / 2));
+    EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 2 * static_cast<int32_t>(sound.samples_per_frame));
     EXPECT_EQ(SamplesOf(imported.Sound()).at(0).offset, SamplesOf(imported.Video()).at(0).offset);
   }
 }
@@ -448,32 +570,48 @@ TEST(AVIImporter, NumbersStreamsByTheirPlaceAmongTheStreamLists) {
   EXPECT_EQ(video[0].bytes, 10u);
 }
 
+// A palette change applies to the frames after it. An empty chunk after the change lengthens the frame
+// before it, as any empty chunk does, and that frame keeps its colours.
 TEST(AVIImporter, PaletteChangesReplaceOnlyTheEntriesTheyName) {
-  AVIFile file;
-  file.streams = {
-      AVIStream{"vids"_tag, 0, 1, 25, 2,
-                test::VideoFormat(4, 2, 8, 0x01000000, {0x000000, 0x111111, 0x222222, 0x333333})}};
   const Bytes change = ByteWriter().Byte(2).Byte(1).Little16(0).Add({0xAA, 0xBB, 0xCC, 0}).Get();
-  file.chunks = {{"00dc"_tag, Filled(4, 0)}, {"00pc"_tag, change}, {"00dc"_tag, Filled(4, 0)}};
-  const Imported imported(file.Build());
-  ASSERT_EQ(imported.status, ResultOK);
-  const host::SampleTable& samples = host::MediaSamples(imported.Video());
-  ASSERT_EQ(samples.SampleCount(), 2);
-  ASSERT_EQ(samples.DescriptionCount(), 2);
-  EXPECT_EQ(samples.Sample(1).description, 1);
-  EXPECT_EQ(samples.Sample(2).description, 2);
-  const auto colours = [&](int32_t index) {
-    const host::UniqueBlock<> description = host::BlockOf(samples.Description(index));
-    PaletteHandle table = nullptr;
-    EXPECT_EQ(host::DescriptionColorTable(HandleOf<ImageDescRecord>(description.get()), &table), ResultOK);
-    std::vector<uint16_t> reds;
-    for (int entry = 0; entry < (*table)->Count(); ++entry)
-      reds.push_back((*table)->Entries()[entry].color.red);
-    host::FreeMovableBlock(table);
-    return reds;
-  };
-  EXPECT_EQ(colours(1), (std::vector<uint16_t>{0x0000, 0x1111, 0x2222, 0x3333}));
-  EXPECT_EQ(colours(2), (std::vector<uint16_t>{0x0000, 0x1111, 0xAAAA, 0x3333}));
+  for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
+    SCOPED_TRACE(int{index});
+    AVIFile file;
+    file.index = index;
+    file.streams = {
+        AVIStream{"vids"_tag, 0, 1, 25, 2,
+                  test::VideoFormat(4, 2, 8, 0x01000000, {0x000000, 0x111111, 0x222222, 0x333333})}};
+    // Frames of the size of uncompressed rows, which the first frame tells the descriptions of.
+    file.chunks = {
+        {"00dc"_tag, Filled(8, 0)}, {"00pc"_tag, change}, {"00dc"_tag, {}}, {"00dc"_tag, Filled(8, 0)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    const host::SampleTable& samples = host::MediaSamples(imported.Video());
+    ASSERT_EQ(samples.SampleCount(), 2);
+    ASSERT_EQ(samples.DescriptionCount(), 2);
+    EXPECT_EQ(std::tuple(samples.Sample(1).description, samples.Sample(1).sample_duration),
+              std::tuple(1, 48));
+    EXPECT_EQ(std::tuple(samples.Sample(2).description, samples.Sample(2).sample_duration),
+              std::tuple(2, 24));
+    const auto colours = [&](int32_t number) {
+      const host::UniqueBlock<> description = host::BlockOf(samples.Description(number));
+      PaletteHandle table = nullptr;
+      EXPECT_EQ(host::DescriptionColorTable(HandleOf<ImageDescRecord>(description.get()), &table), ResultOK);
+      std::vector<uint16_t> reds;
+      for (int entry = 0; entry < (*table)->Count(); ++entry)
+        reds.push_back((*table)->Entries()[entry].color.red);
+      host::FreeMovableBlock(table);
+      return reds;
+    };
+    EXPECT_EQ(colours(1), (std::vector<uint16_t>{0x0000, 0x1111, 0x2222, 0x3333}));
+    EXPECT_EQ(colours(2), (std::vector<uint16_t>{0x0000, 0x1111, 0xAAAA, 0x3333}));
+    for (const int32_t number : {1, 2}) {
+      const host::UniqueBlock<> description = host::BlockOf(samples.Description(number));
+      EXPECT_EQ(host::FindExtension(HandleOf<ImageDescRecord>(description.get()), kBMPCompressionExtension),
+                (Bytes{0, 0, 0, 0}))
+          << number;
+    }
+  }
 }
 
 struct SoundCase {
@@ -482,13 +620,16 @@ struct SoundCase {
   FourCharTag expected_format;
   int16_t version;
   uint32_t samples_per_packet, bytes_per_frame, bytes_per_packet;
+  int16_t bits = 16;
 };
 
 TEST(AVIImporter, DescribesEachKindOfSound) {
   const test::Layer3Stream layer3 = {.channels = 1, .rate = 32000, .bit_rate = 32000};
   const std::vector<SoundCase> cases = {
       {"16-bit stereo", test::SoundFormat(1, 2, 44100, 16, 176400, 4), kSoundLittle16, 0, 0, 0, 0},
-      {"8-bit mono", test::SoundFormat(1, 1, 11025, 8, 11025, 1), kSoundUnsigned8, 0, 0, 0, 0},
+      {"8-bit mono", test::SoundFormat(1, 1, 11025, 8, 11025, 1), kSoundUnsigned8, 0, 0, 0, 0, 8},
+      // No sample size: 4 bytes a sample frame make 32 bits, 16 for each of the two channels.
+      {"PCM without bits", test::SoundFormat(1, 2, 44100, 0, 176400, 4), kSoundLittle16, 0, 0, 0, 0},
       {"A-law", test::SoundFormat(6, 2, 8000, 8, 16000, 2), kSoundALaw, 1, 1, 2, 1},
       {"mu-law", test::SoundFormat(7, 1, 8000, 8, 8000, 1), kSoundMuLaw, 1, 1, 1, 1},
       {"Layer III", test::Layer3WaveFormat(layer3), kSoundLayer3, 1, 1152, 144, 144},
@@ -506,6 +647,7 @@ TEST(AVIImporter, DescribesEachKindOfSound) {
     std::memcpy(&record, stored.data(), std::min(stored.size(), sizeof record));
     EXPECT_EQ(record.format, sound.expected_format);
     EXPECT_EQ(record.version, sound.version);
+    EXPECT_EQ(record.bits_per_sample, sound.bits);
     EXPECT_EQ(record.sample_rate >> 16, LoadLittle32(sound.format.data() + 4));
     EXPECT_EQ(host::MediaTimeScale(imported.Sound()),
               static_cast<int32_t>(LoadLittle32(sound.format.data() + 4)));
@@ -532,6 +674,22 @@ TEST(AVIImporter, DescribesEachKindOfSound) {
     const std::span<const uint8_t> wave = host::SoundDescriptionExtension(stored, "wave"_tag);
     EXPECT_EQ(Bytes(wave.begin(), wave.end()), atoms);
   }
+}
+
+// A format that no decompressor takes keeps the description of its wave format, and its media the stream
+// header's rate, so that the track stays to be named as one that nothing plays.
+TEST(AVIImporter, KeepsTheStreamRateOfSoundWithoutADecompressor) {
+  AVIFile file;
+  file.streams = {AVIStream{"auds"_tag, 0, 1, 11100, 11100,
+                            test::SoundFormat(0x11, 1, 22050, 4, 11100, 256, {0xF9, 0x01})}};
+  file.chunks = {{"00wb"_tag, Filled(256, 0)}};
+  const Imported imported(file.Build());
+  ASSERT_EQ(imported.status, ResultOK);
+  ASSERT_NE(imported.Sound(), nullptr);
+  const auto record = host::FirstDescription<SoundDescRecord>(imported.Sound());
+  EXPECT_EQ(std::tuple(record.format, record.version, record.sample_rate),
+            std::tuple(FourCharTag{0x6D730011}, 0, 22050u << 16));
+  EXPECT_EQ(host::MediaTimeScale(imported.Sound()), 11100);
 }
 
 TEST(AVIImporter, RefusesSoundThatCannotBeTimedOrCut) {
@@ -607,10 +765,34 @@ TEST(AVIImporter, ReadsIndexOffsetsRelativeToTheMovieListAndTheInfoTexts) {
   const UserData texts = host::MovieUserData(imported.movie.get());
   EXPECT_EQ(host::UserDataText(texts, 0xA96E616D), "abc");
   EXPECT_EQ(host::UserDataText(texts, 0xA9415254), "me");
+  // A header that has an index, or trusts its chunk types, says the offsets are from the file's start.
+  for (const uint32_t flags : {0x10u, 0x400u}) {
+    file.main_flags = flags;
+    EXPECT_EQ(SamplesOf(Imported(file.Build()).Video()), SamplesOf(imported.Video())) << flags;
+  }
+}
+
+// A chunk of odd size between the lists is padded to an even length, which the search for the lists steps
+// over.
+TEST(AVIImporter, FindsTheMovieListPastAChunkOfOddSize) {
+  const Bytes plain = Interleaved(AVIFile::kNoIndex).Build();
+  Bytes padded = plain;
+  const Bytes junk = ByteWriter().Tag("JUNK"_tag).Little32(3).Text("abc").Byte(0);
+  padded.insert(padded.begin() + static_cast<ptrdiff_t>(FindChunk(plain, "movi") - 8), junk.begin(),
+                junk.end());
+  StoreLittle32(padded.data() + 4, static_cast<uint32_t>(padded.size() - 8));
+  const Imported imported(padded);
+  ASSERT_EQ(imported.status, ResultOK);
+  std::vector<Sample> samples = SamplesOf(imported.Video());
+  for (Sample& sample : samples) sample.offset -= junk.size();
+  EXPECT_EQ(samples, SamplesOf(Imported(plain).Video()));
 }
 
 TEST(AVIImporter, RefusesWhatIsNoAVIFileAndMendsCutFiles) {
   EXPECT_EQ(Imported(ByteWriter().Tag("RIFF"_tag).Little32(4).Tag("WAVE"_tag)).status, ErrBadParameter);
+  Bytes wave = Interleaved(AVIFile::kIdx1).Build();
+  StoreBig32(wave.data() + 8, "WAVE"_tag);  // Every list of an AVI file, in another form.
+  EXPECT_EQ(Imported(wave).status, ErrBadParameter);
   EXPECT_EQ(Imported(Bytes{}).status, ErrEndOfFile);
   Imported into_track(Interleaved(AVIFile::kIdx1).Build(), kImportIntoTrack);
   EXPECT_EQ(into_track.status, ErrBadParameter);
@@ -653,16 +835,130 @@ TEST(AVIImporter, KeepsWhatIsWholeOfACutFile) {
     EXPECT_EQ(cut.Sound() ? host::MediaSampleCount(cut.Sound()) : 0, c.sound_samples);
   }
 
-  // Cut inside its index, after five entries and part of the sixth, a file keeps the entries that are whole.
+  // Cut inside its index, after five entries and part of the sixth, a file keeps all it had.
   const Bytes indexed = Interleaved(AVIFile::kIdx1).Build();
-  const size_t entries =
-      std::string_view(reinterpret_cast<const char*>(indexed.data()), indexed.size()).find("idx1") + 8;
-  const Imported cut(Bytes(indexed.begin(), indexed.begin() + static_cast<ptrdiff_t>(entries + 5 * 16 + 7)));
+  const Imported cut(Prefix(indexed, FindChunk(indexed, "idx1") + 8 + 5 * 16 + 7));
+  const Imported uncut(indexed);
   ASSERT_EQ(cut.status, ResultOK);
-  std::vector<TimeValue> durations;
-  for (const Sample& sample : SamplesOf(cut.Video())) durations.push_back(sample.duration);
-  EXPECT_EQ(durations, (std::vector<TimeValue>{48, 48}));
-  EXPECT_EQ(host::MediaSampleCount(cut.Sound()), 800);
+  EXPECT_EQ(SamplesOf(cut.Video()), SamplesOf(uncut.Video()));
+  EXPECT_EQ(SamplesOf(cut.Sound()), SamplesOf(uncut.Sound()));
+}
+
+// A clip cut short in its index, as an interrupted download leaves it, still holds its whole movie list:
+// a scan finds every frame there, at the times of the whole clip.
+TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  const nlohmann::json facts = SampleFacts(folder);
+  for (const char* name : {"rle8-search.avi", "cinepak-face.avi"}) {
+    SCOPED_TRACE(name);
+    const Bytes whole = test::ReadFile(folder / name);
+    const Imported uncut(whole);
+    const std::vector<Sample> samples = SamplesOf(uncut.Video());
+    ASSERT_EQ(samples.size(), facts[name]["samples"]);
+    const size_t index = FindChunk(whole, "idx1");
+    const size_t index_end = index + 8 + LoadLittle32(whole.data() + index + 4);
+    // Just after the index header, after one entry, inside the second, one byte short.
+    for (const size_t size : {index + 8, index + 8 + 16, index + 8 + 16 + 7, index_end - 1}) {
+      SCOPED_TRACE(size);
+      const Imported cut(Prefix(whole, size));
+      ASSERT_EQ(cut.status, ResultOK);
+      const std::vector<Sample> found = SamplesOf(cut.Video());
+      if (facts[name].contains("frame_crc32")) {
+        // The index marked no key frame; the scan cannot tell them in this codec and takes every frame
+        // for one, as in a clip without an index.
+        EXPECT_EQ(WithoutSync(found), WithoutSync(samples));
+        EXPECT_EQ(host::MediaSamples(cut.Video()).SyncSampleCount(), ssize(samples));
+        EXPECT_EQ(FrameCRCs(cut.Video()), facts[name]["frame_crc32"].get<std::vector<std::string>>());
+      } else {
+        // Cinepak frames carry their key mark, so the scan finds the key frames that the index gives.
+        EXPECT_EQ(found, samples);
+        EXPECT_EQ(host::MediaSamples(cut.Video()).SyncSampleCount(), facts[name]["key_samples"]);
+      }
+    }
+  }
+
+  // Cut in the middle of its fifteenth frame, a clip keeps the fourteen before it.
+  const Bytes whole = test::ReadFile(folder / "rle8-search.avi");
+  const std::vector<Sample> samples = SamplesOf(Imported(whole).Video());
+  const size_t size = samples.at(14).offset + samples.at(14).bytes / 2;
+  const Imported cut(Prefix(whole, size));
+  ASSERT_EQ(cut.status, ResultOK);
+  EXPECT_EQ(WithoutSync(SamplesOf(cut.Video())),
+            WithoutSync(std::vector<Sample>(samples.begin(), samples.begin() + 14)));
+  const auto crcs = facts["rle8-search.avi"]["frame_crc32"].get<std::vector<std::string>>();
+  EXPECT_EQ(FrameCRCs(cut.Video()), std::vector<std::string>(crcs.begin(), crcs.begin() + 14));
+}
+
+// Without an index each codec's own mark tells its key frames; a codec without one has every frame for a
+// key frame.
+TEST(AVIImporter, SniffsTheKeyFrameMarkOfEachCodec) {
+  const auto indeo = [](uint8_t flags) {  // The frame flags are byte 18 of the frame header.
+    Bytes frame(24, 0x55);
+    frame[18] = flags;
+    return frame;
+  };
+  const auto indeo4 = [](uint32_t word) { return ByteWriter().Big32(word).Zeros(4).Get(); };
+  struct Case {
+    FourCharTag codec;
+    Bytes frame;
+    bool key;
+  };
+  const std::vector<Case> cases = {
+      // Indeo 3: bit 2 of the frame flags marks a key frame.
+      {"IV31"_tag, indeo(0x04), true},
+      {"IV31"_tag, indeo(0xFB), false},
+      {"IV32"_tag, indeo(0x04), true},
+      {"IV32"_tag, indeo(0x00), false},
+      {"IV32"_tag, indeo(0x0C), true},
+      // Cinepak: bit 0 of the first byte marks a frame that keeps the codebooks before it.
+      {"cvid"_tag, Bytes{0x00, 0, 0, 0}, true},
+      {"cvid"_tag, Bytes{0x01, 0, 0, 0}, false},
+      {"cvid"_tag, Bytes{0xFE, 0, 0, 0}, true},
+      // Indeo 4: a word of that mask, with any of bits 10 to 12 set, is a frame that needs others.
+      {"IV41"_tag, indeo4(0xF8FF0300), true},
+      {"IV41"_tag, indeo4(0xF8FF0300 | 1 << 10), false},
+      {"IV41"_tag, indeo4(0xF8FF0300 | 1 << 11), false},
+      {"IV41"_tag, indeo4(0xF8FF0300 | 1 << 12), false},
+      {"IV41"_tag, indeo4(0xF8FF0300 | 1 << 13 | 1 << 9), true},
+      {"IV41"_tag, indeo4(0xF8FF0200 | 1 << 10), true},
+      {"IV41"_tag, indeo4(0xF8FE0300 | 1 << 10), true},
+      {"IV41"_tag, indeo4(0x08FF0300 | 1 << 10), true},
+      // Any other codec has no mark.
+      {"zzzz"_tag, Bytes{0x01, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.codec << " " << int{c.frame[0]} << " "
+                                    << c.frame.size());
+    AVIFile file;
+    file.index = AVIFile::kNoIndex;
+    file.streams = {AVIStream{"vids"_tag, c.codec, 1, 25, 2, test::VideoFormat(16, 16, 24, c.codec)}};
+    file.chunks = {{"00dc"_tag, c.frame}, {"00dc"_tag, c.frame}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    ASSERT_EQ(host::FirstDescription<ImageDescRecord>(imported.Video()).codec_type, c.codec);
+    const std::vector<Sample> samples = SamplesOf(imported.Video());
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[0].sync, c.key);
+    EXPECT_EQ(samples[1].sync, c.key);
+  }
+}
+
+// Six texts have names of their own; any other is 0xA9 and the last three characters of its id.
+TEST(AVIImporter, NamesEachInfoTextByItsUserDataType) {
+  const std::vector<std::tuple<FourCharTag, FourCharTag, std::string>> texts = {
+      {"INAM"_tag, 0xA96E616D, "name"},       {"ISRC"_tag, 0xA9737263, "source"},
+      {"IMED"_tag, 0xA9666D74, "medium"},     {"ICOP"_tag, 0xA9637079, "copyright"},
+      {"ICRD"_tag, 0xA9646179, "1999-01-02"}, {"ISBJ"_tag, 0xA9696E66, "subject"},
+      {"IART"_tag, 0xA9415254, "artist"},     {"ICMT"_tag, 0xA9434D54, "comment"},
+      {"XYZW"_tag, 0xA9595A57, "other"},
+  };
+  AVIFile file = Interleaved(AVIFile::kIdx1);
+  for (const auto& [id, type, text] : texts) file.info.emplace_back(id, text);
+  const Imported imported(file.Build());
+  ASSERT_EQ(imported.status, ResultOK);
+  const UserData data = host::MovieUserData(imported.movie.get());
+  for (const auto& [id, type, text] : texts)
+    EXPECT_EQ(host::UserDataText(data, type), text) << std::hex << id;
 }
 
 TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
@@ -677,20 +973,52 @@ TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
   EXPECT_EQ(imported.used, host::MovieTracks(imported.movie.get())[0]);
   EXPECT_FALSE(Call(imported.importer.get(), kSupportsSelector, kImportFromBlock.selector));
   EXPECT_TRUE(Call(imported.importer.get(), kSupportsSelector, kIdle.selector));
+  int32_t state = 0;
+  EXPECT_EQ(Call(imported.importer.get(), kReportLoadState, &state), ResultOK);
+  EXPECT_EQ(state, 10000);  // Playable, whatever has been read.
+  host::UniqueBlock<> types;
+  EXPECT_EQ(Call(imported.importer.get(), kListMIMETypes, host::Out(types)), ResultOK);
+  EXPECT_EQ(host::CountChildAtoms(types.get(), kRootAtom, "mime"_tag), 3);
 }
 
 TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
   const Bytes file = Interleaved(AVIFile::kIdx1).Build();
+  // Cut inside its index, the file is scanned instead.
+  const Bytes cut = Prefix(file, FindChunk(file, "idx1") + 8 + 16 + 3);
+  AVIFile unmarked = Interleaved(AVIFile::kIdx1);
+  unmarked.streams[0].format = test::VideoFormat(16, 16, 24, "zzzz"_tag);
+  const Bytes unmarked_cut = Prefix(unmarked.Build(), FindChunk(file, "idx1") + 8 + 16 + 3);
   test::StartHost();
+  // An empty frame after a palette change, which keeps the colours of the frame before.
+  AVIFile palette;
+  palette.streams = {
+      AVIStream{"vids"_tag, 0, 1, 25, 2, test::VideoFormat(4, 2, 8, 0x01000000, {0, 0x111111})}};
+  palette.chunks = {{"00dc"_tag, Filled(4, 0)},
+                    {"00pc"_tag, ByteWriter().Byte(1).Byte(1).Little16(0).Add({0xAA, 0xBB, 0xCC, 0})},
+                    {"00dc"_tag, {}},
+                    {"00dc"_tag, Filled(4, 0)}};
+  const Bytes palette_file = palette.Build();
   EXPECT_EQ(test::CheckMemoryDiscipline([&] {
-              const Imported imported(file);
+              const Imported imported(palette_file);
               if (!imported.status) {
-                EXPECT_EQ(host::MediaSampleCount(imported.Video()), 3);
-                EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 1600);
+                EXPECT_EQ(host::MediaSampleCount(imported.Video()), 2);
               }
               return imported.status;
             }),
             "");
+  for (const Bytes* bytes : {&file, &cut}) {
+    EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+                const Imported imported(*bytes);
+                if (!imported.status) {
+                  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 3);
+                  EXPECT_EQ(host::MediaSampleCount(imported.Sound()), 1600);
+                }
+                return imported.status;
+              }),
+              "");
+  }
+  // A progressive import whose index arrives cut short.
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] { return Arriving(unmarked_cut).status; }), "");
 }
 
 // The sound decompressor of a Layer III stream tells the packets; memory that runs short there is
@@ -725,8 +1053,13 @@ TEST(AVIVideoTiming, PrefersCommonScales) {
   const std::vector<Case> cases = {
       {{40000, 1, 25, 100}, 600, 24, 40000},
       {{33333, 1, 30, 100}, 600, 20, 33333},
+      {{33366, 100, 2997, 100}, 2997, 100, 33366},
       {{33367, 100, 2997, 100}, 2997, 100, 33367},
+      {{66666, 1, 15, 100}, 600, 40, 66666},
       {{66667, 1, 15, 100}, 600, 40, 66667},
+      {{41666, 1, 24, 100}, 600, 25, 41666},         // 24 a second and 16 microseconds over.
+      {{999901, 1, 1, 100}, 600, 600, 999901},       // 99 microseconds over is still a common rate.
+      {{39996, 1, 25, 100}, 1000000, 39996, 39996},  // 100 microseconds over is not.
       {{41708, 1, 24, 1000}, 1000000, 41708, 41708},
       {{41708, 1, 24, 100000}, 514885, 21474, 41708},
       {{1000, 1, 25, 100}, 600, 24, 40000},  // A stream rate of its own outweighs an implausible header.
@@ -743,33 +1076,93 @@ TEST(AVIVideoTiming, PrefersCommonScales) {
   }
 }
 
-TEST(AVIMotionJPEG, TheTypicalHuffmanTablesAreWellFormed) {
-  const auto& segment = kTypicalHuffmanSegment;
-  EXPECT_EQ(LoadBig16(segment.data()), segment.size());
-  size_t at = 2;
-  for (const uint8_t table : {0x00, 0x01, 0x10, 0x11}) {
-    ASSERT_EQ(segment[at], table);
-    size_t symbols = 0;
-    for (size_t length = 0; length < 16; ++length) symbols += segment[at + 1 + length];
-    const std::vector<uint8_t> values(segment.begin() + static_cast<ptrdiff_t>(at + 17),
-                                      segment.begin() + static_cast<ptrdiff_t>(at + 17 + symbols));
-    std::vector<uint8_t>
-        expected;  // DC: sizes 0 to 11. AC: end of block, run of 16, and run and size 1 to 10.
-    if (table & 0x10) {
-      expected = {0x00, 0xF0};
-      for (int run = 0; run < 16; ++run) {
-        for (int size = 1; size <= 10; ++size) expected.push_back(static_cast<uint8_t>(run << 4 | size));
+// The typical tables of the JPEG standard (ITU-T T.81, Annex K.3, Tables K.3 to K.6), as the symbols of
+// each code length: a segment lists the count of each length, then the symbols in the order of their codes.
+TEST(AVIMotionJPEG, HoldsTheTypicalHuffmanTablesOfTheStandard) {
+  using Lengths = std::vector<std::vector<uint8_t>>;  // Symbols of the codes of 1 to 16 bits.
+  // Every {run, size} of 1 to 10 that no shorter code has: the 16-bit codes, in the order of the symbols.
+  const auto rest = [](const Lengths& shorter) {
+    std::vector<uint8_t> symbols;
+    for (int run = 0; run < 16; ++run) {
+      for (int size = 1; size <= 10; ++size) {
+        const auto symbol = static_cast<uint8_t>(run << 4 | size);
+        if (std::ranges::none_of(shorter,
+                                 [&](const auto& length) { return std::ranges::count(length, symbol); }))
+          symbols.push_back(symbol);
       }
-    } else {
-      for (uint8_t size = 0; size <= 11; ++size) expected.push_back(size);
     }
-    std::vector<uint8_t> sorted = values;
-    std::ranges::sort(sorted);
-    std::ranges::sort(expected);
-    EXPECT_EQ(sorted, expected) << int{table};
-    at += 17 + symbols;
+    return symbols;
+  };
+  Lengths dc_luminance = {{}, {0}, {1, 2, 3, 4, 5}, {6}, {7}, {8}, {9}, {10}, {11}};
+  Lengths dc_chrominance = {{}, {0, 1, 2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}};
+  dc_luminance.resize(16);
+  dc_chrominance.resize(16);
+  Lengths ac_luminance = {{},
+                          {0x01, 0x02},
+                          {0x03},
+                          {0x00, 0x04, 0x11},
+                          {0x05, 0x12, 0x21},
+                          {0x31, 0x41},
+                          {0x06, 0x13, 0x51, 0x61},
+                          {0x07, 0x22, 0x71},
+                          {0x14, 0x32, 0x81, 0x91, 0xA1},
+                          {0x08, 0x23, 0x42, 0xB1, 0xC1},
+                          {0x15, 0x52, 0xD1, 0xF0},
+                          {0x24, 0x33, 0x62, 0x72},
+                          {},
+                          {},
+                          {0x82}};
+  ac_luminance.push_back(rest(ac_luminance));
+  Lengths ac_chrominance = {{},
+                            {0x00, 0x01},
+                            {0x02},
+                            {0x03, 0x11},
+                            {0x04, 0x05, 0x21, 0x31},
+                            {0x06, 0x12, 0x41, 0x51},
+                            {0x07, 0x61, 0x71},
+                            {0x13, 0x22, 0x32, 0x81},
+                            {0x08, 0x14, 0x42, 0x91, 0xA1, 0xB1, 0xC1},
+                            {0x09, 0x23, 0x33, 0x52, 0xF0},
+                            {0x15, 0x62, 0x72, 0xD1},
+                            {0x0A, 0x16, 0x24, 0x34},
+                            {},
+                            {0xE1},
+                            {0x25, 0xF1}};
+  ac_chrominance.push_back(rest(ac_chrominance));
+
+  ByteWriter tables;
+  for (const auto& [id, lengths] : {std::pair{0x00, dc_luminance}, std::pair{0x01, dc_chrominance},
+                                    std::pair{0x10, ac_luminance}, std::pair{0x11, ac_chrominance}}) {
+    ASSERT_EQ(lengths.size(), 16u);
+    tables.Byte(id);
+    for (const auto& symbols : lengths) tables.Byte(static_cast<uint32_t>(symbols.size()));
+    for (const auto& symbols : lengths) tables.Add(Bytes(symbols.begin(), symbols.end()));
   }
-  EXPECT_EQ(at, segment.size());
+  const Bytes expected = ByteWriter().Big16(static_cast<uint32_t>(tables.Size() + 2)).Add(tables.Get());
+  EXPECT_EQ(Bytes(kTypicalHuffmanSegment.begin(), kTypicalHuffmanSegment.end()), expected);
+
+  // The codes that the lengths make (Annex C), against code words of Tables K.3, K.5 and K.6.
+  const auto code_of = [](const Lengths& lengths, uint8_t wanted) {
+    uint32_t code = 0;
+    for (size_t length = 0; length < lengths.size(); ++length, code <<= 1) {
+      for (const uint8_t symbol : lengths[length]) {
+        if (symbol == wanted) {
+          std::string bits;
+          for (size_t bit = length + 1; bit-- > 0;) bits += code >> bit & 1 ? '1' : '0';
+          return bits;
+        }
+        ++code;
+      }
+    }
+    return std::string();
+  };
+  EXPECT_EQ(code_of(dc_luminance, 11), "111111110");
+  EXPECT_EQ(code_of(ac_luminance, 0x00), "1010");  // End of block.
+  EXPECT_EQ(code_of(ac_luminance, 0xF0), "11111111001");
+  EXPECT_EQ(code_of(ac_luminance, 0x09), "1111111110000010");
+  EXPECT_EQ(code_of(ac_luminance, 0xFA), "1111111111111110");
+  EXPECT_EQ(code_of(ac_chrominance, 0x09), "1111110110");
+  EXPECT_EQ(code_of(ac_chrominance, 0xF0), "1111111010");
 }
 
 TEST(AVIDV, FindsTheFrameAndItsSound) {
@@ -781,17 +1174,32 @@ TEST(AVIDV, FindsTheFrameAndItsSound) {
   ASSERT_TRUE(start);
   EXPECT_EQ(start->offset, 40u);
   EXPECT_TRUE(start->is_625_line);
-  const ByteSpan found(frame.data() + 40, kDV625LineFrameBytes);
+  const ByteSpan found(frame.data() + 40, 144000);
   EXPECT_FALSE(AVIReadDVAudioPack(found));
   // The source pack, in the third audio block of the second sequence: 625 lines, 48000 Hz.
   uint8_t* pack = frame.data() + 40 + 12000 + 480 + 2 * 1280 + 3;
   pack[0] = 0x50;
   pack[3] = 0x20;
   pack[4] = 0 << 3;
-  const std::optional<DVSound> sound = AVIReadDVAudioPack(found);
-  ASSERT_TRUE(sound);
-  EXPECT_EQ(std::tuple(sound->rate, sound->samples_per_frame, sound->is_625_line),
-            std::tuple(48000u, 1920, true));
+  // Samples of sound a frame, by the frequency code and the television system.
+  struct Row {
+    uint8_t code;
+    bool is_625_line;
+    uint32_t rate;
+    int32_t samples;
+  };
+  for (const Row& row :
+       {Row{0, true, 48000, 1920}, Row{1, true, 44100, 1764}, Row{2, true, 32000, 1280},
+        Row{0, false, 48000, 1602}, Row{1, false, 44100, 1472}, Row{2, false, 32000, 1068}}) {
+    pack[3] = row.is_625_line ? 0x20 : 0xDF;               // Only bit 5 tells the system.
+    pack[4] = static_cast<uint8_t>(row.code << 3 | 0xC7);  // Only bits 3 to 5 tell the frequency.
+    const std::optional<DVSound> sound = AVIReadDVAudioPack(found);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(std::tuple(sound->rate, sound->samples_per_frame, sound->is_625_line),
+              std::tuple(row.rate, row.samples, row.is_625_line));
+    EXPECT_EQ(DVSamplesPerFrame(row.rate, row.is_625_line), row.samples);
+  }
+  EXPECT_EQ(DVSamplesPerFrame(22050, true), 0);
   pack[4] = 3 << 3;  // No such frequency.
   EXPECT_FALSE(AVIReadDVAudioPack(found));
 }
