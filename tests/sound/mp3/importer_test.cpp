@@ -304,6 +304,15 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   version = saved;
   EXPECT_EQ(old.status, ErrCannotImport);
   EXPECT_THAT(host::MovieTracks(old.movie.get()), testing::IsEmpty());
+
+  // A constant-rate stereo frame and the start of the next are less than one packet (2 x 417 bytes at
+  // 44100 Hz and 128 kbit/s), which would leave a track with no sample.
+  const std::vector<Bytes> frames = test::MakeLayer3Frames({}, 2);
+  test::WriteFile(folder / "short.mp3",
+                  test::Join({frames[0], Bytes(frames[1].begin(), frames[1].begin() + 100)}));
+  const Imported short_stream = ImportFile(folder / "short.mp3");
+  EXPECT_EQ(short_stream.status, ErrCannotImport);
+  EXPECT_THAT(host::MovieTracks(short_stream.movie.get()), testing::IsEmpty());
 }
 
 // The summary of the first frames describes none of them when they change part-way, so no frame is cut.
