@@ -896,6 +896,18 @@ TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
             WithoutSync(std::vector<Sample>(samples.begin(), samples.begin() + 14)));
   const auto crcs = facts["rle8-search.avi"]["frame_crc32"].get<std::vector<std::string>>();
   EXPECT_EQ(FrameCRCs(cut.Video()), std::vector<std::string>(crcs.begin(), crcs.begin() + 14));
+
+  // An index at the end of the file whose size leaves a last entry of 4 bytes: its read would run past the
+  // end, so the frames come from the movie list too.
+  Bytes short_entry = whole;
+  const size_t index = FindChunk(whole, "idx1");
+  StoreLittle32(short_entry.data() + index + 4, LoadLittle32(whole.data() + index + 4) + 4);
+  short_entry.resize(whole.size() + 4);
+  StoreLittle32(short_entry.data() + 4, static_cast<uint32_t>(short_entry.size() - 8));
+  const Imported odd(short_entry);
+  ASSERT_EQ(odd.status, ResultOK);
+  EXPECT_EQ(WithoutSync(SamplesOf(odd.Video())), WithoutSync(samples));
+  EXPECT_EQ(FrameCRCs(odd.Video()), crcs);
 }
 
 // Without an index each codec's own mark tells its key frames; a codec without one has every frame for a
