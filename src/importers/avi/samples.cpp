@@ -234,7 +234,10 @@ ResultCode AVIFindWholeIndex(EatAVIGlobals& globals) {
   const ResultCode result = AVIReadLong(globals, size);
   AVISetPosition(globals, index);
   if (result) return result;
-  return index + kChunkHeaderBytes + Wide64{size} > globals.file_size ? ErrEndOfFile : ResultOK;
+  // The read takes whole entries, a last one that the size leaves short included.
+  const Wide64 read = (Wide64{size} + Wide64{sizeof(IndexEntry)} - 1) / Wide64{sizeof(IndexEntry)} *
+                      Wide64{sizeof(IndexEntry)};
+  return index + kChunkHeaderBytes + read > globals.file_size ? ErrEndOfFile : ResultOK;
 }
 
 ResultCode AVIReadIdx1(EatAVIGlobals& globals) {

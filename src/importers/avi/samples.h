@@ -22,9 +22,10 @@ ResultCode AVIAddChunkSamples(EatAVIGlobals& globals, const AVIChunkRecord& chun
 ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk);
 ResultCode AVIEndChunks(EatAVIGlobals& globals);
 
-// Leaves the read position at the `idx1` chunk of the RIFF data, when the file holds that chunk whole. An
-// index that the end of the file cuts short answers `ErrEndOfFile`: the entries it still holds would leave
-// out every chunk after them, while a scan of the movie list finds each chunk that the file holds whole.
+// Leaves the read position at the `idx1` chunk of the RIFF data, when the file holds every entry that a read
+// of that chunk takes. An index that the end of the file cuts short answers `ErrEndOfFile`: the entries it
+// still holds would leave out every chunk after them, while a scan of the movie list finds each chunk that
+// the file holds whole.
 ResultCode AVIFindWholeIndex(EatAVIGlobals& globals);
 
 // Reads the `idx1` chunk at the read position.

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "host/data/arrival.h"
 #include "host/data/references.h"
@@ -849,12 +850,13 @@ TEST(AVIImporter, KeepsWhatIsWholeOfACutFile) {
 TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
   FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
   const nlohmann::json facts = SampleFacts(folder);
-  for (const char* name : {"rle8-search.avi", "cinepak-face.avi"}) {
+  for (const char* name : {"rle8-search.avi", "cinepak-face.avi", "indeo32-pcm-logo.avi"}) {
     SCOPED_TRACE(name);
     const Bytes whole = test::ReadFile(folder / name);
     const Imported uncut(whole);
     const std::vector<Sample> samples = SamplesOf(uncut.Video());
     ASSERT_EQ(samples.size(), facts[name]["samples"]);
+    const std::vector<Sample> sound = SamplesOf(uncut.Sound());
     const size_t index = FindChunk(whole, "idx1");
     const size_t index_end = index + 8 + LoadLittle32(whole.data() + index + 4);
     // Just after the index header, after one entry, inside the second, one byte short.
@@ -870,9 +872,16 @@ TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
         EXPECT_EQ(host::MediaSamples(cut.Video()).SyncSampleCount(), ssize(samples));
         EXPECT_EQ(FrameCRCs(cut.Video()), facts[name]["frame_crc32"].get<std::vector<std::string>>());
       } else {
-        // Cinepak frames carry their key mark, so the scan finds the key frames that the index gives.
+        // Cinepak and Indeo frames carry their key mark, so the scan finds the key frames that the index
+        // gives.
         EXPECT_EQ(found, samples);
         EXPECT_EQ(host::MediaSamples(cut.Video()).SyncSampleCount(), facts[name]["key_samples"]);
+      }
+      // The sound, all of it in the movie list, stays whole: the Indeo clip's 176400 samples.
+      EXPECT_EQ(SamplesOf(cut.Sound()), sound);
+      if (std::string_view(name) == "indeo32-pcm-logo.avi") {
+        ASSERT_NE(cut.Sound(), nullptr);
+        EXPECT_EQ(host::MediaSamples(cut.Sound()).SampleCount(), 176400);
       }
     }
   }
@@ -887,6 +896,18 @@ TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
             WithoutSync(std::vector<Sample>(samples.begin(), samples.begin() + 14)));
   const auto crcs = facts["rle8-search.avi"]["frame_crc32"].get<std::vector<std::string>>();
   EXPECT_EQ(FrameCRCs(cut.Video()), std::vector<std::string>(crcs.begin(), crcs.begin() + 14));
+
+  // An index at the end of the file whose size leaves a last entry of 4 bytes: its read would run past the
+  // end, so the frames come from the movie list too.
+  Bytes short_entry = whole;
+  const size_t index = FindChunk(whole, "idx1");
+  StoreLittle32(short_entry.data() + index + 4, LoadLittle32(whole.data() + index + 4) + 4);
+  short_entry.resize(whole.size() + 4);
+  StoreLittle32(short_entry.data() + 4, static_cast<uint32_t>(short_entry.size() - 8));
+  const Imported odd(short_entry);
+  ASSERT_EQ(odd.status, ResultOK);
+  EXPECT_EQ(WithoutSync(SamplesOf(odd.Video())), WithoutSync(samples));
+  EXPECT_EQ(FrameCRCs(odd.Video()), crcs);
 }
 
 // Without an index each codec's own mark tells its key frames; a codec without one has every frame for a
