@@ -94,6 +94,25 @@ struct Imported {
 };
 
 // A file in memory imported as it arrives: half of it at first, then a few more bytes each idle pass.
+// A file of which the first `available` bytes have arrived, given to an importer that may take idle calls.
+struct PartlyArrived {
+  PartlyArrived(const Bytes& file, uint64_t available) : block(host::BlockOf(file)), arrival(block.get()) {
+    arrival.available = available;
+    status = Call(imported.importer.get(), kImportFromReference, reference.get(), kBlockReferenceType,
+                  imported.movie.get(), nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results);
+  }
+
+  ResultCode Idle() { return Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results); }
+
+  host::DrivenTicks ticks{100};
+  host::UniqueBlock<> block;
+  host::DataArrival arrival;
+  const Imported imported{{}, 0};
+  host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+  uint32_t results = 0;
+  ResultCode status = ResultOK;
+};
+
 struct Arriving {
   explicit Arriving(const Bytes& file) : block(host::BlockOf(file)), arrival(block.get()) {
     test::StartHost();
@@ -297,21 +316,13 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
     AVIFile clip = Interleaved(AVIFile::kIdx1);
     if (!marked) clip.streams[0].format = test::VideoFormat(16, 16, 24, "zzzz"_tag);
     const Bytes bytes = clip.Build();
-    host::DrivenTicks ticks(100);
-    const host::UniqueBlock<> block = host::BlockOf(bytes);
-    host::DataArrival arrival(block.get());
-    arrival.available = FindChunk(bytes, "idx1");
-    const Imported imported({}, 0);
-    const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
-    uint32_t results = 0;
-    ASSERT_EQ(Call(imported.importer.get(), kImportFromReference, reference.get(), kBlockReferenceType,
-                   imported.movie.get(), nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results),
-              ResultOK);
-    EXPECT_EQ(results & kImportNeedsIdles, marked ? 0u : uint32_t{kImportNeedsIdles});
-    arrival.available = bytes.size();
-    ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
-    EXPECT_EQ(results, uint32_t{kImportComplete});
-    EXPECT_EQ(SamplesOf(imported.Video()), SamplesOf(Imported(bytes).Video()));
+    PartlyArrived started(bytes, FindChunk(bytes, "idx1"));
+    ASSERT_EQ(started.status, ResultOK);
+    EXPECT_EQ(started.results & kImportNeedsIdles, marked ? 0u : uint32_t{kImportNeedsIdles});
+    started.arrival.available = bytes.size();
+    ASSERT_EQ(started.Idle(), ResultOK);
+    EXPECT_EQ(started.results, uint32_t{kImportComplete});
+    EXPECT_EQ(SamplesOf(started.imported.Video()), SamplesOf(Imported(bytes).Video()));
   }
 
   // An index that arrives cut short leaves the frames as the walk found them, as a scan would.
@@ -333,17 +344,12 @@ TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
   const size_t movie_list = bytes.size() - 8 - 10 * 16 - 8 - 10 * (10000 + 8) - 4;
   const auto end = static_cast<int64_t>(movie_list + 8 + 4 + 10 * (10000 + 8));
 
-  host::DrivenTicks ticks(100);
-  const host::UniqueBlock<> block = host::BlockOf(bytes);
-  host::DataArrival arrival(block.get());
   // Three chunks and the first 27 bytes of the fourth: too few to tell whether it is a key frame.
-  arrival.available = movie_list + 12 + 3 * 10008 + 27;
-  const Imported imported({}, 0);
-  const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
-  uint32_t results = 0;
-  ASSERT_EQ(Call(imported.importer.get(), kImportFromReference, reference.get(), kBlockReferenceType,
-                 imported.movie.get(), nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results),
-            ResultOK);
+  PartlyArrived progressive(bytes, movie_list + 12 + 3 * 10008 + 27);
+  ASSERT_EQ(progressive.status, ResultOK);
+  const Imported& imported = progressive.imported;
+  uint32_t& results = progressive.results;
+  host::DataArrival& arrival = progressive.arrival;
   ASSERT_EQ(results, uint32_t{kImportNeedsIdles | kImportMadeSeveralTracks});
   const Media placeholder = MediaOf(imported.movie.get(), kGenericMediaType);
   ASSERT_NE(placeholder, nullptr);
@@ -368,14 +374,14 @@ TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
 
   // The first pass comes at once, the next not before 12 ticks.
   arrival.available += 2 * 10008;
-  ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
+  ASSERT_EQ(progressive.Idle(), ResultOK);
   EXPECT_EQ(host::MediaSampleCount(imported.Video()), 4);
   arrival.available = bytes.size();
-  ticks.Advance(11);
-  ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
+  progressive.ticks.Advance(11);
+  ASSERT_EQ(progressive.Idle(), ResultOK);
   EXPECT_EQ(std::tuple(results, host::MediaSampleCount(imported.Video())), std::tuple(0u, 4));
-  ticks.Advance(1);
-  ASSERT_EQ(Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results), ResultOK);
+  progressive.ticks.Advance(1);
+  ASSERT_EQ(progressive.Idle(), ResultOK);
   EXPECT_EQ(results, uint32_t{kImportComplete});
   EXPECT_EQ(MediaOf(imported.movie.get(), kGenericMediaType), nullptr);
   EXPECT_EQ(host::MediaSampleCount(imported.Video()), 10);
