@@ -52,9 +52,10 @@ struct ColorOffsets {
 
 // Each of the four samples serves two pixels.
 ColorOffsets OffsetsOf(const uint8_t* cb, const uint8_t* cr) {
-  const auto look_up = [](const int16_t* table, const uint8_t* samples) {
-    const int16_t a = table[samples[0]], b = table[samples[1]], c = table[samples[2]], d = table[samples[3]];
-    return SampleRow{a, a, b, b, c, c, d, d};
+  const auto look_up = [](const uint32_t* table, const uint8_t* samples) {
+    return SampleRow(
+        _mm_setr_epi32(static_cast<int32_t>(table[samples[0]]), static_cast<int32_t>(table[samples[1]]),
+                       static_cast<int32_t>(table[samples[2]]), static_cast<int32_t>(table[samples[3]])));
   };
   const H261ColorTables& tables = kSharedTables.colors;
   return {look_up(tables.cr_to_red, cr), -(look_up(tables.cb_to_green, cb) + look_up(tables.cr_to_green, cr)),

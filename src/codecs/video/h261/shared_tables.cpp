@@ -8,7 +8,8 @@ namespace {
 constexpr H261ColorTables ColorTables() {
   const auto weigh = [](int sample, int thousandths) {
     const int product = (sample - kNeutralChroma) * thousandths;
-    return static_cast<int16_t>((product + (product < 0 ? -500 : 500)) / 1000);
+    const auto amount = static_cast<uint16_t>((product + (product < 0 ? -500 : 500)) / 1000);
+    return uint32_t{amount} << 16 | amount;
   };
   H261ColorTables tables = {};
   for (int sample = 0; sample < H261ColorTables::kSamples; ++sample) {

@@ -8,14 +8,15 @@
 namespace ferrolink::h261 {
 
 // What a chrominance sample adds to red, green or blue: its difference from the middle times so many
-// thousandths, rounded half away from zero.
+// thousandths, rounded half away from zero. A sample serves two pixels side by side, so each entry holds the
+// 16-bit amount twice, ready for both.
 struct H261ColorTables {
   static constexpr int kSamples = 256;
 
-  int16_t cr_to_red[kSamples];
-  int16_t cb_to_green[kSamples];
-  int16_t cr_to_green[kSamples];
-  int16_t cb_to_blue[kSamples];
+  uint32_t cr_to_red[kSamples];
+  uint32_t cb_to_green[kSamples];
+  uint32_t cr_to_green[kSamples];
+  uint32_t cb_to_blue[kSamples];
 };
 
 struct H261SharedTables {
