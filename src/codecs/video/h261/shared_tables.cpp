@@ -9,7 +9,8 @@ constexpr H261ColorTables ColorTables() {
   const auto weigh = [](int sample, int thousandths) {
     const int product = (sample - kNeutralChroma) * thousandths;
     const auto amount = static_cast<uint16_t>((product + (product < 0 ? -500 : 500)) / 1000);
-    return uint32_t{amount} << 16 | amount;
+    constexpr int kLaneBits = 16;  // One 16-bit lane for each of the two pixels.
+    return uint32_t{amount} << kLaneBits | amount;
   };
   H261ColorTables tables = {};
   for (int sample = 0; sample < H261ColorTables::kSamples; ++sample) {
