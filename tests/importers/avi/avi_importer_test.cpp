@@ -851,6 +851,46 @@ TEST(AVIImporter, KeepsWhatIsWholeOfACutFile) {
   EXPECT_EQ(SamplesOf(cut.Sound()), SamplesOf(uncut.Sound()));
 }
 
+// A clip cut before its first frame is whole has lost its data: the import fails with the end of the file and
+// leaves no track. Cut later, it keeps exactly the frames that are whole. A whole file whose stream holds
+// nothing is no loss: it makes no track, and no error.
+TEST(AVIImporter, FailsForACutClipThatHoldsNoWholeFrame) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  const Bytes whole = test::ReadFile(folder / "rle8-search.avi");
+  const std::vector<Sample> samples = SamplesOf(Imported(whole).Video());
+  const auto crcs = SampleFacts(folder)["rle8-search.avi"]["frame_crc32"].get<std::vector<std::string>>();
+  ASSERT_EQ(std::string_view(reinterpret_cast<const char*>(whole.data()) + 20, 4), "hdrl");
+  const size_t header_end = 12 + 8 + LoadLittle32(whole.data() + 16);
+  const size_t first_end = samples.at(0).offset + samples[0].bytes;
+  ASSERT_LT(header_end, first_end);
+  for (size_t size = header_end; size < first_end; ++size) {
+    const Imported cut(Prefix(whole, size));
+    EXPECT_EQ(cut.status, ErrEndOfFile) << size;
+    EXPECT_TRUE(host::MovieTracks(cut.movie.get()).empty()) << size;
+  }
+  for (size_t size = first_end; size < FindChunk(whole, "idx1"); size += 97) {
+    SCOPED_TRACE(size);
+    const Imported cut(Prefix(whole, size));
+    ASSERT_EQ(cut.status, ResultOK);
+    const auto held = static_cast<size_t>(std::ranges::count_if(
+        samples, [&](const Sample& sample) { return sample.offset + sample.bytes <= size; }));
+    EXPECT_EQ(
+        WithoutSync(SamplesOf(cut.Video())),
+        WithoutSync(std::vector<Sample>(samples.begin(), samples.begin() + static_cast<ptrdiff_t>(held))));
+    EXPECT_EQ(FrameCRCs(cut.Video()),
+              std::vector<std::string>(crcs.begin(), crcs.begin() + static_cast<ptrdiff_t>(held)));
+  }
+
+  AVIFile empty;
+  empty.streams = {AVIStream{"vids"_tag, 0, 1, 25, 0, test::VideoFormat(8, 4, 8, 0x01000000, {0, 0xFFFFFF})}};
+  for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
+    empty.index = index;
+    const Imported imported(empty.Build());
+    EXPECT_EQ(imported.status, ResultOK);
+    EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+  }
+}
+
 // A clip cut short in its index, as an interrupted download leaves it, still holds its whole movie list:
 // a scan finds every frame there, at the times of the whole clip.
 TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
