@@ -55,7 +55,10 @@ ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, ui
     if (!complete) result_flags |= kImportNeedsIdles;
     return ResultOK;
   }
-  if (AVIFindWholeIndex(globals) == ResultOK) return AVIReadIdx1(globals);
+  AVIIndexExtent index;
+  if (AVIFindIndex(globals, index) == ResultOK && AVIIndexServes(globals, index)) {
+    return AVIAddIndexedChunks(globals, index);
+  }
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }

@@ -83,12 +83,12 @@ void MakePlaceholder(EatAVIGlobals& globals) {
   globals.placeholder = track;
 }
 
-// For a codec whose frames do not tell key frames, the finished file's `idx1` does. Without a whole index
-// the walk has already found what a scan would.
+// For a codec whose frames do not tell key frames, the finished file's `idx1` does. Without an index that
+// tells the chunks, the walk has already found what a scan would.
 ResultCode RebuildVideoFromIndex(EatAVIGlobals& globals) {
   const Track video = globals.video_track;
-  if (!video || AVIFindWholeIndex(globals) != ResultOK) return ResultOK;
-  const Wide64 index = AVIGetPosition(globals);
+  AVIIndexExtent index;
+  if (!video || AVIFindIndex(globals, index) != ResultOK || !AVIIndexServes(globals, index)) return ResultOK;
   RemoveTrackSegment(video, 0, TrackDuration(video));
   const Media old = TrackMedia(video);
   const int32_t scale = MediaTimeScale(old);
@@ -99,8 +99,7 @@ ResultCode RebuildVideoFromIndex(EatAVIGlobals& globals) {
       CreateTrackMedia(video, kVideoMediaType, scale, globals.reference, globals.reference_type);
   if (!media) return ErrOutOfMemory;
   const Track sound = std::exchange(globals.sound_track, nullptr);  // Only the video is read again.
-  AVISetPosition(globals, index);
-  const ResultCode result = AVIReadIdx1(globals);
+  const ResultCode result = AVIAddIndexedChunks(globals, index);
   globals.sound_track = sound;
   if (result) return result;
   const TimeValue duration = MediaDuration(media);

@@ -9,6 +9,7 @@
 #include "host/data/references.h"
 #include "host/imaging/descriptions.h"
 #include "host/movies/movies.h"
+#include "host/imaging/decompression.h"
 #include "host/movies/video_stream.h"
 #include "host/system/ticks.h"
 #include "importers/avi/dv.h"
@@ -211,6 +212,75 @@ std::vector<Sample> WithoutSync(std::vector<Sample> samples) {
   return samples;
 }
 
+// An 8-bit run-length clip of 8 x 4 pixels in 30 chunks: key frames at chunks 0 and 15 that draw every row,
+// difference frames that each move to one pixel and change it, and empty chunks at 6 and 21 that lengthen
+// the frame before them. Runs are {count, index}; {0, 0} ends a line, {0, 1} the picture and {0, 2, right,
+// up} moves; the bottom line comes first.
+AVIFile RunLengthClip() {
+  std::vector<uint32_t> palette;
+  for (uint32_t entry = 0; entry < 16; ++entry) palette.push_back(entry * 0x0F0B07);
+  AVIFile file;
+  file.width = 8;
+  file.height = 4;
+  file.streams = {AVIStream{"vids"_tag, 0, 1, 25, 30, test::VideoFormat(8, 4, 8, 0x01000000, palette)}};
+  for (uint8_t chunk = 0; chunk < 30; ++chunk) {
+    if (chunk == 0 || chunk == 15) {
+      const auto first = static_cast<uint8_t>(chunk == 0 ? 1 : 5);
+      file.chunks.push_back({"00dc"_tag,
+                             {8, first, 0, 0, 8, uint8_t(first + 1), 0, 0, 8, uint8_t(first + 2), 0, 0, 8,
+                              uint8_t(first + 3), 0, 1}});
+    } else if (chunk == 6 || chunk == 21) {
+      file.chunks.push_back({"00dc"_tag, {}, false});
+    } else {
+      file.chunks.push_back({"00dc"_tag,
+                             {0, 2, uint8_t(chunk % 8), uint8_t(chunk % 4), 1, uint8_t(9 + chunk % 7), 0, 1},
+                             false});
+    }
+  }
+  return file;
+}
+
+// The numbers of the key frames among the samples.
+std::vector<int32_t> KeyFrames(Media video) {
+  std::vector<int32_t> keys;
+  const host::SampleTable& table = host::MediaSamples(video);
+  for (int32_t number = 1; number <= table.SampleCount(); ++number) {
+    if (table.Sample(number).IsSync()) keys.push_back(number);
+  }
+  return keys;
+}
+
+// The RGB bytes of each picture, decoding the samples in sequence.
+std::vector<Bytes> Pictures(Media video) {
+  std::vector<Bytes> pictures;
+  for (host::VideoStream stream(video); !stream.AtEnd();) {
+    if (stream.Next() != ResultOK) return {};
+    pictures.push_back(stream.Picture().ToRGB());
+  }
+  return pictures;
+}
+
+// What a seek to sample `number` draws: decoding starts afresh at the key frame at or before it. Empty when
+// there is none, or a frame does not decode.
+Bytes SeekPicture(Media video, int32_t number) {
+  const host::SampleTable& table = host::MediaSamples(video);
+  const int32_t key = table.SyncSampleAtOrBefore(number);
+  if (key == 0) return {};
+  const host::UniqueBlock<> block = host::BlockOf(table.Description(table.Sample(key).description));
+  const auto description = HandleOf<ImageDescRecord>(block.get());
+  const host::UniqueWorld world =
+      host::World::Make(static_cast<PixelFormat>((*description)->depth), host::PictureOf(description),
+                        host::DescriptionColors(description));
+  host::DecompressionSequence sequence(description, *world);
+  std::vector<uint8_t> frame;
+  for (int32_t drawn = key; drawn <= number; ++drawn) {
+    const host::SampleRun sample = table.Sample(drawn);
+    if (sample.bytes == 0) continue;
+    if (host::ReadSampleData(video, sample, frame) != ResultOK || sequence.Draw(frame) != ResultOK) return {};
+  }
+  return world->ToRGB();
+}
+
 TEST(AVIImporter, ImportsEverySampleClipAsExpected) {
   FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
   const nlohmann::json expected = SampleFacts(folder);
@@ -325,7 +395,7 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
     EXPECT_EQ(SamplesOf(started.imported.Video()), SamplesOf(Imported(bytes).Video()));
   }
 
-  // An index that arrives cut short leaves the frames as the walk found them, as a scan would.
+  // An index that arrives cut short tells the key frames of its whole entries, as in a full import.
   const Bytes whole = file.Build();
   const Bytes cut = Prefix(whole, FindChunk(whole, "idx1") + 8 + 2 * 16);
   const Arriving cut_progressive(cut);
@@ -912,10 +982,12 @@ TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
       ASSERT_EQ(cut.status, ResultOK);
       const std::vector<Sample> found = SamplesOf(cut.Video());
       if (facts[name].contains("frame_crc32")) {
-        // The index marked no key frame; the scan cannot tell them in this codec and takes every frame
-        // for one, as in a clip without an index.
+        // The index marks no key frame, and this codec's frames carry no mark. With no entry whole the scan
+        // takes every frame for a key frame, as in a clip without an index; past whole entries it takes
+        // none, as the entries do.
         EXPECT_EQ(WithoutSync(found), WithoutSync(samples));
-        EXPECT_EQ(host::MediaSamples(cut.Video()).SyncSampleCount(), ssize(samples));
+        EXPECT_EQ(host::MediaSamples(cut.Video()).SyncSampleCount(),
+                  size < index + 8 + 16 ? ssize(samples) : 0);
         EXPECT_EQ(FrameCRCs(cut.Video()), facts[name]["frame_crc32"].get<std::vector<std::string>>());
       } else {
         // Cinepak and Indeo frames carry their key mark, so the scan finds the key frames that the index
@@ -954,6 +1026,44 @@ TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
   ASSERT_EQ(odd.status, ResultOK);
   EXPECT_EQ(WithoutSync(SamplesOf(odd.Video())), WithoutSync(samples));
   EXPECT_EQ(FrameCRCs(odd.Video()), crcs);
+}
+
+// The whole entries of a cut index tell the key frames of their chunks; the frames after them, which only a
+// scan finds, are no key frames in a codec without a mark, so a seek starts from a true one.
+TEST(AVIImporter, KeepsTheKeyFramesOfTheWholeEntriesOfACutIndex) {
+  const AVIFile file = RunLengthClip();
+  const Bytes whole = file.Build();
+  const Imported uncut(whole);
+  ASSERT_EQ(uncut.status, ResultOK);
+  const std::vector<Sample> samples = SamplesOf(uncut.Video());
+  ASSERT_EQ(samples.size(), 28u);
+  EXPECT_EQ(KeyFrames(uncut.Video()), (std::vector<int32_t>{1, 15}));
+  const std::vector<Bytes> pictures = Pictures(uncut.Video());
+  ASSERT_EQ(pictures.size(), 28u);
+  std::vector<size_t> chunk_of_sample;  // The index entry of each sample.
+  for (size_t chunk = 0; chunk < file.chunks.size(); ++chunk) {
+    if (!file.chunks[chunk].data.empty()) chunk_of_sample.push_back(chunk);
+  }
+  const size_t index = FindChunk(whole, "idx1");
+  ASSERT_EQ(whole.size(), index + 8 + 30 * 16);
+  for (size_t size = index + 8; size < whole.size(); ++size) {
+    SCOPED_TRACE(size);
+    const Imported cut(Prefix(whole, size));
+    ASSERT_EQ(cut.status, ResultOK);
+    EXPECT_EQ(WithoutSync(SamplesOf(cut.Video())), WithoutSync(samples));
+    const size_t entries = (size - index - 8) / 16;
+    std::vector<int32_t> keys;  // With no entry whole, every frame, as in a clip without an index.
+    for (int32_t number = 1; number <= 28; ++number) {
+      if (entries == 0 || (samples[number - 1].sync && chunk_of_sample[number - 1] < entries)) {
+        keys.push_back(number);
+      }
+    }
+    EXPECT_EQ(KeyFrames(cut.Video()), keys);
+    if (entries == 0 || (size - index - 8) % 16 != 0) continue;
+    for (int32_t number = 1; number <= 28; ++number) {
+      EXPECT_EQ(SeekPicture(cut.Video(), number), pictures[number - 1]) << number;
+    }
+  }
 }
 
 // Without an index each codec's own mark tells its key frames; a codec without one has every frame for a
