@@ -186,6 +186,8 @@ void AVICleanup(EatAVIGlobals& globals) {
   FreeBlock(globals.reference);
   FreeBlock(globals.pending_frame.description);
   globals.pending_frame = {};
+  FreeBlock(globals.video_at_start.description);
+  globals.video_at_start = {};
   if (globals.movie) {
     RemovePlaceholderTrack(globals.movie, globals.placeholder);
     AVIDisposeEmptyTracks(globals, true);

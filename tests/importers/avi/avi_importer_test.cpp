@@ -7,9 +7,9 @@
 
 #include "host/data/arrival.h"
 #include "host/data/references.h"
+#include "host/imaging/decompression.h"
 #include "host/imaging/descriptions.h"
 #include "host/movies/movies.h"
-#include "host/imaging/decompression.h"
 #include "host/movies/video_stream.h"
 #include "host/system/ticks.h"
 #include "importers/avi/dv.h"
@@ -94,7 +94,6 @@ struct Imported {
   ResultCode status;
 };
 
-// A file in memory imported as it arrives: half of it at first, then a few more bytes each idle pass.
 // A file of which the first `available` bytes have arrived, given to an importer that may take idle calls.
 struct PartlyArrived {
   PartlyArrived(const Bytes& file, uint64_t available) : block(host::BlockOf(file)), arrival(block.get()) {
@@ -114,11 +113,14 @@ struct PartlyArrived {
   ResultCode status = ResultOK;
 };
 
+// A file in memory imported as it arrives: `start` bytes of it at first (half when not given), then a few
+// more each idle pass.
 struct Arriving {
-  explicit Arriving(const Bytes& file) : block(host::BlockOf(file)), arrival(block.get()) {
+  explicit Arriving(const Bytes& file, std::optional<uint64_t> start = {})
+      : block(host::BlockOf(file)), arrival(block.get()) {
     test::StartHost();
     importer = test::Open(kMovieImporterType, kImporter);
-    arrival.available = file.size() / 2;
+    arrival.available = start.value_or(file.size() / 2);
     host::ObserveMovieActions(movie.get(), [&](uint32_t code) { actions.push_back(code); });
     status = Call(importer.get(), kImportFromReference, reference.get(), kBlockReferenceType, movie.get(),
                   nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results);
@@ -260,6 +262,17 @@ std::vector<Bytes> Pictures(Media video) {
   return pictures;
 }
 
+// The description of each sample.
+std::vector<Bytes> SampleDescriptions(Media media) {
+  std::vector<Bytes> descriptions;
+  const host::SampleTable& table = host::MediaSamples(media);
+  for (int32_t number = 1; number <= table.SampleCount(); ++number) {
+    const std::span<const uint8_t> description = table.Description(table.Sample(number).description);
+    descriptions.emplace_back(description.begin(), description.end());
+  }
+  return descriptions;
+}
+
 // What a seek to sample `number` draws: decoding starts afresh at the key frame at or before it. Empty when
 // there is none, or a frame does not decode.
 Bytes SeekPicture(Media video, int32_t number) {
@@ -389,6 +402,12 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
     PartlyArrived started(bytes, FindChunk(bytes, "idx1"));
     ASSERT_EQ(started.status, ResultOK);
     EXPECT_EQ(started.results & kImportNeedsIdles, marked ? 0u : uint32_t{kImportNeedsIdles});
+    if (!marked) {  // An index of which one entry has arrived is not yet there.
+      started.arrival.available = FindChunk(bytes, "idx1") + 8 + 16;
+      ASSERT_EQ(started.Idle(), ResultOK);
+      EXPECT_EQ(started.results, 0u);
+      started.ticks.Advance(12);
+    }
     started.arrival.available = bytes.size();
     ASSERT_EQ(started.Idle(), ResultOK);
     EXPECT_EQ(started.results, uint32_t{kImportComplete});
@@ -402,6 +421,23 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   ASSERT_EQ(cut_progressive.status, ResultOK);
   EXPECT_EQ(WithoutSync(SamplesOf(cut_progressive.Video())), WithoutSync(indexed));
   EXPECT_EQ(SamplesOf(cut_progressive.Video()), SamplesOf(Imported(cut).Video()));
+
+  // A download that stalls after a whole index, before the 4096 bytes of a trailer, completes with the
+  // index's key frames.
+  Bytes trailed = RunLengthClip().Build();
+  const std::vector<Sample> clip = SamplesOf(Imported(trailed).Video());
+  ASSERT_EQ(KeyFrames(Imported(trailed).Video()), (std::vector<int32_t>{1, 15}));
+  const Bytes junk = ByteWriter().Tag("JUNK"_tag).Little32(4096).Zeros(4096);
+  trailed.insert(trailed.end(), junk.begin(), junk.end());
+  StoreLittle32(trailed.data() + 4, static_cast<uint32_t>(trailed.size() - 8));
+  PartlyArrived stalled(trailed, trailed.size() - 4096);
+  ASSERT_EQ(stalled.status, ResultOK);
+  for (int pass = 0; pass < 3 && !(stalled.results & kImportComplete); ++pass) {
+    ASSERT_EQ(stalled.Idle(), ResultOK);
+    stalled.ticks.Advance(12);
+  }
+  EXPECT_EQ(stalled.results, uint32_t{kImportComplete});
+  EXPECT_EQ(SamplesOf(stalled.imported.Video()), clip);
 }
 
 TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
@@ -661,8 +697,16 @@ TEST(AVIImporter, PaletteChangesReplaceOnlyTheEntriesTheyName) {
     // Frames of the size of uncompressed rows, which the first frame tells the descriptions of.
     file.chunks = {
         {"00dc"_tag, Filled(8, 0)}, {"00pc"_tag, change}, {"00dc"_tag, {}}, {"00dc"_tag, Filled(8, 0)}};
-    const Imported imported(file.Build());
+    const Bytes bytes = file.Build();
+    const Imported imported(bytes);
     ASSERT_EQ(imported.status, ResultOK);
+    // Arriving from its movie list on, the clip gives each frame the description that the whole clip does.
+    const Arriving progressive(bytes, FindChunk(bytes, "movi") + 4);
+    ASSERT_EQ(progressive.status, ResultOK);
+    EXPECT_GT(progressive.passes, 1);
+    EXPECT_TRUE(progressive.results & kImportComplete);
+    EXPECT_EQ(SamplesOf(progressive.Video()), SamplesOf(imported.Video()));
+    EXPECT_EQ(SampleDescriptions(progressive.Video()), SampleDescriptions(imported.Video()));
     const host::SampleTable& samples = host::MediaSamples(imported.Video());
     ASSERT_EQ(samples.SampleCount(), 2);
     ASSERT_EQ(samples.DescriptionCount(), 2);
