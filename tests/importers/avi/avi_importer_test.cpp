@@ -1204,7 +1204,7 @@ TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
 
 TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
   const Bytes file = Interleaved(AVIFile::kIdx1).Build();
-  // Cut inside its index, the file is scanned instead.
+  // Cut inside its index, the file gives the chunks of its whole entry, and a scan the rest.
   const Bytes cut = Prefix(file, FindChunk(file, "idx1") + 8 + 16 + 3);
   AVIFile unmarked = Interleaved(AVIFile::kIdx1);
   unmarked.streams[0].format = test::VideoFormat(16, 16, 24, "zzzz"_tag);
@@ -1238,8 +1238,20 @@ TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
               }),
               "");
   }
-  // A progressive import whose index arrives cut short.
+  // A progressive import whose index arrives cut short, one that keeps the description as it was for the
+  // rebuild from its index, and a file cut before its first frame.
   EXPECT_EQ(test::CheckMemoryDiscipline([&] { return Arriving(unmarked_cut).status; }), "");
+  EXPECT_EQ(test::CheckMemoryDiscipline(
+                [&] { return Arriving(palette_file, FindChunk(palette_file, "movi") + 4).status; }),
+            "");
+  const Bytes before_first_frame = Prefix(file, FindChunk(file, "movi") + 4 + 8);
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+              const Imported imported(before_first_frame);
+              if (imported.status != ErrEndOfFile) return imported.status;
+              EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+              return ResultOK;
+            }),
+            "");
 }
 
 // The sound decompressor of a Layer III stream tells the packets; memory that runs short there is
