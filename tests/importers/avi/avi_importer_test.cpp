@@ -982,6 +982,10 @@ TEST(AVIImporter, FailsForACutClipThatHoldsNoWholeFrame) {
     EXPECT_EQ(cut.status, ErrEndOfFile) << size;
     EXPECT_TRUE(host::MovieTracks(cut.movie.get()).empty()) << size;
   }
+  // A RIFF size mended to the cut still leaves the movie list running past the end.
+  Bytes mended = Prefix(whole, first_end - 1);
+  StoreLittle32(mended.data() + 4, static_cast<uint32_t>(mended.size() - 8));
+  EXPECT_EQ(Imported(mended).status, ErrEndOfFile);
   for (size_t size = first_end; size < FindChunk(whole, "idx1"); size += 97) {
     SCOPED_TRACE(size);
     const Imported cut(Prefix(whole, size));
