@@ -238,8 +238,8 @@ ResultCode AVIFindIndex(EatAVIGlobals& globals, AVIIndexExtent& index) {
   // The read takes whole entries, a last one that the size leaves short included; a size that reads as
   // negative takes none.
   constexpr auto kEntryBytes = static_cast<int64_t>(sizeof(IndexEntry));
-  const int64_t entries = std::max<int64_t>(static_cast<int32_t>(size), 0);
-  const int64_t read = (entries + kEntryBytes - 1) / kEntryBytes;
+  const int64_t bytes = std::max<int64_t>(static_cast<int32_t>(size), 0);
+  const int64_t read = (bytes + kEntryBytes - 1) / kEntryBytes;
   const Wide64 first_entry = index.position + kChunkHeaderBytes;
   index.end = first_entry + read * kEntryBytes;
   index.whole_entries = std::clamp<int64_t>((globals.file_size - first_entry) / kEntryBytes, 0, read);
@@ -258,8 +258,7 @@ ResultCode TakeIndexEntries(EatAVIGlobals& globals, int64_t count, Wide64& named
   FourCharTag id = 0;
   if (const ResultCode error = AVIReadFourCC(globals, id)) return error;
   if (id != kIndexId) return ErrBadParameter;
-  uint32_t size = 0;
-  if (const ResultCode error = AVIReadLong(globals, size)) return error;
+  AVISkip(globals, sizeof(uint32_t));  // The size, which `count` has taken into account.
   for (int64_t taken = 0; taken < count; ++taken) {
     IndexEntry entry = {};
     if (const ResultCode error = AVIReadRecord(globals, entry)) return error;
@@ -369,9 +368,10 @@ ResultCode AVIReadChunkHeader(EatAVIGlobals& globals, AVIChunkRecord& chunk) {
 
 namespace {
 
-// Takes the chunks of the list that begin at `from` or later. Past the entries of a cut index, the frames of
-// a codec without a key-frame mark are not key frames: the index marked the key frames that there were, and
-// a seek must not start from a difference frame.
+// Takes the chunks of the list that begin at `from` or later; `from` is 0 for a scan of the whole list, else
+// the end of what a cut index names. Past its entries, the frames of a codec without a key-frame mark are not
+// key frames: the index marked the key frames that there were, and a seek must not start from a difference
+// frame.
 ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth, Wide64 from) {
   uint32_t size = 0;
   if (const ResultCode error = AVIReadMoviHeader(globals, list, size)) return error;
