@@ -77,6 +77,34 @@ TEST_F(AVICommands, ExportDrawsEachFrameAndWritesTheSoundAsItIs) {
   EXPECT_EQ(LoadLittle16(wav.data() + 34), 8u);  // Bits of a sample.
 }
 
+// A clip cut between its header list and the end of its first frame holds nothing to describe or export:
+// both commands say so in one line and fail. Cut after that frame, it still exports the frame.
+TEST_F(AVICommands, SayThatAClipCutBeforeItsFirstFrameEndsTooSoon) {
+  const Bytes whole = Clip().Build();
+  const std::string_view text(reinterpret_cast<const char*>(whole.data()), whole.size());
+  const size_t header_end = 12 + 8 + LoadLittle32(whole.data() + 16);
+  const size_t first_end = text.find("movi") + 4 + 8 + 8;  // The first frame's 8 bytes.
+  const std::string cut = (folder / "cut.avi").string();
+  for (const size_t size : {header_end, text.find("movi") + 4, first_end - 1}) {
+    test::WriteFile(cut, Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size)));
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"info", cut}, {"export", cut, "-o", (folder / "out").string()}}) {
+      const Outcome outcome = RunCommand(command);
+      EXPECT_EQ(outcome.status, kExitFailure) << size << " " << command[0];
+      EXPECT_EQ(outcome.errors, "ferrolink: " + cut + ": unexpected end of file (ErrEndOfFile, -39)\n")
+          << size << " " << command[0];
+      EXPECT_EQ(outcome.out, "") << size << " " << command[0];
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+
+  test::WriteFile(cut, Bytes(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(first_end)));
+  const Outcome exported = RunCommand({"export", cut, "-o", (folder / "out").string()});
+  ASSERT_EQ(exported.status, kExitSuccess) << exported.errors;
+  EXPECT_TRUE(std::filesystem::exists(folder / "out/00001.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "out/00002.png"));
+}
+
 // A folder that a longer export filled holds, after --force, this export's pictures and whatever else it
 // held.
 TEST_F(AVICommands, ForceRemovesThePicturesOfALongerExport) {

@@ -17,6 +17,13 @@ struct PendingFrame {
   ImageDescHandle description;
 };
 
+// The video description and its checks as the header list made them.
+struct VideoAtStart {
+  ImageDescHandle description;  // Owned.
+  bool field_check_pending;
+  bool uncompressed_check_pending;
+};
+
 // Zero-filled at open. The storage owns the data handler, the descriptions, the reference copy, the OpenDML
 // pairs and the placeholder track; the movie and the tracks made in it are the host's.
 struct EatAVIGlobals {
@@ -57,6 +64,7 @@ struct EatAVIGlobals {
   Wide64 riff_start;
   uint32_t riff_size;
   Track placeholder;
+  VideoAtStart video_at_start;  // Kept while the walk changes the description, for the rebuild from `idx1`.
   uint32_t start_tick;
   TimeValue loaded_at_start;
   bool key_frames_unmarked;  // The video codec's frames carry no key-frame mark to sniff.

@@ -55,11 +55,24 @@ ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, ui
     if (!complete) result_flags |= kImportNeedsIdles;
     return ResultOK;
   }
-  if (AVIFindWholeIndex(globals) == ResultOK) return AVIReadIdx1(globals);
+  AVIIndexExtent index;
+  if (AVIFindIndex(globals, index) == ResultOK && AVIIndexServes(globals, index)) {
+    return AVIAddIndexedChunks(globals, index);
+  }
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }
   return AVIScanMovi(globals, AVIGetPosition(globals));
+}
+
+// A file whose RIFF data or movie list claims more than the file holds has been cut short, as a download
+// that stopped leaves it.
+bool IsCutShort(EatAVIGlobals& globals, Wide64 movie_list) {
+  AVISetPosition(globals, movie_list + sizeof(FourCharTag));
+  uint32_t list_size = 0;
+  const bool list_read = AVIReadLong(globals, list_size) == ResultOK;
+  return Wide64{kChunkHeaderBytes} + globals.riff_size > globals.file_size ||
+         (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size);
 }
 
 void PlaceWholeMedia(Track track) {
@@ -105,9 +118,15 @@ ResultCode Import(EatAVIGlobals& globals, const ImportRequest& request, uint32_t
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }
-  globals.movie_list_base = AVIGetPosition(globals) + kChunkHeaderBytes;
+  const Wide64 movie_list = AVIGetPosition(globals);
+  globals.movie_list_base = movie_list + kChunkHeaderBytes;
   if (const ResultCode error = BuildSamples(globals, request, result_flags)) return error;
   if (result_flags & kImportNeedsIdles) return ResultOK;
+  // Streams that hold only empty media make no track; a cut file that holds no sample has lost its data.
+  if (AVIMediaDurationOf(globals.video_track) == 0 && AVIMediaDurationOf(globals.sound_track) == 0 &&
+      IsCutShort(globals, movie_list)) {
+    return ErrEndOfFile;
+  }
   return Finish(globals, request);
 }
 
@@ -167,6 +186,8 @@ void AVICleanup(EatAVIGlobals& globals) {
   FreeBlock(globals.reference);
   FreeBlock(globals.pending_frame.description);
   globals.pending_frame = {};
+  FreeBlock(globals.video_at_start.description);
+  globals.video_at_start = {};
   if (globals.movie) {
     RemovePlaceholderTrack(globals.movie, globals.placeholder);
     AVIDisposeEmptyTracks(globals, true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/guards.h"
 #include "frame/movie_import.h"
 #include "importers/avi/headers.h"
 #include "importers/avi/import.h"
@@ -83,28 +84,52 @@ void MakePlaceholder(EatAVIGlobals& globals) {
   globals.placeholder = track;
 }
 
-// For a codec whose frames do not tell key frames, the finished file's `idx1` does. Without a whole index
-// the walk has already found what a scan would.
+// Whether the movie list's index has arrived whole, so that key frames that only the index tells are known.
+bool IndexHasArrived(EatAVIGlobals& globals) {
+  AVIIndexExtent index;
+  return AVIFindIndex(globals, index) == ResultOK && index.end <= globals.available_size;
+}
+
+// For a codec whose frames do not tell key frames, the finished file's `idx1` does. The index is read as a
+// full import reads it, from the video description as the header list made it, so that each frame takes the
+// colours of the palette changes before it. Without an index that tells the chunks, the walk has already
+// found what a scan would.
 ResultCode RebuildVideoFromIndex(EatAVIGlobals& globals) {
   const Track video = globals.video_track;
-  if (!video || AVIFindWholeIndex(globals) != ResultOK) return ResultOK;
-  const Wide64 index = AVIGetPosition(globals);
+  AVIIndexExtent index;
+  if (!video || !globals.video_at_start.description || AVIFindIndex(globals, index) != ResultOK ||
+      !AVIIndexServes(globals, index)) {
+    return ResultOK;
+  }
   RemoveTrackSegment(video, 0, TrackDuration(video));
   const Media old = TrackMedia(video);
   const int32_t scale = MediaTimeScale(old);
   DestroyTrackMedia(old);
+  FreeBlock(globals.video_description);
+  globals.video_description = std::exchange(globals.video_at_start.description, nullptr);
+  globals.field_check_pending = globals.video_at_start.field_check_pending;
+  globals.uncompressed_check_pending = globals.video_at_start.uncompressed_check_pending;
   std::fill(std::begin((*globals.video_description)->reserved),
             std::end((*globals.video_description)->reserved), 0);
   const Media media =
       CreateTrackMedia(video, kVideoMediaType, scale, globals.reference, globals.reference_type);
   if (!media) return ErrOutOfMemory;
   const Track sound = std::exchange(globals.sound_track, nullptr);  // Only the video is read again.
-  AVISetPosition(globals, index);
-  const ResultCode result = AVIReadIdx1(globals);
+  const ResultCode result = AVIAddIndexedChunks(globals, index);
   globals.sound_track = sound;
   if (result) return result;
   const TimeValue duration = MediaDuration(media);
   return duration ? PlaceMediaInTrack(video, 0, 0, duration, kNormalRate) : ResultOK;
+}
+
+// Keeps the video description and its pending checks as the header list made them, for the rebuild.
+ResultCode KeepVideoAtStart(EatAVIGlobals& globals) {
+  if (!globals.video_description) return ResultOK;
+  Handle copy = AnyHandle(globals.video_description);
+  if (const ResultCode error = DuplicateMovableBlock(&copy)) return error;
+  globals.video_at_start = {HandleOf<ImageDescRecord>(copy), globals.field_check_pending,
+                            globals.uncompressed_check_pending};
+  return ResultOK;
 }
 
 }  // namespace
@@ -120,6 +145,7 @@ ResultCode AVIStartProgressiveImport(EatAVIGlobals& globals, bool& complete) {
   globals.walk_position = list + kListHeaderBytes;
   globals.movie_list_end = list + kChunkHeaderBytes + size;
   globals.next_idle_tick = 0;
+  if (const ResultCode error = KeepVideoAtStart(globals)) return error;
 
   bool done = false;
   if (const ResultCode error = AVIIdleWalk(globals, globals.available_size, 0, done)) return error;
@@ -163,8 +189,10 @@ ResultCode AVIIdle(EatAVIGlobals& globals, uint32_t& result_flags) {
     if (!result && walked && !globals.movie_list_walked) result = AVIEndChunks(globals);
     globals.movie_list_walked = walked;
     changed = AVIPlaceNewMediaTime(globals, video_before, sound_before);
-    // Key frames that only the index tells wait for the index, which follows the movie list.
-    done = walked && !(globals.key_frames_unmarked && globals.available_size < globals.file_size);
+    // Key frames that only the index tells wait for the index, which follows the movie list, or for the
+    // end of the file, when there is none.
+    done = walked && (!globals.key_frames_unmarked || globals.available_size >= globals.file_size ||
+                      IndexHasArrived(globals));
   }
   if (!result && done && globals.key_frames_unmarked) result = RebuildVideoFromIndex(globals);
   if (!result && done) AVIReadInfoList(globals, globals.riff_start, globals.riff_size);

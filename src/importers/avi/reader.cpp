@@ -52,7 +52,11 @@ ResultCode AVIFindChunk(EatAVIGlobals& globals, Wide64 start, uint32_t length, F
     AVISetPosition(globals, position);
     FourCharTag found = 0;
     uint32_t size = 0;
-    if (ReadChunkHeader(globals, found, size)) return ErrBadParameter;
+    // A file that ends before the chunk was cut short; anything else that keeps the chunk unread means
+    // there is none.
+    if (const ResultCode error = ReadChunkHeader(globals, found, size)) {
+      return error == ErrEndOfFile ? ErrEndOfFile : ErrBadParameter;
+    }
     if (found == id) {
       AVISetPosition(globals, position);
       return ResultOK;

@@ -224,43 +224,72 @@ ResultCode AVIEndChunks(EatAVIGlobals& globals) {
   return AddChunk(globals, frame, count, colours ? colours.Get() : globals.video_description);
 }
 
-ResultCode AVIFindWholeIndex(EatAVIGlobals& globals) {
+ResultCode AVIFindIndex(EatAVIGlobals& globals, AVIIndexExtent& index) {
+  index = {};
   if (const ResultCode error = AVIFindChunk(globals, globals.riff_start, globals.riff_size, kIndexId)) {
     return error;
   }
-  const Wide64 index = AVIGetPosition(globals);
+  index.position = AVIGetPosition(globals);
   AVISkip(globals, sizeof(FourCharTag));
   uint32_t size = 0;
   const ResultCode result = AVIReadLong(globals, size);
-  AVISetPosition(globals, index);
+  AVISetPosition(globals, index.position);
   if (result) return result;
-  // The read takes whole entries, a last one that the size leaves short included.
-  const Wide64 read = (Wide64{size} + Wide64{sizeof(IndexEntry)} - 1) / Wide64{sizeof(IndexEntry)} *
-                      Wide64{sizeof(IndexEntry)};
-  return index + kChunkHeaderBytes + read > globals.file_size ? ErrEndOfFile : ResultOK;
+  // The read takes whole entries, a last one that the size leaves short included; a size that reads as
+  // negative takes none.
+  constexpr auto kEntryBytes = static_cast<int64_t>(sizeof(IndexEntry));
+  const int64_t bytes = std::max<int64_t>(static_cast<int32_t>(size), 0);
+  const int64_t read = (bytes + kEntryBytes - 1) / kEntryBytes;
+  const Wide64 first_entry = index.position + kChunkHeaderBytes;
+  index.end = first_entry + read * kEntryBytes;
+  index.whole_entries = std::clamp<int64_t>((globals.file_size - first_entry) / kEntryBytes, 0, read);
+  return ResultOK;
 }
 
-ResultCode AVIReadIdx1(EatAVIGlobals& globals) {
+bool AVIIndexServes(const EatAVIGlobals& globals, const AVIIndexExtent& index) {
+  return index.end <= globals.file_size || index.whole_entries > 0;
+}
+
+namespace {
+
+// Takes the first `count` entries of the `idx1` chunk at the read position, and gives the end of the last
+// chunk that they name.
+ResultCode TakeIndexEntries(EatAVIGlobals& globals, int64_t count, Wide64& named_end) {
   FourCharTag id = 0;
   if (const ResultCode error = AVIReadFourCC(globals, id)) return error;
   if (id != kIndexId) return ErrBadParameter;
-  uint32_t size = 0;
-  if (const ResultCode error = AVIReadLong(globals, size)) return error;
-  const auto signed_size = static_cast<int32_t>(size);
-  bool first = true;
-  for (int64_t remaining = signed_size; remaining > 0; remaining -= sizeof(IndexEntry)) {
+  AVISkip(globals, sizeof(uint32_t));  // The size, which `count` has taken into account.
+  for (int64_t taken = 0; taken < count; ++taken) {
     IndexEntry entry = {};
     if (const ResultCode error = AVIReadRecord(globals, entry)) return error;
     AVIChunkRecord chunk = {Swap32(entry.id), entry.flags, Wide64{entry.offset}, entry.size};
     // Offsets below the movie list cannot be absolute.
-    if (!globals.index_offsets_relative && first && chunk.position < globals.movie_list_base) {
+    if (!globals.index_offsets_relative && taken == 0 && chunk.position < globals.movie_list_base) {
       globals.index_offsets_relative = true;
     }
     if (globals.index_offsets_relative) chunk.position += globals.movie_list_base;
-    first = false;
+    named_end = std::max(named_end, chunk.position + kChunkHeaderBytes + EvenSize(chunk.size));
     const Wide64 next = AVIGetPosition(globals);
     if (const ResultCode error = AVITakeChunk(globals, chunk)) return error;
     AVISetPosition(globals, next);
+  }
+  return ResultOK;
+}
+
+ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth, Wide64 from);
+
+}  // namespace
+
+ResultCode AVIAddIndexedChunks(EatAVIGlobals& globals, const AVIIndexExtent& index) {
+  AVISetPosition(globals, index.position);
+  Wide64 named_end = 0;
+  if (const ResultCode error = TakeIndexEntries(globals, index.whole_entries, named_end)) return error;
+  if (index.end > globals.file_size) {
+    // The entries that the cut left out name chunks after those of the whole ones.
+    if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
+      return error;
+    }
+    if (const ResultCode error = ScanList(globals, AVIGetPosition(globals), 0, named_end)) return error;
   }
   return AVIEndChunks(globals);
 }
@@ -339,7 +368,11 @@ ResultCode AVIReadChunkHeader(EatAVIGlobals& globals, AVIChunkRecord& chunk) {
 
 namespace {
 
-ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth) {
+// Takes the chunks of the list that begin at `from` or later; `from` is 0 for a scan of the whole list, else
+// the end of what a cut index names. Past its entries, the frames of a codec without a key-frame mark are not
+// key frames: the index marked the key frames that there were, and a seek must not start from a difference
+// frame.
+ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth, Wide64 from) {
   uint32_t size = 0;
   if (const ResultCode error = AVIReadMoviHeader(globals, list, size)) return error;
   int64_t remaining = size;
@@ -350,9 +383,10 @@ ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth) {
     if (const ResultCode error = AVIReadChunkHeader(globals, chunk)) return error;
     if (chunk.id == kListId) {
       if (depth >= kMaxListNesting) return ErrBadParameter;
-      if (const ResultCode error = ScanList(globals, chunk.position, depth + 1)) return error;
-    } else if (const ResultCode error = AVITakeChunk(globals, chunk)) {
-      return error;
+      if (const ResultCode error = ScanList(globals, chunk.position, depth + 1, from)) return error;
+    } else if (chunk.position >= from) {
+      if (from > 0 && globals.key_frames_unmarked && IsVideoChunk(globals, chunk.id)) chunk.flags = 0;
+      if (const ResultCode error = AVITakeChunk(globals, chunk)) return error;
     }
     const int64_t step = kChunkHeaderBytes + int64_t{EvenSize(chunk.size)};
     remaining -= step;
@@ -364,7 +398,7 @@ ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth) {
 }  // namespace
 
 ResultCode AVIScanMovi(EatAVIGlobals& globals, Wide64 list) {
-  if (const ResultCode error = ScanList(globals, list, 0)) return error;
+  if (const ResultCode error = ScanList(globals, list, 0, 0)) return error;
   return AVIEndChunks(globals);
 }
 

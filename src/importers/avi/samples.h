@@ -22,14 +22,22 @@ ResultCode AVIAddChunkSamples(EatAVIGlobals& globals, const AVIChunkRecord& chun
 ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk);
 ResultCode AVIEndChunks(EatAVIGlobals& globals);
 
-// Leaves the read position at the `idx1` chunk of the RIFF data, when the file holds every entry that a read
-// of that chunk takes. An index that the end of the file cuts short answers `ErrEndOfFile`: the entries it
-// still holds would leave out every chunk after them, while a scan of the movie list finds each chunk that
-// the file holds whole.
-ResultCode AVIFindWholeIndex(EatAVIGlobals& globals);
+// Where the `idx1` chunk of the RIFF data lies, and how much of it the file holds.
+struct AVIIndexExtent {
+  Wide64 position;        // Of its id.
+  Wide64 end;             // Of the entries that a read takes, a last one that the size leaves short included.
+  int64_t whole_entries;  // Of those, the ones that the file holds.
+};
 
-// Reads the `idx1` chunk at the read position.
-ResultCode AVIReadIdx1(EatAVIGlobals& globals);
+// `ErrBadParameter` when the RIFF data hold no `idx1` chunk.
+ResultCode AVIFindIndex(EatAVIGlobals& globals, AVIIndexExtent& index);
+
+// Whether the index tells the chunks: it is whole, or the end of the file cuts it short after an entry.
+bool AVIIndexServes(const EatAVIGlobals& globals, const AVIIndexExtent& index);
+
+// Takes the chunks that the index's whole entries name, with their key-frame flags. When the end of the file
+// cuts the index short, the chunks of the movie list after those are found by a scan.
+ResultCode AVIAddIndexedChunks(EatAVIGlobals& globals, const AVIIndexExtent& index);
 
 // Adds the OpenDML pairs of the sound stream, then those of the video stream.
 ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& globals);

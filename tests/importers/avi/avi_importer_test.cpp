@@ -7,6 +7,7 @@
 
 #include "host/data/arrival.h"
 #include "host/data/references.h"
+#include "host/imaging/decompression.h"
 #include "host/imaging/descriptions.h"
 #include "host/movies/movies.h"
 #include "host/movies/video_stream.h"
@@ -93,7 +94,6 @@ struct Imported {
   ResultCode status;
 };
 
-// A file in memory imported as it arrives: half of it at first, then a few more bytes each idle pass.
 // A file of which the first `available` bytes have arrived, given to an importer that may take idle calls.
 struct PartlyArrived {
   PartlyArrived(const Bytes& file, uint64_t available) : block(host::BlockOf(file)), arrival(block.get()) {
@@ -113,11 +113,14 @@ struct PartlyArrived {
   ResultCode status = ResultOK;
 };
 
+// A file in memory imported as it arrives: `start` bytes of it at first (half when not given), then a few
+// more each idle pass.
 struct Arriving {
-  explicit Arriving(const Bytes& file) : block(host::BlockOf(file)), arrival(block.get()) {
+  explicit Arriving(const Bytes& file, std::optional<uint64_t> start = {})
+      : block(host::BlockOf(file)), arrival(block.get()) {
     test::StartHost();
     importer = test::Open(kMovieImporterType, kImporter);
-    arrival.available = file.size() / 2;
+    arrival.available = start.value_or(file.size() / 2);
     host::ObserveMovieActions(movie.get(), [&](uint32_t code) { actions.push_back(code); });
     status = Call(importer.get(), kImportFromReference, reference.get(), kBlockReferenceType, movie.get(),
                   nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results);
@@ -209,6 +212,86 @@ size_t FindChunk(const Bytes& file, const char* id) {
 std::vector<Sample> WithoutSync(std::vector<Sample> samples) {
   for (Sample& sample : samples) sample.sync = false;
   return samples;
+}
+
+// An 8-bit run-length clip of 8 x 4 pixels in 30 chunks: key frames at chunks 0 and 15 that draw every row,
+// difference frames that each move to one pixel and change it, and empty chunks at 6 and 21 that lengthen
+// the frame before them. Runs are {count, index}; {0, 0} ends a line, {0, 1} the picture and {0, 2, right,
+// up} moves; the bottom line comes first.
+AVIFile RunLengthClip() {
+  std::vector<uint32_t> palette;
+  for (uint32_t entry = 0; entry < 16; ++entry) palette.push_back(entry * 0x0F0B07);
+  AVIFile file;
+  file.width = 8;
+  file.height = 4;
+  file.streams = {AVIStream{"vids"_tag, 0, 1, 25, 30, test::VideoFormat(8, 4, 8, 0x01000000, palette)}};
+  for (uint8_t chunk = 0; chunk < 30; ++chunk) {
+    if (chunk == 0 || chunk == 15) {
+      const auto first = static_cast<uint8_t>(chunk == 0 ? 1 : 5);
+      file.chunks.push_back({"00dc"_tag,
+                             {8, first, 0, 0, 8, uint8_t(first + 1), 0, 0, 8, uint8_t(first + 2), 0, 0, 8,
+                              uint8_t(first + 3), 0, 1}});
+    } else if (chunk == 6 || chunk == 21) {
+      file.chunks.push_back({"00dc"_tag, {}, false});
+    } else {
+      file.chunks.push_back({"00dc"_tag,
+                             {0, 2, uint8_t(chunk % 8), uint8_t(chunk % 4), 1, uint8_t(9 + chunk % 7), 0, 1},
+                             false});
+    }
+  }
+  return file;
+}
+
+// The numbers of the key frames among the samples.
+std::vector<int32_t> KeyFrames(Media video) {
+  std::vector<int32_t> keys;
+  const host::SampleTable& table = host::MediaSamples(video);
+  for (int32_t number = 1; number <= table.SampleCount(); ++number) {
+    if (table.Sample(number).IsSync()) keys.push_back(number);
+  }
+  return keys;
+}
+
+// The RGB bytes of each picture, decoding the samples in sequence.
+std::vector<Bytes> Pictures(Media video) {
+  std::vector<Bytes> pictures;
+  for (host::VideoStream stream(video); !stream.AtEnd();) {
+    if (stream.Next() != ResultOK) return {};
+    pictures.push_back(stream.Picture().ToRGB());
+  }
+  return pictures;
+}
+
+// The description of each sample.
+std::vector<Bytes> SampleDescriptions(Media media) {
+  std::vector<Bytes> descriptions;
+  const host::SampleTable& table = host::MediaSamples(media);
+  for (int32_t number = 1; number <= table.SampleCount(); ++number) {
+    const std::span<const uint8_t> description = table.Description(table.Sample(number).description);
+    descriptions.emplace_back(description.begin(), description.end());
+  }
+  return descriptions;
+}
+
+// What a seek to sample `number` draws: decoding starts afresh at the key frame at or before it. Empty when
+// there is none, or a frame does not decode.
+Bytes SeekPicture(Media video, int32_t number) {
+  const host::SampleTable& table = host::MediaSamples(video);
+  const int32_t key = table.SyncSampleAtOrBefore(number);
+  if (key == 0) return {};
+  const host::UniqueBlock<> block = host::BlockOf(table.Description(table.Sample(key).description));
+  const auto description = HandleOf<ImageDescRecord>(block.get());
+  const host::UniqueWorld world =
+      host::World::Make(static_cast<PixelFormat>((*description)->depth), host::PictureOf(description),
+                        host::DescriptionColors(description));
+  host::DecompressionSequence sequence(description, *world);
+  std::vector<uint8_t> frame;
+  for (int32_t drawn = key; drawn <= number; ++drawn) {
+    const host::SampleRun sample = table.Sample(drawn);
+    if (sample.bytes == 0) continue;
+    if (host::ReadSampleData(video, sample, frame) != ResultOK || sequence.Draw(frame) != ResultOK) return {};
+  }
+  return world->ToRGB();
 }
 
 TEST(AVIImporter, ImportsEverySampleClipAsExpected) {
@@ -319,19 +402,42 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
     PartlyArrived started(bytes, FindChunk(bytes, "idx1"));
     ASSERT_EQ(started.status, ResultOK);
     EXPECT_EQ(started.results & kImportNeedsIdles, marked ? 0u : uint32_t{kImportNeedsIdles});
+    if (!marked) {  // An index of which one entry has arrived is not yet there.
+      started.arrival.available = FindChunk(bytes, "idx1") + 8 + 16;
+      ASSERT_EQ(started.Idle(), ResultOK);
+      EXPECT_EQ(started.results, 0u);
+      started.ticks.Advance(12);
+    }
     started.arrival.available = bytes.size();
     ASSERT_EQ(started.Idle(), ResultOK);
     EXPECT_EQ(started.results, uint32_t{kImportComplete});
     EXPECT_EQ(SamplesOf(started.imported.Video()), SamplesOf(Imported(bytes).Video()));
   }
 
-  // An index that arrives cut short leaves the frames as the walk found them, as a scan would.
+  // An index that arrives cut short tells the key frames of its whole entries, as in a full import.
   const Bytes whole = file.Build();
   const Bytes cut = Prefix(whole, FindChunk(whole, "idx1") + 8 + 2 * 16);
   const Arriving cut_progressive(cut);
   ASSERT_EQ(cut_progressive.status, ResultOK);
   EXPECT_EQ(WithoutSync(SamplesOf(cut_progressive.Video())), WithoutSync(indexed));
   EXPECT_EQ(SamplesOf(cut_progressive.Video()), SamplesOf(Imported(cut).Video()));
+
+  // A download that stalls after a whole index, before the 4096 bytes of a trailer, completes with the
+  // index's key frames.
+  Bytes trailed = RunLengthClip().Build();
+  const std::vector<Sample> clip = SamplesOf(Imported(trailed).Video());
+  ASSERT_EQ(KeyFrames(Imported(trailed).Video()), (std::vector<int32_t>{1, 15}));
+  const Bytes junk = ByteWriter().Tag("JUNK"_tag).Little32(4096).Zeros(4096);
+  trailed.insert(trailed.end(), junk.begin(), junk.end());
+  StoreLittle32(trailed.data() + 4, static_cast<uint32_t>(trailed.size() - 8));
+  PartlyArrived stalled(trailed, trailed.size() - 4096);
+  ASSERT_EQ(stalled.status, ResultOK);
+  for (int pass = 0; pass < 3 && !(stalled.results & kImportComplete); ++pass) {
+    ASSERT_EQ(stalled.Idle(), ResultOK);
+    stalled.ticks.Advance(12);
+  }
+  EXPECT_EQ(stalled.results, uint32_t{kImportComplete});
+  EXPECT_EQ(SamplesOf(stalled.imported.Video()), clip);
 }
 
 TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
@@ -591,8 +697,16 @@ TEST(AVIImporter, PaletteChangesReplaceOnlyTheEntriesTheyName) {
     // Frames of the size of uncompressed rows, which the first frame tells the descriptions of.
     file.chunks = {
         {"00dc"_tag, Filled(8, 0)}, {"00pc"_tag, change}, {"00dc"_tag, {}}, {"00dc"_tag, Filled(8, 0)}};
-    const Imported imported(file.Build());
+    const Bytes bytes = file.Build();
+    const Imported imported(bytes);
     ASSERT_EQ(imported.status, ResultOK);
+    // Arriving from its movie list on, the clip gives each frame the description that the whole clip does.
+    const Arriving progressive(bytes, FindChunk(bytes, "movi") + 4);
+    ASSERT_EQ(progressive.status, ResultOK);
+    EXPECT_GT(progressive.passes, 1);
+    EXPECT_TRUE(progressive.results & kImportComplete);
+    EXPECT_EQ(SamplesOf(progressive.Video()), SamplesOf(imported.Video()));
+    EXPECT_EQ(SampleDescriptions(progressive.Video()), SampleDescriptions(imported.Video()));
     const host::SampleTable& samples = host::MediaSamples(imported.Video());
     ASSERT_EQ(samples.SampleCount(), 2);
     ASSERT_EQ(samples.DescriptionCount(), 2);
@@ -851,6 +965,50 @@ TEST(AVIImporter, KeepsWhatIsWholeOfACutFile) {
   EXPECT_EQ(SamplesOf(cut.Sound()), SamplesOf(uncut.Sound()));
 }
 
+// A clip cut before its first frame is whole has lost its data: the import fails with the end of the file and
+// leaves no track. Cut later, it keeps exactly the frames that are whole. A whole file whose stream holds
+// nothing is no loss: it makes no track, and no error.
+TEST(AVIImporter, FailsForACutClipThatHoldsNoWholeFrame) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  const Bytes whole = test::ReadFile(folder / "rle8-search.avi");
+  const std::vector<Sample> samples = SamplesOf(Imported(whole).Video());
+  const auto crcs = SampleFacts(folder)["rle8-search.avi"]["frame_crc32"].get<std::vector<std::string>>();
+  ASSERT_EQ(std::string_view(reinterpret_cast<const char*>(whole.data()) + 20, 4), "hdrl");
+  const size_t header_end = 12 + 8 + LoadLittle32(whole.data() + 16);
+  const size_t first_end = samples.at(0).offset + samples[0].bytes;
+  ASSERT_LT(header_end, first_end);
+  for (size_t size = header_end; size < first_end; ++size) {
+    const Imported cut(Prefix(whole, size));
+    EXPECT_EQ(cut.status, ErrEndOfFile) << size;
+    EXPECT_TRUE(host::MovieTracks(cut.movie.get()).empty()) << size;
+  }
+  // A RIFF size mended to the cut still leaves the movie list running past the end.
+  Bytes mended = Prefix(whole, first_end - 1);
+  StoreLittle32(mended.data() + 4, static_cast<uint32_t>(mended.size() - 8));
+  EXPECT_EQ(Imported(mended).status, ErrEndOfFile);
+  for (size_t size = first_end; size < FindChunk(whole, "idx1"); size += 97) {
+    SCOPED_TRACE(size);
+    const Imported cut(Prefix(whole, size));
+    ASSERT_EQ(cut.status, ResultOK);
+    const auto held = static_cast<size_t>(std::ranges::count_if(
+        samples, [&](const Sample& sample) { return sample.offset + sample.bytes <= size; }));
+    EXPECT_EQ(
+        WithoutSync(SamplesOf(cut.Video())),
+        WithoutSync(std::vector<Sample>(samples.begin(), samples.begin() + static_cast<ptrdiff_t>(held))));
+    EXPECT_EQ(FrameCRCs(cut.Video()),
+              std::vector<std::string>(crcs.begin(), crcs.begin() + static_cast<ptrdiff_t>(held)));
+  }
+
+  AVIFile empty;
+  empty.streams = {AVIStream{"vids"_tag, 0, 1, 25, 0, test::VideoFormat(8, 4, 8, 0x01000000, {0, 0xFFFFFF})}};
+  for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
+    empty.index = index;
+    const Imported imported(empty.Build());
+    EXPECT_EQ(imported.status, ResultOK);
+    EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+  }
+}
+
 // A clip cut short in its index, as an interrupted download leaves it, still holds its whole movie list:
 // a scan finds every frame there, at the times of the whole clip.
 TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
@@ -872,10 +1030,12 @@ TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
       ASSERT_EQ(cut.status, ResultOK);
       const std::vector<Sample> found = SamplesOf(cut.Video());
       if (facts[name].contains("frame_crc32")) {
-        // The index marked no key frame; the scan cannot tell them in this codec and takes every frame
-        // for one, as in a clip without an index.
+        // The index marks no key frame, and this codec's frames carry no mark. With no entry whole the scan
+        // takes every frame for a key frame, as in a clip without an index; past whole entries it takes
+        // none, as the entries do.
         EXPECT_EQ(WithoutSync(found), WithoutSync(samples));
-        EXPECT_EQ(host::MediaSamples(cut.Video()).SyncSampleCount(), ssize(samples));
+        EXPECT_EQ(host::MediaSamples(cut.Video()).SyncSampleCount(),
+                  size < index + 8 + 16 ? ssize(samples) : 0);
         EXPECT_EQ(FrameCRCs(cut.Video()), facts[name]["frame_crc32"].get<std::vector<std::string>>());
       } else {
         // Cinepak and Indeo frames carry their key mark, so the scan finds the key frames that the index
@@ -914,6 +1074,44 @@ TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
   ASSERT_EQ(odd.status, ResultOK);
   EXPECT_EQ(WithoutSync(SamplesOf(odd.Video())), WithoutSync(samples));
   EXPECT_EQ(FrameCRCs(odd.Video()), crcs);
+}
+
+// The whole entries of a cut index tell the key frames of their chunks; the frames after them, which only a
+// scan finds, are no key frames in a codec without a mark, so a seek starts from a true one.
+TEST(AVIImporter, KeepsTheKeyFramesOfTheWholeEntriesOfACutIndex) {
+  const AVIFile file = RunLengthClip();
+  const Bytes whole = file.Build();
+  const Imported uncut(whole);
+  ASSERT_EQ(uncut.status, ResultOK);
+  const std::vector<Sample> samples = SamplesOf(uncut.Video());
+  ASSERT_EQ(samples.size(), 28u);
+  EXPECT_EQ(KeyFrames(uncut.Video()), (std::vector<int32_t>{1, 15}));
+  const std::vector<Bytes> pictures = Pictures(uncut.Video());
+  ASSERT_EQ(pictures.size(), 28u);
+  std::vector<size_t> chunk_of_sample;  // The index entry of each sample.
+  for (size_t chunk = 0; chunk < file.chunks.size(); ++chunk) {
+    if (!file.chunks[chunk].data.empty()) chunk_of_sample.push_back(chunk);
+  }
+  const size_t index = FindChunk(whole, "idx1");
+  ASSERT_EQ(whole.size(), index + 8 + 30 * 16);
+  for (size_t size = index + 8; size < whole.size(); ++size) {
+    SCOPED_TRACE(size);
+    const Imported cut(Prefix(whole, size));
+    ASSERT_EQ(cut.status, ResultOK);
+    EXPECT_EQ(WithoutSync(SamplesOf(cut.Video())), WithoutSync(samples));
+    const size_t entries = (size - index - 8) / 16;
+    std::vector<int32_t> keys;  // With no entry whole, every frame, as in a clip without an index.
+    for (int32_t number = 1; number <= 28; ++number) {
+      if (entries == 0 || (samples[number - 1].sync && chunk_of_sample[number - 1] < entries)) {
+        keys.push_back(number);
+      }
+    }
+    EXPECT_EQ(KeyFrames(cut.Video()), keys);
+    if (entries == 0 || (size - index - 8) % 16 != 0) continue;
+    for (int32_t number = 1; number <= 28; ++number) {
+      EXPECT_EQ(SeekPicture(cut.Video(), number), pictures[number - 1]) << number;
+    }
+  }
 }
 
 // Without an index each codec's own mark tells its key frames; a codec without one has every frame for a
@@ -1010,7 +1208,7 @@ TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
 
 TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
   const Bytes file = Interleaved(AVIFile::kIdx1).Build();
-  // Cut inside its index, the file is scanned instead.
+  // Cut inside its index, the file gives the chunks of its whole entry, and a scan the rest.
   const Bytes cut = Prefix(file, FindChunk(file, "idx1") + 8 + 16 + 3);
   AVIFile unmarked = Interleaved(AVIFile::kIdx1);
   unmarked.streams[0].format = test::VideoFormat(16, 16, 24, "zzzz"_tag);
@@ -1044,8 +1242,20 @@ TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
               }),
               "");
   }
-  // A progressive import whose index arrives cut short.
+  // A progressive import whose index arrives cut short, one that keeps the description as it was for the
+  // rebuild from its index, and a file cut before its first frame.
   EXPECT_EQ(test::CheckMemoryDiscipline([&] { return Arriving(unmarked_cut).status; }), "");
+  EXPECT_EQ(test::CheckMemoryDiscipline(
+                [&] { return Arriving(palette_file, FindChunk(palette_file, "movi") + 4).status; }),
+            "");
+  const Bytes before_first_frame = Prefix(file, FindChunk(file, "movi") + 4 + 8);
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+              const Imported imported(before_first_frame);
+              if (imported.status != ErrEndOfFile) return imported.status;
+              EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+              return ResultOK;
+            }),
+            "");
 }
 
 // The sound decompressor of a Layer III stream tells the packets; memory that runs short there is
