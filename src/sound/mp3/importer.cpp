@@ -446,8 +446,9 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     PlaceUnplaced(globals);
     if (done) {
       EndImport(globals);
+      // The import call has handed the track out: it stays its caller's to dispose of, without samples.
       status = RefuseEmptyTrack(globals);
-      if (status) DestroyMovieTrack(std::exchange(globals.track, nullptr));
+      if (status) globals.track = nullptr;
     } else if (globals.total_frames == 0) {
       // The first pieces may not have told the count; once one does, the movie takes its final length.
       globals.total_frames = CountFrames(globals, media, {globals.buffer, count});

@@ -316,7 +316,7 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
 }
 
 // The summary of the first frames describes none of them when they change part-way, so no frame is cut.
-// What would be an empty track is refused, whether the import ends at once or in an idle call.
+// What would be an empty track is refused.
 TEST(Mp3Importer, RefusesAStreamWhoseFramesChangePartWay) {
   const test::TemporaryFolder folder;
   for (const test::Layer3Change change :
@@ -335,23 +335,57 @@ TEST(Mp3Importer, RefusesAStreamWhoseFramesChangePartWay) {
   const Imported clean = ImportFile(folder / "clean.mp3");
   ASSERT_EQ(clean.status, ResultOK);
   EXPECT_EQ(MediaSampleCount(clean.SoundMedia()), 13);
+}
 
-  // Streaming data whose first frames, but not the first piece to cut, have arrived.
-  const Bytes late = test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kRate)});
-  test::WriteFile(folder / "late.mp3", late);
-  host::DataArrival arrival(folder / "late.mp3");
-  arrival.available = late.size() - 1;
-  const Imported streaming = ImportFile(folder / "late.mp3", kImportWithIdle);
-  ASSERT_EQ(streaming.status, ResultOK);
-  ASSERT_EQ(streaming.results, kImportMadeTrack | kImportNeedsIdles);
-  arrival.available = late.size();
-  uint32_t results = 0;
-  EXPECT_EQ(host::Call(streaming.importer.get(), kIdle, 0U, &results), ErrCannotImport);
-  EXPECT_EQ(results, kImportComplete);
-  EXPECT_THAT(host::MovieTracks(streaming.movie.get()), testing::IsEmpty());
+// A variable-rate stream past the 8192 bytes that describe it, whose frames change their channels after 8:
+// the description is of one channel, which none of the frames has, so the stream ends before its first.
+Bytes StreamThatEndsBeforeItsFirstFrame() {
+  std::vector<Bytes> mono = VariableFrames(12, 2);
+  for (Bytes& frame : mono) frame[3] |= 0xC0;  // The single channel mode; the same length.
+  return test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kChannels), test::Join(mono)});
+}
+
+// Streaming data whose first 8192 bytes have arrived, but not the first piece of frames that the import
+// cuts: it hands out its track, and the idle call that finds the stream ends it without samples.
+struct HandedOutTrack {
+  ResultCode idle_status = ResultOK;
+  uint32_t idle_results = 0;
+  Imported imported;
+};
+
+HandedOutTrack ImportUntilTheIdleCallFails(const std::filesystem::path& path, uint64_t size) {
+  HandedOutTrack handed;
+  host::DataArrival arrival(path);
+  arrival.available = kBuiltInBufferBytes;
+  handed.imported = ImportFile(path, kImportWithIdle);
+  if (handed.imported.status || handed.imported.results != (kImportMadeTrack | kImportNeedsIdles))
+    return handed;
+  arrival.available = size;
+  handed.idle_status = host::Call(handed.imported.importer.get(), kIdle, 0U, &handed.idle_results);
+  return handed;
+}
+
+TEST(Mp3Importer, LeavesTheTrackThatItHandedOutToItsCallerWhenAnIdleCallFails) {
+  const test::TemporaryFolder folder;
+  const Bytes file = StreamThatEndsBeforeItsFirstFrame();
+  ASSERT_GT(file.size(), kBuiltInBufferBytes + 1000);
+  test::WriteFile(folder / "late.mp3", file);
+  const HandedOutTrack handed = ImportUntilTheIdleCallFails(folder / "late.mp3", file.size());
+  ASSERT_EQ(handed.imported.status, ResultOK);
+  ASSERT_EQ(handed.imported.results, kImportMadeTrack | kImportNeedsIdles);
+  EXPECT_EQ(handed.idle_status, ErrCannotImport);
+  EXPECT_EQ(handed.idle_results, kImportComplete);
+  const Track track = handed.imported.track;
+  EXPECT_EQ(host::MovieTracks(handed.imported.movie.get()), std::vector<Track>{track});
+  EXPECT_EQ(MediaSampleCount(TrackMedia(track)), 0);
+  EXPECT_EQ(TrackDuration(track), 0);
+
+  // The caller disposes of it, and the importer, which no longer has it, answers as with no track.
+  DestroyMovieTrack(track);
   TimeValue loaded = -1;
-  EXPECT_EQ(host::Call(streaming.importer.get(), kLoadedDuration, &loaded), ResultOK);
+  EXPECT_EQ(host::Call(handed.imported.importer.get(), kLoadedDuration, &loaded), ResultOK);
   EXPECT_EQ(loaded, -1);
+  EXPECT_THAT(host::MovieTracks(handed.imported.movie.get()), testing::IsEmpty());
 }
 
 TEST(Mp3Importer, ChecksTheStartOfTheStream) {
@@ -482,7 +516,7 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   test::WriteFile(folder / "variable.mp3", VariableStream(45));
   test::WriteFile(folder / "constant.mp3", test::Join(test::MakeLayer3Frames({}, 65)));
   test::WriteFile(folder / "changing.mp3", test::ChangingLayer3Stream(test::Layer3Change::kChannels));
-  const Bytes late = test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kRate)});
+  const Bytes late = StreamThatEndsBeforeItsFirstFrame();
   const uint64_t late_bytes = late.size();
   test::WriteFile(folder / "late.mp3", late);
   const auto job = [&] {
@@ -508,12 +542,12 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
       return status == ErrCannotImport ? ResultOK : status ? status : ErrBadParameter;
     };
     if (const ResultCode error = refused(ImportFile(folder / "changing.mp3").status)) return error;
-    host::DataArrival coming(folder / "late.mp3");
-    coming.available = late_bytes - 1;
-    const Imported streaming = ImportFile(folder / "late.mp3", kImportWithIdle);
-    if (streaming.status) return streaming.status;
-    coming.available = late_bytes;
-    return refused(host::Call(streaming.importer.get(), kIdle, 0U, &results));
+    // The caller keeps the track that a failing idle call leaves it, reads it and disposes of it.
+    const HandedOutTrack handed = ImportUntilTheIdleCallFails(folder / "late.mp3", late_bytes);
+    if (handed.imported.status) return handed.imported.status;
+    EXPECT_EQ(TrackDuration(handed.imported.track), 0);
+    DestroyMovieTrack(handed.imported.track);
+    return refused(handed.idle_status);
   };
   EXPECT_EQ(test::CheckMemoryDiscipline(job), "");
 }
