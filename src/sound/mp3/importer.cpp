@@ -2,12 +2,14 @@
 #include "sound/mp3/importer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "frame/guards.h"
 #include "frame/instance.h"
 #include "frame/movie_import.h"
 #include "frame/selector_table.h"
 #include "frame/sound_decompressor.h"
+#include "sound/mp3/frame_sync.h"
 #include "sound/mp3/stream_summary.h"
 #include "sound/mp3/tags.h"
 
@@ -135,13 +137,73 @@ ResultCode mp3ImportListMIMETypes(mp3ImportGlobals& globals, AtomContainer* type
 
 // ---- The import
 
-// A constant-rate stream is described in runs of packets, each run one reference.
+// Where the frames of a constant-rate stream end.
+struct ConstantFrames {
+  uint32_t end;     // Of the bytes that the track describes.
+  bool ends_early;  // Before its data do: cut short, or at a frame of another rate.
+  uint32_t frames;  // That end by `limit`.
+};
+
+// Follows the frames from the first, as a decoder finds them, up to the end of the data or the limit. A frame
+// of another rate, and so of another version, ends the stream, as it ends a variable-rate one: it starts a
+// stream spliced on, which the track's rate would play too fast or too slow. Data not yet arrived are taken
+// to hold what their length tells.
+ConstantFrames FindConstantFrames(mp3ImportGlobals& globals, uint32_t data_start, uint32_t limit) {
+  ConstantFrames found = {.end = globals.file_size};
+  MpegFrameSync sync = {};
+  for (uint32_t offset = data_start; offset < std::min(globals.file_size, limit);) {
+    const uint32_t count = std::min(globals.file_size - offset, globals.buffer_size);
+    if (ReadAt(globals.data_handler, globals.buffer, offset, count)) return found;
+    const ByteSpan piece(globals.buffer, count);
+    const auto at = [&](const uint8_t* byte) { return offset + static_cast<uint32_t>(byte - piece.data()); };
+    sync.rest = piece;
+    sync.is_final = offset + count == globals.file_size;
+    for (MpegStatus status = MpegFrameSyncNext(sync);
+         status != MpegStatus::kEndOfData && status != MpegStatus::kNeedsInput;
+         status = MpegFrameSyncNext(sync)) {
+      if (status != MpegStatus::kFrame) continue;
+      if (static_cast<uint32_t>(sync.header.sample_rate) != globals.stream.sample_rate) {
+        found.end = at(sync.frame.data());
+        found.ends_early = true;
+        return found;
+      }
+      if (at(sync.rest.data()) > limit) return found;
+      ++found.frames;
+    }
+    if (sync.is_final) {
+      // What follows the last whole frame is the start of one that was cut off, not a tag or other data.
+      const bool header_cut = sync.rest.size() < kFrameHeaderBytes;
+      const auto next = header_cut ? std::nullopt : ParseFrameHeader(LoadBig32(sync.rest.data()));
+      found.ends_early =
+          sync.stream_rate != 0 && !sync.rest.empty() &&
+          (header_cut || (next && static_cast<uint32_t>(next->sample_rate) == globals.stream.sample_rate));
+      return found;
+    }
+    const uint32_t consumed = at(sync.rest.data()) - offset;
+    if (consumed == 0) break;
+    offset += consumed;
+  }
+  return found;
+}
+
+// A constant-rate stream is described in runs of packets, each run one reference. A stream that ends early
+// claims no more than the whole frames in its whole packets, which are all that a player, taking the data in
+// packets, decodes; one that ends with its data claims every packet, as it always has.
 ResultCode ImportConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start) {
   const auto packets = DescribePackets(kSoundLayer3, globals.stream);
   const uint32_t frame_bytes = packets->bytes_per_frame;
-  for (uint32_t offset = data_start; offset < globals.file_size;) {
-    const uint32_t bytes = std::min(globals.file_size - offset, kPacketsPerReference * frame_bytes);
-    const uint32_t samples = bytes / frame_bytes * packets->samples_per_packet;
+  const ConstantFrames frames = FindConstantFrames(globals, data_start, UINT32_MAX);
+  uint64_t samples_left = UINT64_MAX;
+  if (frames.ends_early) {
+    const uint32_t packets_end = data_start + (frames.end - data_start) / frame_bytes * frame_bytes;
+    samples_left = uint64_t{FindConstantFrames(globals, data_start, packets_end).frames} *
+                   static_cast<uint32_t>(SamplesPerFrame(globals.stream.sample_rate));
+  }
+  for (uint32_t offset = data_start; offset < frames.end;) {
+    const uint32_t bytes = std::min(frames.end - offset, kPacketsPerReference * frame_bytes);
+    const auto samples = static_cast<uint32_t>(
+        std::min<uint64_t>(bytes / frame_bytes * packets->samples_per_packet, samples_left));
+    samples_left -= samples;
     if (samples) {
       const ResultCode error = AppendMediaSampleReference(media, offset, bytes, 1, globals.description,
                                                           static_cast<int32_t>(samples), 0, nullptr);

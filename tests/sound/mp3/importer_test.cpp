@@ -315,20 +315,27 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   EXPECT_THAT(host::MovieTracks(short_stream.movie.get()), testing::IsEmpty());
 }
 
-// The summary of the first frames describes none of them when they change part-way, so no frame is cut.
-// What would be an empty track is refused.
-TEST(Mp3Importer, RefusesAStreamWhoseFramesChangePartWay) {
+// A stream spliced from two of different rates or versions is its first part, at that part's own rate. Where
+// the channels change, the summary describes none of the frames, and what would be an empty track is refused.
+TEST(Mp3Importer, ImportsTheFirstPartOfAStreamWhoseFramesChangePartWay) {
   const test::TemporaryFolder folder;
   for (const test::Layer3Change change :
        {test::Layer3Change::kRate, test::Layer3Change::kChannels, test::Layer3Change::kVersion}) {
     const std::string name = "changing" + std::to_string(static_cast<int>(change)) + ".mp3";
-    const Bytes file = test::ChangingLayer3Stream(change);
-    test::WriteFile(folder / name, file);
+    test::WriteFile(folder / name, test::ChangingLayer3Stream(change));
     for (const uint32_t flags : {0U, uint32_t{kImportWithIdle}}) {
       const Imported imported = ImportFile(folder / name, flags);
-      EXPECT_EQ(imported.status, ErrCannotImport) << name;
-      EXPECT_EQ(imported.results, 0U) << name;
-      EXPECT_THAT(host::MovieTracks(imported.movie.get()), testing::IsEmpty()) << name;
+      if (change == test::Layer3Change::kChannels) {
+        EXPECT_EQ(imported.status, ErrCannotImport) << name;
+        EXPECT_EQ(imported.results, 0U) << name;
+        EXPECT_THAT(host::MovieTracks(imported.movie.get()), testing::IsEmpty()) << name;
+        continue;
+      }
+      ASSERT_EQ(imported.status, ResultOK) << name;
+      // The 8 frames at 44100 Hz before the change.
+      EXPECT_EQ(MediaTimeScale(imported.SoundMedia()), 44100) << name;
+      EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), 8) << name;
+      EXPECT_EQ(DecodeMedia(imported.SoundMedia()).size(), 2 * 8 * kFrameSamples) << name;
     }
   }
   test::WriteFile(folder / "clean.mp3", test::ChangingLayer3Stream(test::Layer3Change::kNone));
@@ -414,7 +421,8 @@ TEST(Mp3Importer, KeepsToTheInputRange) {
   ASSERT_EQ(host::Call(importer.get(), kImportFromReference, host::FileReference(folder / "inside.mp3").get(),
                        kFileReferenceType, movie.get(), nullptr, &track, 0, nullptr, 0U, nullptr),
             ResultOK);
-  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(1000, 25020, 30 * 2304, 1)));
+  // The range cuts the 60th frame short: 59 whole frames remain.
+  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(1000, 25020, 59 * 1152, 1)));
 }
 
 TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
@@ -509,6 +517,61 @@ TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   EXPECT_EQ(results, kImportComplete);
   EXPECT_EQ(MediaSampleCount(early.SoundMedia()), 100);
   EXPECT_EQ(host::MovieTracks(early.movie.get()), std::vector<Track>{early.track});
+}
+
+// A stream spliced, past the bytes that describe it, from constant-rate frames at 44100 Hz and MPEG-2
+// frames at 24000 Hz, whose frames are silent.
+Bytes SplicedVersions() {
+  Bytes file = test::Join(test::MakeLayer3Frames({}, 30));
+  for (int frame = 0; frame < 20; ++frame) file = test::Join({file, Frame(0xFFF30000 | 8 << 12 | 1 << 10)});
+  return file;
+}
+
+Bytes Cut(const Bytes& file, size_t size) {
+  return {file.begin(), file.begin() + static_cast<ptrdiff_t>(size)};
+}
+
+// Only the frames of the first frame's rate and version are the stream, at their own rate. A stream that
+// ends early, spliced or cut, claims what it decodes to: the whole frames in its whole packets of 834 bytes
+// (416 at 64 kbit/s), which a player takes one by one.
+TEST(Mp3Importer, GivesAConstantRateThatEndsEarlyOnlyTheTimeOfItsWholeFrames) {
+  const test::TemporaryFolder folder;
+  const std::vector<Bytes> small = test::MakeLayer3Frames({.bit_rate = 64000}, 8);  // Of 208 and 209 bytes.
+  std::vector<Bytes> at_48000 = test::MakeLayer3Frames({}, 8);
+  for (Bytes& frame : test::MakeLayer3Frames({.rate = 48000}, 5)) at_48000.push_back(std::move(frame));
+  const struct {
+    const char* what;
+    Bytes file;
+    size_t first_part;  // The bytes of the frames before the change; 0 for a cut stream.
+    size_t frames;
+  } kCases[] = {
+      // 8 frames of 3343 bytes: 4 packets hold 7 of them.
+      {"44100 Hz, then 48000 Hz", test::Join(at_48000), 3343, 7},
+      // 30 frames of 12538 bytes, past the first 8192: 15 packets hold 29 of them.
+      {"MPEG-1, then MPEG-2", SplicedVersions(), 12538, 29},
+      // The issue of a cut stream: its one packet holds one frame, of 208 bytes.
+      {"cut in its second frame", Cut(test::Join(small), 416), 0, 1},
+      {"cut in its fourth frame", Cut(test::Join(small), 700), 0, 1},
+      // 7 whole frames, of which 3 packets of 1248 bytes hold 5.
+      {"cut in its eighth frame", Cut(test::Join(small), 1600), 0, 5},
+  };
+  for (const auto& [what, file, first_part, frames] : kCases) {
+    test::WriteFile(folder / "ends-early.mp3", file);
+    const Imported imported = ImportFile(folder / "ends-early.mp3");
+    ASSERT_EQ(imported.status, ResultOK) << what;
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(imported.SoundMedia()).format, kSoundLayer3) << what;
+    EXPECT_EQ(MediaTimeScale(imported.SoundMedia()), 44100) << what;
+    EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << what;
+    const Samples samples = DecodeMedia(imported.SoundMedia());
+    EXPECT_EQ(samples.size(), 2 * frames * kFrameSamples) << what;
+    if (first_part == 0) continue;
+
+    // The same as the first part alone.
+    test::WriteFile(folder / "alone.mp3", Cut(file, first_part));
+    const Imported alone = ImportFile(folder / "alone.mp3");
+    ASSERT_EQ(alone.status, ResultOK) << what;
+    EXPECT_LE(test::LargestDifference(samples, DecodeMedia(alone.SoundMedia())), 1) << what;
+  }
 }
 
 TEST(Mp3Importer, KeepsMemoryDiscipline) {
