@@ -251,6 +251,13 @@ TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   const Imported thirty = ImportFile(folder / "thirty.mp3");
   ASSERT_EQ(thirty.status, ResultOK);
   EXPECT_THAT(RunsOf(thirty.SoundMedia()), ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1)));
+
+  // A version 1 tag after the frames is no frame cut short: the stream keeps every packet.
+  test::WriteFile(folder / "tagged.mp3", test::Join({file, test::ByteWriter().Text("TAG").Zeros(125)}));
+  const Imported tagged = ImportFile(folder / "tagged.mp3");
+  ASSERT_EQ(tagged.status, ResultOK);
+  EXPECT_THAT(RunsOf(tagged.SoundMedia()),
+              ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1), FieldsAre(25020, 2147 + 128, 2 * 2304, 1)));
 }
 
 TEST(Mp3Importer, GivesEachFrameOfAVariableRateItsReference) {
