@@ -93,6 +93,8 @@ void FreeBatch(mp3ImportGlobals& globals) {
 // What only an import that is under way needs.
 void EndImport(mp3ImportGlobals& globals) {
   FreeBlock(globals.description);
+  FreeBlock(globals.reference);
+  globals.awaiting_summary = false;
   FreeBatch(globals);
   if (globals.data_handler && globals.read_pending)
     DataHandlerCompleteRead(globals.data_handler, globals.buffer, true);
@@ -326,8 +328,8 @@ ResultCode RefuseEmptyTrack(const mp3ImportGlobals& globals) {
   return MediaSampleCount(TrackMedia(globals.track)) > 0 ? ResultOK : ErrCannotImport;
 }
 
-// Opens the data, reads the version 2 tag and describes the stream from its first frames.
-ResultCode OpenStream(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t& data_start) {
+// Opens the data and reads the version 2 tag.
+ResultCode OpenData(mp3ImportGlobals& globals, Handle reference, FourCharTag type) {
   ResultCode error = OpenDataHandlerForReference(reference, type, nullptr, 0, MovieTimeBase(globals.movie),
                                                  kDataHandlerCanRead, &globals.data_handler);
   if (!error) error = DataHandlerOpenReading(globals.data_handler);
@@ -342,32 +344,47 @@ ResultCode OpenStream(mp3ImportGlobals& globals, Handle reference, FourCharTag t
   if (const ResultCode failure = MeasureStream(globals, globals.data_handler, extent)) return failure;
   globals.file_size = extent.file_size;
   globals.stream_bytes = extent.stream_bytes;
+  globals.stream_start = globals.input_offset + extent.tag_size;
   if (extent.tag_size) ReadID3v2(globals, extent, globals.movie);
+  return ResultOK;
+}
 
-  const uint32_t stream_start = globals.input_offset + extent.tag_size;
-  uint32_t count = std::min<uint32_t>(extent.stream_bytes, kBuiltInBufferBytes);
-  // Data that stream may not have brought that much yet; their first frames are enough.
+// The stream is described from its first 8192 bytes, or from all of a shorter one.
+uint32_t SummaryBytes(const mp3ImportGlobals& globals) {
+  return std::min<uint32_t>(globals.stream_bytes, kBuiltInBufferBytes);
+}
+
+// How many of the bytes that describe the stream have arrived, of data that stream.
+uint32_t SummaryBytesArrived(const mp3ImportGlobals& globals) {
   uint32_t available = 0;
-  if (!globals.data_local && !DataHandlerAvailableSize(globals.data_handler, &available) &&
-      available > stream_start) {
-    count = std::min(count, available - stream_start);
+  if (globals.data_local || DataHandlerAvailableSize(globals.data_handler, &available)) {
+    return SummaryBytes(globals);
   }
-  if (const ResultCode failure = ReadAt(globals.data_handler, globals.built_in_buffer, stream_start, count)) {
+  return std::min(SummaryBytes(globals), available - std::min(available, globals.stream_start));
+}
+
+// Describes the stream from its first frames: all the bytes that it takes, unless the import cannot wait for
+// them in idle calls.
+ResultCode DescribeStream(mp3ImportGlobals& globals, uint32_t& data_start) {
+  const uint32_t count = SummaryBytesArrived(globals);
+  if (const ResultCode failure =
+          ReadAt(globals.data_handler, globals.built_in_buffer, globals.stream_start, count)) {
     return failure;
   }
   Mp3WaveFormat format;
   const int32_t first_frame = mp3ImportScanStream(
       {globals.built_in_buffer, count}, format, globals.variable_rates_allowed, /*compute_block_size=*/true);
   if (first_frame < 0) return ErrCannotImport;
-  data_start = stream_start + static_cast<uint32_t>(first_frame);
+  data_start = globals.stream_start + static_cast<uint32_t>(first_frame);
   globals.stream = ParametersOf(format);
   return MakeImportDescription(format, globals.description);
 }
 
-ResultCode Import(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
-                  uint32_t& results) {
+// Makes the track from the stream, once the bytes that describe it are at hand.
+ResultCode ImportStream(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
+                        uint32_t& results) {
   uint32_t data_start = 0;
-  if (const ResultCode error = OpenStream(globals, reference, type, data_start)) return error;
+  if (const ResultCode error = DescribeStream(globals, data_start)) return error;
 
   globals.track = CreateMovieTrack(globals.movie, 0, 0, kFullVolume);
   if (const ResultCode error = LastMovieError()) return error;
@@ -389,6 +406,35 @@ ResultCode Import(mp3ImportGlobals& globals, Handle reference, FourCharTag type,
   if (!error && !(results & kImportNeedsIdles)) error = RefuseEmptyTrack(globals);
   if (!error && globals.data_local) ReadID3v1(globals, globals.movie);
   return error;
+}
+
+// Data on their way that have not yet brought what describes the stream: the track waits for idle calls.
+ResultCode AwaitSummary(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t& results) {
+  // Made before the copy, which a moved reference would spoil.
+  const size_t size = MovableBlockSize(reference);
+  globals.reference = NewMovableBlock(size);
+  if (!globals.reference) return LastMemoryError();
+  CopyBytes(*reference, *globals.reference, size);
+  globals.reference_type = type;
+  globals.awaiting_summary = true;
+  globals.bytes_left = globals.file_size - std::min(globals.file_size, globals.stream_start);
+  results |= kImportNeedsIdles;
+  return ResultOK;
+}
+
+ResultCode Import(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
+                  uint32_t& results) {
+  if (const ResultCode error = OpenData(globals, reference, type)) return error;
+  if ((flags & kImportWithIdle) && SummaryBytesArrived(globals) < SummaryBytes(globals)) {
+    return AwaitSummary(globals, reference, type, results);
+  }
+  return ImportStream(globals, reference, type, flags, results);
+}
+
+// What a failed import made goes, so long as it has not been handed out.
+void DiscardTracks(mp3ImportGlobals& globals) {
+  if (globals.placeholder) RemovePlaceholderTrack(globals.movie, globals.placeholder);
+  if (globals.track) DestroyMovieTrack(std::exchange(globals.track, nullptr));
 }
 
 ResultCode mp3ImportFromReference(mp3ImportGlobals& globals, Handle reference, FourCharTag type, Movie movie,
@@ -418,8 +464,7 @@ ResultCode mp3ImportFromReference(mp3ImportGlobals& globals, Handle reference, F
 
   if (error) {
     results = 0;
-    if (globals.placeholder) RemovePlaceholderTrack(movie, globals.placeholder);
-    if (globals.track) DestroyMovieTrack(std::exchange(globals.track, nullptr));
+    DiscardTracks(globals);
   } else if (globals.track) {
     results |= kImportMadeTrack;
     const Track longest = globals.placeholder ? globals.placeholder : globals.track;
@@ -471,6 +516,25 @@ ResultCode mp3ImportFromBlock(mp3ImportGlobals& globals, Handle data, Movie movi
 
 // ---- Idle calls
 
+// An import that waited for what describes the stream makes its track once that has come. The track has not
+// been handed out, so a failure leaves none.
+ResultCode ResumeImport(mp3ImportGlobals& globals, uint32_t& results) {
+  if (SummaryBytesArrived(globals) < SummaryBytes(globals)) return ErrDataOutOfRange;
+  const MovieChangeScope changing(globals.movie);
+  uint32_t import_results = 0;
+  const OwnedBlock<> reference(std::exchange(globals.reference, nullptr));
+  globals.awaiting_summary = false;
+  const ResultCode error =
+      ImportStream(globals, reference.Get(), globals.reference_type, kImportWithIdle, import_results);
+  if (error) DiscardTracks(globals);
+  if (error || !(import_results & kImportNeedsIdles)) {
+    EndImport(globals);
+    results = kImportComplete;
+  }
+  AnnounceMovieChange(globals.movie);
+  return error;
+}
+
 ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_flags) {
   uint32_t results = 0;
   const AtScopeEnd report([&] {
@@ -480,6 +544,7 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     results = kImportComplete;
     return ErrBadParameter;
   }
+  if (globals.awaiting_summary) return ResumeImport(globals, results);
   bool done = !globals.data_handler || globals.bytes_left == 0;
   const uint32_t count = std::min(globals.bytes_left, globals.buffer_size);
   ResultCode read = ErrEndOfFile;
@@ -532,7 +597,9 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
 
 ResultCode mp3ImportReportLoadState(mp3ImportGlobals& globals, int32_t* state) {
   if (!state) return ErrBadParameter;
-  *state = globals.bytes_left > 0 ? kLoadStatePlayable : kLoadStateComplete;
+  *state = globals.awaiting_summary ? kLoadStateLoading
+           : globals.bytes_left > 0 ? kLoadStatePlayable
+                                    : kLoadStateComplete;
   return ResultOK;
 }
 

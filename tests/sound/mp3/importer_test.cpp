@@ -496,13 +496,13 @@ TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   const Bytes file = test::Join(frames);
   test::WriteFile(folder / "early.mp3", file);
   host::DataArrival arrival(folder / "early.mp3");
-  arrival.available = 3000;  // Five frames or so.
+  arrival.available = 3000;  // Five frames or so, too few to tell the stream by.
   Imported early = ImportFile(folder / "early.mp3", kImportWithIdle);
   ASSERT_EQ(early.status, ResultOK);
-  EXPECT_EQ(early.results, kImportMadeTrack | kImportNeedsIdles);
+  EXPECT_EQ(early.results, kImportNeedsIdles);
   uint32_t results = 0;
   EXPECT_EQ(host::Call(early.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange);
-  EXPECT_EQ(host::MovieTracks(early.movie.get()).size(), 1U);
+  EXPECT_THAT(host::MovieTracks(early.movie.get()), testing::IsEmpty());
 
   // Nothing announces the count, so the first piece read gives it in proportion: the whole frames of its 8192
   // bytes, scaled by the stream's bytes over 1/1.1 of theirs.
@@ -522,8 +522,72 @@ TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
     EXPECT_EQ(host::Call(early.importer.get(), kIdle, 0U, &results), ResultOK);
   }
   EXPECT_EQ(results, kImportComplete);
-  EXPECT_EQ(MediaSampleCount(early.SoundMedia()), 100);
-  EXPECT_EQ(host::MovieTracks(early.movie.get()), std::vector<Track>{early.track});
+  EXPECT_EQ(host::MovieTracks(early.movie.get()), std::vector<Track>{tracks[0]});
+  EXPECT_EQ(MediaSampleCount(TrackMedia(tracks[0])), 100);
+}
+
+// Streams whose first 3000 bytes hold frames of one bit rate, more than 8192 bytes long.
+struct SlowStream {
+  const char* what;
+  std::vector<Bytes> frames;
+  FourCharTag format;
+};
+
+std::vector<SlowStream> SlowlyArrivingStreams() {
+  std::vector<Bytes> variable = test::MakeLayer3Frames({}, 8);
+  for (Bytes& frame : VariableFrames(40)) variable.push_back(std::move(frame));
+  // Announced: a first frame that carries the frame count.
+  Bytes announcing = Frame(Mpeg1Header(9));
+  test::ByteWriter info;
+  info.Tag("Xing"_tag).Big32(1).Big32(static_cast<uint32_t>(variable.size() + 1));
+  std::ranges::copy(info.Get(), announcing.begin() + 36);
+  std::vector<Bytes> announced = {announcing};
+  announced.insert(announced.end(), variable.begin(), variable.end());
+  return {{"variable", variable, kSoundLayer3Variable},
+          {"announced", announced, kSoundLayer3Variable},
+          {"constant", test::MakeLayer3Frames({}, 40), kSoundLayer3}};
+}
+
+// Data on their way are described from their first 8192 bytes, as a whole file is: the import waits for them
+// in idle calls, and ends with the track of a whole import.
+TEST(Mp3Importer, WaitsForTheBytesThatDescribeAStreamOnItsWay) {
+  const test::TemporaryFolder folder;
+  for (const auto& [what, frames, format] : SlowlyArrivingStreams()) {
+    const Bytes file = test::Join(frames);
+    ASSERT_GT(file.size(), kBuiltInBufferBytes) << what;
+    const auto path = folder / (std::string(what) + ".mp3");
+    test::WriteFile(path, file);
+    const Imported whole = ImportFile(path, kImportWithIdle);
+    ASSERT_EQ(whole.status, ResultOK) << what;
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(whole.SoundMedia()).format, format) << what;
+    // Every frame; the 40 of constant rate are 20 packets of two.
+    EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(frames.size() * kFrameSamples))
+        << what;
+
+    host::DataArrival arrival(path);
+    arrival.available = 3000;
+    const Imported arriving = ImportFile(path, kImportWithIdle);
+    ASSERT_EQ(arriving.status, ResultOK) << what;
+    EXPECT_EQ(arriving.results, kImportNeedsIdles) << what;
+    EXPECT_EQ(arriving.track, nullptr) << what;
+    int32_t state = 0;
+    EXPECT_EQ(host::Call(arriving.importer.get(), kReportLoadState, &state), ResultOK);
+    EXPECT_EQ(state, kLoadStateLoading) << what;
+    uint32_t results = 0;
+    for (int pass = 0; pass < 100 && !(results & kImportComplete); ++pass) {
+      const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+      ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << what << " " << error;
+      arrival.available = std::min<uint64_t>(arrival.available + 1000, file.size());
+    }
+    ASSERT_TRUE(results & kImportComplete) << what;
+    arrival.available = host::DataArrival::kEverything;  // For the decoding.
+    const std::vector<Track> tracks = host::MovieTracks(arriving.movie.get());
+    ASSERT_EQ(tracks.size(), 1U) << what;
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(TrackMedia(tracks[0])).format, format) << what;
+    EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), RunsOf(whole.SoundMedia())) << what;
+    EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << what;
+    EXPECT_EQ(DecodeMedia(TrackMedia(tracks[0])), DecodeMedia(whole.SoundMedia())) << what;
+  }
 }
 
 // A stream spliced, past the bytes that describe it, from constant-rate frames at 44100 Hz and MPEG-2
@@ -589,6 +653,8 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   const Bytes late = StreamThatEndsBeforeItsFirstFrame();
   const uint64_t late_bytes = late.size();
   test::WriteFile(folder / "late.mp3", late);
+  const Bytes slow = test::Join(SlowlyArrivingStreams()[0].frames);
+  test::WriteFile(folder / "slow.mp3", slow);
   const auto job = [&] {
     // Every frame of the variable stream, and the 32 whole packets of two frames of the constant one.
     const std::pair<const char*, size_t> kFiles[] = {{"variable.mp3", 45 * kFrameSamples},
@@ -617,7 +683,18 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
     if (handed.imported.status) return handed.imported.status;
     EXPECT_EQ(TrackDuration(handed.imported.track), 0);
     DestroyMovieTrack(handed.imported.track);
-    return refused(handed.idle_status);
+    if (const ResultCode error = refused(handed.idle_status)) return error;
+
+    // An import that waits for what describes the stream, and one that closes while it waits.
+    for (const uint64_t arrives : {uint64_t{3000}, slow.size()}) {
+      host::DataArrival arriving_slowly(folder / "slow.mp3");
+      arriving_slowly.available = 3000;
+      const Imported waiting = ImportFile(folder / "slow.mp3", kImportWithIdle);
+      if (waiting.status) return waiting.status;
+      arriving_slowly.available = arrives;
+      host::Call(waiting.importer.get(), kIdle, 0U, &results);
+    }
+    return ResultOK;
   };
   EXPECT_EQ(test::CheckMemoryDiscipline(job), "");
 }
