@@ -2,7 +2,6 @@
 #include "sound/mp3/importer.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "frame/guards.h"
 #include "frame/instance.h"
@@ -173,12 +172,9 @@ ConstantFrames FindConstantFrames(mp3ImportGlobals& globals, uint32_t data_start
       ++found.frames;
     }
     if (sync.is_final) {
-      // What follows the last whole frame is the start of one that was cut off, not a tag or other data.
-      const bool header_cut = sync.rest.size() < kFrameHeaderBytes;
-      const auto next = header_cut ? std::nullopt : ParseFrameHeader(LoadBig32(sync.rest.data()));
-      found.ends_early =
-          sync.stream_rate != 0 && !sync.rest.empty() &&
-          (header_cut || (next && static_cast<uint32_t>(next->sample_rate) == globals.stream.sample_rate));
+      // Still following the frames, with bytes left over: those are the start of a frame cut off. A tag or
+      // other data after the frames would have lost the sync.
+      found.ends_early = sync.stream_rate != 0 && !sync.rest.empty();
       return found;
     }
     const uint32_t consumed = at(sync.rest.data()) - offset;
