@@ -686,7 +686,7 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
     if (const ResultCode error = refused(handed.idle_status)) return error;
 
     // An import that waits for what describes the stream, and one that closes while it waits.
-    for (const uint64_t arrives : {uint64_t{3000}, slow.size()}) {
+    for (const uint64_t arrives : {uint64_t{3000}, uint64_t{slow.size()}}) {
       host::DataArrival arriving_slowly(folder / "slow.mp3");
       arriving_slowly.available = 3000;
       const Imported waiting = ImportFile(folder / "slow.mp3", kImportWithIdle);
