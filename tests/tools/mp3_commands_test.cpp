@@ -40,35 +40,35 @@ TEST(Mp3Commands, DescribeAndExportAnMp3File) {
   EXPECT_LE(frames, kFrames);
 }
 
-// A stream whose frames change part-way leaves no frame that matches the summary of the first ones.
-TEST(Mp3Commands, SayThatAStreamWhoseFramesChangeCannotBeImported) {
+// A stream whose channels change part-way leaves no frame that matches the summary of the first ones. One
+// whose rate or version changes is its first part: 8 frames of 1152 samples.
+TEST(Mp3Commands, SayThatAStreamWhoseChannelsChangeCannotBeImported) {
   const TemporaryFolder folder;
-  const std::pair<const char*, Layer3Change> kCases[] = {
-      {"rate.mp3", Layer3Change::kRate},
-      {"channels.mp3", Layer3Change::kChannels},
-      {"version.mp3", Layer3Change::kVersion},
-  };
-  for (const auto& [name, change] : kCases) {
-    const std::string file = (folder / name).string();
-    WriteFile(file, ChangingLayer3Stream(change));
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"info", file}, {"export", file, "-o", (folder / "out").string()}}) {
-      const Outcome outcome = RunCommand(command);
-      EXPECT_EQ(outcome.status, kExitFailure) << name << " " << command[0];
-      EXPECT_EQ(outcome.errors,
-                "ferrolink: " + file + ": not a file that can be imported (ErrCannotImport, -2048)\n")
-          << command[0];
-    }
+  const std::string file = (folder / "channels.mp3").string();
+  WriteFile(file, ChangingLayer3Stream(Layer3Change::kChannels));
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"info", file}, {"export", file, "-o", (folder / "out").string()}}) {
+    const Outcome outcome = RunCommand(command);
+    EXPECT_EQ(outcome.status, kExitFailure) << command[0];
+    EXPECT_EQ(outcome.errors,
+              "ferrolink: " + file + ": not a file that can be imported (ErrCannotImport, -2048)\n")
+        << command[0];
   }
 
-  // The same frames without the change: 13 of 1152 samples each.
-  const std::string clean = (folder / "clean.mp3").string();
-  WriteFile(clean, ChangingLayer3Stream(Layer3Change::kNone));
-  const Outcome info = RunCommand({"info", clean, "--json"});
-  ASSERT_EQ(info.status, kExitSuccess) << info.errors;
-  EXPECT_THAT(info.out, HasSubstr(R"("codec": ".mp3")"));
-  EXPECT_THAT(info.out, HasSubstr(R"("samples": 13)"));
-  EXPECT_THAT(info.out, HasSubstr(R"("duration": 14976)"));
+  const std::pair<const char*, Layer3Change> kCases[] = {{"rate.mp3", Layer3Change::kRate},
+                                                         {"version.mp3", Layer3Change::kVersion},
+                                                         {"clean.mp3", Layer3Change::kNone}};
+  for (const auto& [name, change] : kCases) {
+    const std::string path = (folder / name).string();
+    WriteFile(path, ChangingLayer3Stream(change));
+    const Outcome info = RunCommand({"info", path, "--json"});
+    ASSERT_EQ(info.status, kExitSuccess) << info.errors;
+    const int frames = change == Layer3Change::kNone ? 13 : 8;
+    EXPECT_THAT(info.out, HasSubstr(R"("codec": ".mp3")")) << name;
+    EXPECT_THAT(info.out, HasSubstr(R"("rate": 44100)")) << name;
+    EXPECT_THAT(info.out, HasSubstr("\"samples\": " + std::to_string(frames))) << name;
+    EXPECT_THAT(info.out, HasSubstr("\"duration\": " + std::to_string(frames * 1152))) << name;
+  }
 }
 
 }  // namespace

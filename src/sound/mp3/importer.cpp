@@ -8,6 +8,7 @@
 #include "frame/movie_import.h"
 #include "frame/selector_table.h"
 #include "frame/sound_decompressor.h"
+#include "sound/mp3/frame_sync.h"
 #include "sound/mp3/stream_summary.h"
 #include "sound/mp3/tags.h"
 
@@ -91,6 +92,8 @@ void FreeBatch(mp3ImportGlobals& globals) {
 // What only an import that is under way needs.
 void EndImport(mp3ImportGlobals& globals) {
   FreeBlock(globals.description);
+  FreeBlock(globals.reference);
+  globals.awaiting_summary = false;
   FreeBatch(globals);
   if (globals.data_handler && globals.read_pending)
     DataHandlerCompleteRead(globals.data_handler, globals.buffer, true);
@@ -135,13 +138,70 @@ ResultCode mp3ImportListMIMETypes(mp3ImportGlobals& globals, AtomContainer* type
 
 // ---- The import
 
-// A constant-rate stream is described in runs of packets, each run one reference.
+// Where the frames of a constant-rate stream end.
+struct ConstantFrames {
+  uint32_t end;     // Of the bytes that the track describes.
+  bool ends_early;  // Before its data do: cut short, or at a frame of another rate.
+  uint32_t frames;  // That end by `limit`.
+};
+
+// Follows the frames from the first, as a decoder finds them, up to the end of the data or the limit. A frame
+// of another rate, and so of another version, ends the stream, as it ends a variable-rate one: it starts a
+// stream spliced on, which the track's rate would play too fast or too slow. Data not yet arrived are taken
+// to hold what their length tells.
+ConstantFrames FindConstantFrames(mp3ImportGlobals& globals, uint32_t data_start, uint32_t limit) {
+  ConstantFrames found = {.end = globals.file_size};
+  MpegFrameSync sync = {};
+  for (uint32_t offset = data_start; offset < std::min(globals.file_size, limit);) {
+    const uint32_t count = std::min(globals.file_size - offset, globals.buffer_size);
+    if (ReadAt(globals.data_handler, globals.buffer, offset, count)) return found;
+    const ByteSpan piece(globals.buffer, count);
+    const auto at = [&](const uint8_t* byte) { return offset + static_cast<uint32_t>(byte - piece.data()); };
+    sync.rest = piece;
+    sync.is_final = offset + count == globals.file_size;
+    for (MpegStatus status = MpegFrameSyncNext(sync);
+         status != MpegStatus::kEndOfData && status != MpegStatus::kNeedsInput;
+         status = MpegFrameSyncNext(sync)) {
+      if (status != MpegStatus::kFrame) continue;
+      if (static_cast<uint32_t>(sync.header.sample_rate) != globals.stream.sample_rate) {
+        found.end = at(sync.frame.data());
+        found.ends_early = true;
+        return found;
+      }
+      if (at(sync.rest.data()) > limit) return found;
+      ++found.frames;
+    }
+    if (sync.is_final) {
+      // Still following the frames, with bytes left over: those are the start of a frame cut off. A tag or
+      // other data after the frames would have lost the sync.
+      found.ends_early = sync.stream_rate != 0 && !sync.rest.empty();
+      return found;
+    }
+    const uint32_t consumed = at(sync.rest.data()) - offset;
+    if (consumed == 0) break;
+    offset += consumed;
+  }
+  return found;
+}
+
+// A constant-rate stream is described in runs of packets, each run one reference. A stream that ends early
+// claims no more than the whole frames in its whole packets, which are all that a player, taking the data in
+// packets, decodes; one that ends with its data claims every packet, as it always has.
 ResultCode ImportConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start) {
   const auto packets = DescribePackets(kSoundLayer3, globals.stream);
   const uint32_t frame_bytes = packets->bytes_per_frame;
-  for (uint32_t offset = data_start; offset < globals.file_size;) {
-    const uint32_t bytes = std::min(globals.file_size - offset, kPacketsPerReference * frame_bytes);
-    const uint32_t samples = bytes / frame_bytes * packets->samples_per_packet;
+  const ConstantFrames frames = FindConstantFrames(globals, data_start, UINT32_MAX);
+  uint64_t samples_left = UINT64_MAX;
+  if (frames.ends_early) {
+    const uint32_t packets_end = data_start + (frames.end - data_start) / frame_bytes * frame_bytes;
+    samples_left = uint64_t{FindConstantFrames(globals, data_start, packets_end).frames} *
+                   static_cast<uint32_t>(SamplesPerFrame(globals.stream.sample_rate));
+  }
+  for (uint32_t offset = data_start; offset < frames.end;) {
+    const uint32_t bytes = std::min(frames.end - offset, kPacketsPerReference * frame_bytes);
+    const auto samples = static_cast<uint32_t>(
+        std::min<uint64_t>(bytes / frame_bytes * packets->samples_per_packet, samples_left));
+    samples_left -= samples;
     if (samples) {
       const ResultCode error = AppendMediaSampleReference(media, offset, bytes, 1, globals.description,
                                                           static_cast<int32_t>(samples), 0, nullptr);
@@ -264,8 +324,8 @@ ResultCode RefuseEmptyTrack(const mp3ImportGlobals& globals) {
   return MediaSampleCount(TrackMedia(globals.track)) > 0 ? ResultOK : ErrCannotImport;
 }
 
-// Opens the data, reads the version 2 tag and describes the stream from its first frames.
-ResultCode OpenStream(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t& data_start) {
+// Opens the data and reads the version 2 tag.
+ResultCode OpenData(mp3ImportGlobals& globals, Handle reference, FourCharTag type) {
   ResultCode error = OpenDataHandlerForReference(reference, type, nullptr, 0, MovieTimeBase(globals.movie),
                                                  kDataHandlerCanRead, &globals.data_handler);
   if (!error) error = DataHandlerOpenReading(globals.data_handler);
@@ -280,32 +340,47 @@ ResultCode OpenStream(mp3ImportGlobals& globals, Handle reference, FourCharTag t
   if (const ResultCode failure = MeasureStream(globals, globals.data_handler, extent)) return failure;
   globals.file_size = extent.file_size;
   globals.stream_bytes = extent.stream_bytes;
+  globals.stream_start = globals.input_offset + extent.tag_size;
   if (extent.tag_size) ReadID3v2(globals, extent, globals.movie);
+  return ResultOK;
+}
 
-  const uint32_t stream_start = globals.input_offset + extent.tag_size;
-  uint32_t count = std::min<uint32_t>(extent.stream_bytes, kBuiltInBufferBytes);
-  // Data that stream may not have brought that much yet; their first frames are enough.
+// The stream is described from its first 8192 bytes, or from all of a shorter one.
+uint32_t SummaryBytes(const mp3ImportGlobals& globals) {
+  return std::min<uint32_t>(globals.stream_bytes, kBuiltInBufferBytes);
+}
+
+// How many of the bytes that describe the stream have arrived, of data that stream.
+uint32_t SummaryBytesArrived(const mp3ImportGlobals& globals) {
   uint32_t available = 0;
-  if (!globals.data_local && !DataHandlerAvailableSize(globals.data_handler, &available) &&
-      available > stream_start) {
-    count = std::min(count, available - stream_start);
+  if (globals.data_local || DataHandlerAvailableSize(globals.data_handler, &available)) {
+    return SummaryBytes(globals);
   }
-  if (const ResultCode failure = ReadAt(globals.data_handler, globals.built_in_buffer, stream_start, count)) {
+  return std::min(SummaryBytes(globals), available - std::min(available, globals.stream_start));
+}
+
+// Describes the stream from its first frames: all the bytes that it takes, unless the import cannot wait for
+// them in idle calls.
+ResultCode DescribeStream(mp3ImportGlobals& globals, uint32_t& data_start) {
+  const uint32_t count = SummaryBytesArrived(globals);
+  if (const ResultCode failure =
+          ReadAt(globals.data_handler, globals.built_in_buffer, globals.stream_start, count)) {
     return failure;
   }
   Mp3WaveFormat format;
   const int32_t first_frame = mp3ImportScanStream(
       {globals.built_in_buffer, count}, format, globals.variable_rates_allowed, /*compute_block_size=*/true);
   if (first_frame < 0) return ErrCannotImport;
-  data_start = stream_start + static_cast<uint32_t>(first_frame);
+  data_start = globals.stream_start + static_cast<uint32_t>(first_frame);
   globals.stream = ParametersOf(format);
   return MakeImportDescription(format, globals.description);
 }
 
-ResultCode Import(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
-                  uint32_t& results) {
+// Makes the track from the stream, once the bytes that describe it are at hand.
+ResultCode ImportStream(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
+                        uint32_t& results) {
   uint32_t data_start = 0;
-  if (const ResultCode error = OpenStream(globals, reference, type, data_start)) return error;
+  if (const ResultCode error = DescribeStream(globals, data_start)) return error;
 
   globals.track = CreateMovieTrack(globals.movie, 0, 0, kFullVolume);
   if (const ResultCode error = LastMovieError()) return error;
@@ -327,6 +402,35 @@ ResultCode Import(mp3ImportGlobals& globals, Handle reference, FourCharTag type,
   if (!error && !(results & kImportNeedsIdles)) error = RefuseEmptyTrack(globals);
   if (!error && globals.data_local) ReadID3v1(globals, globals.movie);
   return error;
+}
+
+// Data on their way that have not yet brought what describes the stream: the track waits for idle calls.
+ResultCode AwaitSummary(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t& results) {
+  // Made before the copy, which a moved reference would spoil.
+  const size_t size = MovableBlockSize(reference);
+  globals.reference = NewMovableBlock(size);
+  if (!globals.reference) return LastMemoryError();
+  CopyBytes(*reference, *globals.reference, size);
+  globals.reference_type = type;
+  globals.awaiting_summary = true;
+  globals.bytes_left = globals.file_size - std::min(globals.file_size, globals.stream_start);
+  results |= kImportNeedsIdles;
+  return ResultOK;
+}
+
+ResultCode Import(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
+                  uint32_t& results) {
+  if (const ResultCode error = OpenData(globals, reference, type)) return error;
+  if ((flags & kImportWithIdle) && SummaryBytesArrived(globals) < SummaryBytes(globals)) {
+    return AwaitSummary(globals, reference, type, results);
+  }
+  return ImportStream(globals, reference, type, flags, results);
+}
+
+// What a failed import made goes, so long as it has not been handed out.
+void DiscardTracks(mp3ImportGlobals& globals) {
+  if (globals.placeholder) RemovePlaceholderTrack(globals.movie, globals.placeholder);
+  if (globals.track) DestroyMovieTrack(std::exchange(globals.track, nullptr));
 }
 
 ResultCode mp3ImportFromReference(mp3ImportGlobals& globals, Handle reference, FourCharTag type, Movie movie,
@@ -356,8 +460,7 @@ ResultCode mp3ImportFromReference(mp3ImportGlobals& globals, Handle reference, F
 
   if (error) {
     results = 0;
-    if (globals.placeholder) RemovePlaceholderTrack(movie, globals.placeholder);
-    if (globals.track) DestroyMovieTrack(std::exchange(globals.track, nullptr));
+    DiscardTracks(globals);
   } else if (globals.track) {
     results |= kImportMadeTrack;
     const Track longest = globals.placeholder ? globals.placeholder : globals.track;
@@ -409,6 +512,25 @@ ResultCode mp3ImportFromBlock(mp3ImportGlobals& globals, Handle data, Movie movi
 
 // ---- Idle calls
 
+// An import that waited for what describes the stream makes its track once that has come. The track has not
+// been handed out, so a failure leaves none.
+ResultCode ResumeImport(mp3ImportGlobals& globals, uint32_t& results) {
+  if (SummaryBytesArrived(globals) < SummaryBytes(globals)) return ErrDataOutOfRange;
+  const MovieChangeScope changing(globals.movie);
+  uint32_t import_results = 0;
+  const OwnedBlock<> reference(std::exchange(globals.reference, nullptr));
+  globals.awaiting_summary = false;
+  const ResultCode error =
+      ImportStream(globals, reference.Get(), globals.reference_type, kImportWithIdle, import_results);
+  if (error) DiscardTracks(globals);
+  if (error || !(import_results & kImportNeedsIdles)) {
+    EndImport(globals);
+    results = kImportComplete;
+  }
+  AnnounceMovieChange(globals.movie);
+  return error;
+}
+
 ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_flags) {
   uint32_t results = 0;
   const AtScopeEnd report([&] {
@@ -418,6 +540,7 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     results = kImportComplete;
     return ErrBadParameter;
   }
+  if (globals.awaiting_summary) return ResumeImport(globals, results);
   bool done = !globals.data_handler || globals.bytes_left == 0;
   const uint32_t count = std::min(globals.bytes_left, globals.buffer_size);
   ResultCode read = ErrEndOfFile;
@@ -446,8 +569,9 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     PlaceUnplaced(globals);
     if (done) {
       EndImport(globals);
+      // The import call has handed the track out: it stays its caller's to dispose of, without samples.
       status = RefuseEmptyTrack(globals);
-      if (status) DestroyMovieTrack(std::exchange(globals.track, nullptr));
+      if (status) globals.track = nullptr;
     } else if (globals.total_frames == 0) {
       // The first pieces may not have told the count; once one does, the movie takes its final length.
       globals.total_frames = CountFrames(globals, media, {globals.buffer, count});
@@ -469,7 +593,9 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
 
 ResultCode mp3ImportReportLoadState(mp3ImportGlobals& globals, int32_t* state) {
   if (!state) return ErrBadParameter;
-  *state = globals.bytes_left > 0 ? kLoadStatePlayable : kLoadStateComplete;
+  *state = globals.awaiting_summary ? kLoadStateLoading
+           : globals.bytes_left > 0 ? kLoadStatePlayable
+                                    : kLoadStateComplete;
   return ResultOK;
 }
 

@@ -49,6 +49,13 @@ struct mp3ImportGlobals {
   Handle large_buffer;
 
   TimeValue import_time;  // Where the track starts.
+  uint32_t stream_start;  // After the version 2 tag.
+
+  // Data still on their way wait for the bytes that describe the stream before the track is made, which takes
+  // a copy of the import's reference to the data.
+  bool awaiting_summary;
+  Handle reference;
+  FourCharTag reference_type;
 
   DataHandlerCalls::DataCompletionProc read_done;
   ResultCode read_status;

@@ -251,6 +251,13 @@ TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   const Imported thirty = ImportFile(folder / "thirty.mp3");
   ASSERT_EQ(thirty.status, ResultOK);
   EXPECT_THAT(RunsOf(thirty.SoundMedia()), ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1)));
+
+  // A version 1 tag after the frames is no frame cut short: the stream keeps every packet.
+  test::WriteFile(folder / "tagged.mp3", test::Join({file, test::ByteWriter().Text("TAG").Zeros(125)}));
+  const Imported tagged = ImportFile(folder / "tagged.mp3");
+  ASSERT_EQ(tagged.status, ResultOK);
+  EXPECT_THAT(RunsOf(tagged.SoundMedia()),
+              ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1), FieldsAre(25020, 2147 + 128, 2 * 2304, 1)));
 }
 
 TEST(Mp3Importer, GivesEachFrameOfAVariableRateItsReference) {
@@ -315,43 +322,84 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   EXPECT_THAT(host::MovieTracks(short_stream.movie.get()), testing::IsEmpty());
 }
 
-// The summary of the first frames describes none of them when they change part-way, so no frame is cut.
-// What would be an empty track is refused, whether the import ends at once or in an idle call.
-TEST(Mp3Importer, RefusesAStreamWhoseFramesChangePartWay) {
+// A stream spliced from two of different rates or versions is its first part, at that part's own rate. Where
+// the channels change, the summary describes none of the frames, and what would be an empty track is refused.
+TEST(Mp3Importer, ImportsTheFirstPartOfAStreamWhoseFramesChangePartWay) {
   const test::TemporaryFolder folder;
   for (const test::Layer3Change change :
        {test::Layer3Change::kRate, test::Layer3Change::kChannels, test::Layer3Change::kVersion}) {
     const std::string name = "changing" + std::to_string(static_cast<int>(change)) + ".mp3";
-    const Bytes file = test::ChangingLayer3Stream(change);
-    test::WriteFile(folder / name, file);
+    test::WriteFile(folder / name, test::ChangingLayer3Stream(change));
     for (const uint32_t flags : {0U, uint32_t{kImportWithIdle}}) {
       const Imported imported = ImportFile(folder / name, flags);
-      EXPECT_EQ(imported.status, ErrCannotImport) << name;
-      EXPECT_EQ(imported.results, 0U) << name;
-      EXPECT_THAT(host::MovieTracks(imported.movie.get()), testing::IsEmpty()) << name;
+      if (change == test::Layer3Change::kChannels) {
+        EXPECT_EQ(imported.status, ErrCannotImport) << name;
+        EXPECT_EQ(imported.results, 0U) << name;
+        EXPECT_THAT(host::MovieTracks(imported.movie.get()), testing::IsEmpty()) << name;
+        continue;
+      }
+      ASSERT_EQ(imported.status, ResultOK) << name;
+      // The 8 frames at 44100 Hz before the change.
+      EXPECT_EQ(MediaTimeScale(imported.SoundMedia()), 44100) << name;
+      EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), 8) << name;
+      EXPECT_EQ(DecodeMedia(imported.SoundMedia()).size(), 2 * 8 * kFrameSamples) << name;
     }
   }
   test::WriteFile(folder / "clean.mp3", test::ChangingLayer3Stream(test::Layer3Change::kNone));
   const Imported clean = ImportFile(folder / "clean.mp3");
   ASSERT_EQ(clean.status, ResultOK);
   EXPECT_EQ(MediaSampleCount(clean.SoundMedia()), 13);
+}
 
-  // Streaming data whose first frames, but not the first piece to cut, have arrived.
-  const Bytes late = test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kRate)});
-  test::WriteFile(folder / "late.mp3", late);
-  host::DataArrival arrival(folder / "late.mp3");
-  arrival.available = late.size() - 1;
-  const Imported streaming = ImportFile(folder / "late.mp3", kImportWithIdle);
-  ASSERT_EQ(streaming.status, ResultOK);
-  ASSERT_EQ(streaming.results, kImportMadeTrack | kImportNeedsIdles);
-  arrival.available = late.size();
-  uint32_t results = 0;
-  EXPECT_EQ(host::Call(streaming.importer.get(), kIdle, 0U, &results), ErrCannotImport);
-  EXPECT_EQ(results, kImportComplete);
-  EXPECT_THAT(host::MovieTracks(streaming.movie.get()), testing::IsEmpty());
+// A variable-rate stream past the 8192 bytes that describe it, whose frames change their channels after 8:
+// the description is of one channel, which none of the frames has, so the stream ends before its first.
+Bytes StreamThatEndsBeforeItsFirstFrame() {
+  std::vector<Bytes> mono = VariableFrames(12, 2);
+  for (Bytes& frame : mono) frame[3] |= 0xC0;  // The single channel mode; the same length.
+  return test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kChannels), test::Join(mono)});
+}
+
+// Streaming data whose first 8192 bytes have arrived, but not the first piece of frames that the import
+// cuts: it hands out its track, and the idle call that finds the stream ends it without samples.
+struct HandedOutTrack {
+  ResultCode idle_status = ResultOK;
+  uint32_t idle_results = 0;
+  Imported imported;
+};
+
+HandedOutTrack ImportUntilTheIdleCallFails(const std::filesystem::path& path, uint64_t size) {
+  HandedOutTrack handed;
+  host::DataArrival arrival(path);
+  arrival.available = kBuiltInBufferBytes;
+  handed.imported = ImportFile(path, kImportWithIdle);
+  if (handed.imported.status || handed.imported.results != (kImportMadeTrack | kImportNeedsIdles))
+    return handed;
+  arrival.available = size;
+  handed.idle_status = host::Call(handed.imported.importer.get(), kIdle, 0U, &handed.idle_results);
+  return handed;
+}
+
+TEST(Mp3Importer, LeavesTheTrackThatItHandedOutToItsCallerWhenAnIdleCallFails) {
+  const test::TemporaryFolder folder;
+  const Bytes file = StreamThatEndsBeforeItsFirstFrame();
+  ASSERT_GT(file.size(), kBuiltInBufferBytes + 1000);
+  test::WriteFile(folder / "late.mp3", file);
+  const HandedOutTrack handed = ImportUntilTheIdleCallFails(folder / "late.mp3", file.size());
+  ASSERT_EQ(handed.imported.status, ResultOK);
+  ASSERT_EQ(handed.imported.results, kImportMadeTrack | kImportNeedsIdles);
+  EXPECT_EQ(handed.idle_status, ErrCannotImport);
+  EXPECT_EQ(handed.idle_results, kImportComplete);
+  const Track track = handed.imported.track;
+  EXPECT_EQ(host::MovieTracks(handed.imported.movie.get()), std::vector<Track>{track});
+  EXPECT_EQ(MediaSampleCount(TrackMedia(track)), 0);
+  EXPECT_EQ(TrackDuration(track), 0);
+
+  // The caller disposes of it, and the importer, which no longer has it, answers as with no track.
+  DestroyMovieTrack(track);
   TimeValue loaded = -1;
-  EXPECT_EQ(host::Call(streaming.importer.get(), kLoadedDuration, &loaded), ResultOK);
+  EXPECT_EQ(host::Call(handed.imported.importer.get(), kLoadedDuration, &loaded), ResultOK);
   EXPECT_EQ(loaded, -1);
+  EXPECT_THAT(host::MovieTracks(handed.imported.movie.get()), testing::IsEmpty());
 }
 
 TEST(Mp3Importer, ChecksTheStartOfTheStream) {
@@ -380,7 +428,8 @@ TEST(Mp3Importer, KeepsToTheInputRange) {
   ASSERT_EQ(host::Call(importer.get(), kImportFromReference, host::FileReference(folder / "inside.mp3").get(),
                        kFileReferenceType, movie.get(), nullptr, &track, 0, nullptr, 0U, nullptr),
             ResultOK);
-  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(1000, 25020, 30 * 2304, 1)));
+  // The range cuts the 60th frame short: 59 whole frames remain.
+  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(1000, 25020, 59 * 1152, 1)));
 }
 
 TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
@@ -447,13 +496,13 @@ TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   const Bytes file = test::Join(frames);
   test::WriteFile(folder / "early.mp3", file);
   host::DataArrival arrival(folder / "early.mp3");
-  arrival.available = 3000;  // Five frames or so.
+  arrival.available = 3000;  // Five frames or so, too few to tell the stream by.
   Imported early = ImportFile(folder / "early.mp3", kImportWithIdle);
   ASSERT_EQ(early.status, ResultOK);
-  EXPECT_EQ(early.results, kImportMadeTrack | kImportNeedsIdles);
+  EXPECT_EQ(early.results, kImportNeedsIdles);
   uint32_t results = 0;
   EXPECT_EQ(host::Call(early.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange);
-  EXPECT_EQ(host::MovieTracks(early.movie.get()).size(), 1U);
+  EXPECT_THAT(host::MovieTracks(early.movie.get()), testing::IsEmpty());
 
   // Nothing announces the count, so the first piece read gives it in proportion: the whole frames of its 8192
   // bytes, scaled by the stream's bytes over 1/1.1 of theirs.
@@ -473,8 +522,127 @@ TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
     EXPECT_EQ(host::Call(early.importer.get(), kIdle, 0U, &results), ResultOK);
   }
   EXPECT_EQ(results, kImportComplete);
-  EXPECT_EQ(MediaSampleCount(early.SoundMedia()), 100);
-  EXPECT_EQ(host::MovieTracks(early.movie.get()), std::vector<Track>{early.track});
+  EXPECT_EQ(host::MovieTracks(early.movie.get()), std::vector<Track>{tracks[0]});
+  EXPECT_EQ(MediaSampleCount(TrackMedia(tracks[0])), 100);
+}
+
+// Streams whose first 3000 bytes hold frames of one bit rate, more than 8192 bytes long.
+struct SlowStream {
+  const char* what;
+  std::vector<Bytes> frames;
+  FourCharTag format;
+};
+
+std::vector<SlowStream> SlowlyArrivingStreams() {
+  std::vector<Bytes> variable = test::MakeLayer3Frames({}, 8);
+  for (Bytes& frame : VariableFrames(40)) variable.push_back(std::move(frame));
+  // Announced: a first frame that carries the frame count.
+  Bytes announcing = Frame(Mpeg1Header(9));
+  test::ByteWriter info;
+  info.Tag("Xing"_tag).Big32(1).Big32(static_cast<uint32_t>(variable.size() + 1));
+  std::ranges::copy(info.Get(), announcing.begin() + 36);
+  std::vector<Bytes> announced = {announcing};
+  announced.insert(announced.end(), variable.begin(), variable.end());
+  return {{"variable", variable, kSoundLayer3Variable},
+          {"announced", announced, kSoundLayer3Variable},
+          {"constant", test::MakeLayer3Frames({}, 40), kSoundLayer3}};
+}
+
+// Data on their way are described from their first 8192 bytes, as a whole file is: the import waits for them
+// in idle calls, and ends with the track of a whole import.
+TEST(Mp3Importer, WaitsForTheBytesThatDescribeAStreamOnItsWay) {
+  const test::TemporaryFolder folder;
+  for (const auto& [what, frames, format] : SlowlyArrivingStreams()) {
+    const Bytes file = test::Join(frames);
+    ASSERT_GT(file.size(), kBuiltInBufferBytes) << what;
+    const auto path = folder / (std::string(what) + ".mp3");
+    test::WriteFile(path, file);
+    const Imported whole = ImportFile(path, kImportWithIdle);
+    ASSERT_EQ(whole.status, ResultOK) << what;
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(whole.SoundMedia()).format, format) << what;
+    // Every frame; the 40 of constant rate are 20 packets of two.
+    EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(frames.size() * kFrameSamples))
+        << what;
+
+    host::DataArrival arrival(path);
+    arrival.available = 3000;
+    const Imported arriving = ImportFile(path, kImportWithIdle);
+    ASSERT_EQ(arriving.status, ResultOK) << what;
+    EXPECT_EQ(arriving.results, kImportNeedsIdles) << what;
+    EXPECT_EQ(arriving.track, nullptr) << what;
+    int32_t state = 0;
+    EXPECT_EQ(host::Call(arriving.importer.get(), kReportLoadState, &state), ResultOK);
+    EXPECT_EQ(state, kLoadStateLoading) << what;
+    uint32_t results = 0;
+    for (int pass = 0; pass < 100 && !(results & kImportComplete); ++pass) {
+      const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+      ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << what << " " << error;
+      arrival.available = std::min<uint64_t>(arrival.available + 1000, file.size());
+    }
+    ASSERT_TRUE(results & kImportComplete) << what;
+    arrival.available = host::DataArrival::kEverything;  // For the decoding.
+    const std::vector<Track> tracks = host::MovieTracks(arriving.movie.get());
+    ASSERT_EQ(tracks.size(), 1U) << what;
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(TrackMedia(tracks[0])).format, format) << what;
+    EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), RunsOf(whole.SoundMedia())) << what;
+    EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << what;
+    EXPECT_EQ(DecodeMedia(TrackMedia(tracks[0])), DecodeMedia(whole.SoundMedia())) << what;
+  }
+}
+
+// A stream spliced, past the bytes that describe it, from constant-rate frames at 44100 Hz and MPEG-2
+// frames at 24000 Hz, whose frames are silent.
+Bytes SplicedVersions() {
+  Bytes file = test::Join(test::MakeLayer3Frames({}, 30));
+  for (int frame = 0; frame < 20; ++frame) file = test::Join({file, Frame(0xFFF30000 | 8 << 12 | 1 << 10)});
+  return file;
+}
+
+Bytes Cut(const Bytes& file, size_t size) {
+  return {file.begin(), file.begin() + static_cast<ptrdiff_t>(size)};
+}
+
+// Only the frames of the first frame's rate and version are the stream, at their own rate. A stream that
+// ends early, spliced or cut, claims what it decodes to: the whole frames in its whole packets of 834 bytes
+// (416 at 64 kbit/s), which a player takes one by one.
+TEST(Mp3Importer, GivesAConstantRateThatEndsEarlyOnlyTheTimeOfItsWholeFrames) {
+  const test::TemporaryFolder folder;
+  const std::vector<Bytes> small = test::MakeLayer3Frames({.bit_rate = 64000}, 8);  // Of 208 and 209 bytes.
+  std::vector<Bytes> at_48000 = test::MakeLayer3Frames({}, 8);
+  for (Bytes& frame : test::MakeLayer3Frames({.rate = 48000}, 5)) at_48000.push_back(std::move(frame));
+  const struct {
+    const char* what;
+    Bytes file;
+    size_t first_part;  // The bytes of the frames before the change; 0 for a cut stream.
+    size_t frames;
+  } kCases[] = {
+      // 8 frames of 3343 bytes: 4 packets hold 7 of them.
+      {"44100 Hz, then 48000 Hz", test::Join(at_48000), 3343, 7},
+      // 30 frames of 12538 bytes, past the first 8192: 15 packets hold 29 of them.
+      {"MPEG-1, then MPEG-2", SplicedVersions(), 12538, 29},
+      // The issue of a cut stream: its one packet holds one frame, of 208 bytes.
+      {"cut in its second frame", Cut(test::Join(small), 416), 0, 1},
+      {"cut in its fourth frame", Cut(test::Join(small), 700), 0, 1},
+      // 7 whole frames, of which 3 packets of 1248 bytes hold 5.
+      {"cut in its eighth frame", Cut(test::Join(small), 1600), 0, 5},
+  };
+  for (const auto& [what, file, first_part, frames] : kCases) {
+    test::WriteFile(folder / "ends-early.mp3", file);
+    const Imported imported = ImportFile(folder / "ends-early.mp3");
+    ASSERT_EQ(imported.status, ResultOK) << what;
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(imported.SoundMedia()).format, kSoundLayer3) << what;
+    EXPECT_EQ(MediaTimeScale(imported.SoundMedia()), 44100) << what;
+    EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << what;
+    const Samples samples = DecodeMedia(imported.SoundMedia());
+    EXPECT_EQ(samples.size(), 2 * frames * kFrameSamples) << what;
+    if (first_part == 0) continue;
+
+    // The same as the first part alone.
+    test::WriteFile(folder / "alone.mp3", Cut(file, first_part));
+    const Imported alone = ImportFile(folder / "alone.mp3");
+    ASSERT_EQ(alone.status, ResultOK) << what;
+    EXPECT_LE(test::LargestDifference(samples, DecodeMedia(alone.SoundMedia())), 1) << what;
+  }
 }
 
 TEST(Mp3Importer, KeepsMemoryDiscipline) {
@@ -482,9 +650,11 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   test::WriteFile(folder / "variable.mp3", VariableStream(45));
   test::WriteFile(folder / "constant.mp3", test::Join(test::MakeLayer3Frames({}, 65)));
   test::WriteFile(folder / "changing.mp3", test::ChangingLayer3Stream(test::Layer3Change::kChannels));
-  const Bytes late = test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kRate)});
+  const Bytes late = StreamThatEndsBeforeItsFirstFrame();
   const uint64_t late_bytes = late.size();
   test::WriteFile(folder / "late.mp3", late);
+  const Bytes slow = test::Join(SlowlyArrivingStreams()[0].frames);
+  test::WriteFile(folder / "slow.mp3", slow);
   const auto job = [&] {
     // Every frame of the variable stream, and the 32 whole packets of two frames of the constant one.
     const std::pair<const char*, size_t> kFiles[] = {{"variable.mp3", 45 * kFrameSamples},
@@ -508,12 +678,23 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
       return status == ErrCannotImport ? ResultOK : status ? status : ErrBadParameter;
     };
     if (const ResultCode error = refused(ImportFile(folder / "changing.mp3").status)) return error;
-    host::DataArrival coming(folder / "late.mp3");
-    coming.available = late_bytes - 1;
-    const Imported streaming = ImportFile(folder / "late.mp3", kImportWithIdle);
-    if (streaming.status) return streaming.status;
-    coming.available = late_bytes;
-    return refused(host::Call(streaming.importer.get(), kIdle, 0U, &results));
+    // The caller keeps the track that a failing idle call leaves it, reads it and disposes of it.
+    const HandedOutTrack handed = ImportUntilTheIdleCallFails(folder / "late.mp3", late_bytes);
+    if (handed.imported.status) return handed.imported.status;
+    EXPECT_EQ(TrackDuration(handed.imported.track), 0);
+    DestroyMovieTrack(handed.imported.track);
+    if (const ResultCode error = refused(handed.idle_status)) return error;
+
+    // An import that waits for what describes the stream, and one that closes while it waits.
+    for (const uint64_t arrives : {uint64_t{3000}, uint64_t{slow.size()}}) {
+      host::DataArrival arriving_slowly(folder / "slow.mp3");
+      arriving_slowly.available = 3000;
+      const Imported waiting = ImportFile(folder / "slow.mp3", kImportWithIdle);
+      if (waiting.status) return waiting.status;
+      arriving_slowly.available = arrives;
+      host::Call(waiting.importer.get(), kIdle, 0U, &results);
+    }
+    return ResultOK;
   };
   EXPECT_EQ(test::CheckMemoryDiscipline(job), "");
 }
