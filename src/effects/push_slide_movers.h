@@ -141,8 +141,8 @@ template <int kPixelBytes, size_t kLaneBytes>
 
 }  // namespace detail
 
-// The rows in the widest vectors that the processor has. Copies of whole rows in AVX2 keep up with the C
-// library's copy of a whole picture, which uses them too; in SSE2 they take about a tenth longer.
+// The rows in the widest vectors that the processor has. In AVX2 the movers keep up with the C library's copy
+// of a whole picture, which uses them too; in SSE2 they take a tenth to a quarter longer.
 template <int kPixelBytes>
 void MovePicturesSSE2(const MoverDestination& destination, const MoverSource& old_picture,
                       const MoverSource& new_picture, const EffectPlacement& placement) {
