@@ -1,4 +1,10 @@
-// Push, slide and cross fade between two 32-bit pictures, each frame at another time of the effect.
+// Push, slide and cross fade between two 32-bit pictures, each frame at another time of the effect. Each
+// case is measured with its pictures at several places relative to a cache line, against a copy of the
+// same bytes between blocks placed alike, and the worst placement counts: where the host's blocks land
+// changes from one process to the next.
+#include <cstring>
+#include <map>
+
 #include "bench/harness.h"
 #include "tests/support/effects.h"
 
@@ -6,19 +12,84 @@ namespace ferrolink::bench {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
+constexpr size_t kPictureBytes = size_t{kWidth} * kHeight * 4;
+constexpr int kLine = 64;
+// Wide enough to put the rectangle at any place within a line, and a whole number of lines to a row, so
+// that every row begins where the first does.
+constexpr int kWorldWidth = kWidth + kLine / 4;
+static_assert(kWorldWidth * 4 % kLine == 0);
 
-void DrawEffect(benchmark::State& state, FourCharTag effect, const test::Bytes& description) {
-  static const test::Picture old_picture(kFormatBGRA, kWidth, kHeight, 1);
-  static const test::Picture new_picture(kFormatBGRA, kWidth, kHeight, 2);
-  host::EffectSource old_source(test::kOldSource), new_source(test::kNewSource);
-  old_source.SetStill(old_picture.description.get(), old_picture.pixels);
-  new_source.SetStill(new_picture.description.get(), new_picture.pixels);
-  const auto world = host::World::Make(kFormatBGRA, kWidth, kHeight);
+// Where the rows of the destination and of the two pictures begin, in bytes past a cache line.
+struct Placement {
+  int destination;
+  int old_picture;
+  int new_picture;
+};
+
+// Each offset for each block, and the blocks placed alike and apart from one another.
+constexpr Placement kPlacements[] = {{0, 0, 0},  {20, 20, 20}, {0, 4, 60},
+                                     {4, 0, 20}, {20, 60, 4},  {60, 20, 0}};
+
+// Bytes that begin `offset` bytes past a cache line.
+class PlacedBlock {
+ public:
+  PlacedBlock(size_t bytes, int offset) : storage_(bytes + 2 * kLine) {
+    const auto misses = static_cast<int>(reinterpret_cast<uintptr_t>(storage_.data()) % kLine);
+    data_ = storage_.data() + (kLine - misses) % kLine + offset;
+  }
+  uint8_t* data() const { return data_; }
+
+ private:
+  std::vector<uint8_t> storage_;
+  uint8_t* data_;
+};
+
+// A still picture of noise, as the host holds one, but at the place asked for.
+struct PlacedPicture {
+  PlacedPicture(FourCharTag type, uint64_t seed, int offset)
+      : picture(kFormatBGRA, kWidth, kHeight, seed), block(picture.pixels.size(), offset) {
+    std::ranges::copy(picture.pixels, block.data());
+    const auto size = static_cast<int32_t>(picture.pixels.size());
+    entry = {.type = type,
+             .data = block.data(),
+             .description = picture.description.get(),
+             .seed = 1,
+             .data_size = size,
+             .original_data = block.data(),
+             .original_data_size = size,
+             .original_description = picture.description.get()};
+  }
+
+  test::Picture picture;
+  PlacedBlock block;
+  SourceDataEntry entry = {};
+};
+
+// Made once for each place, as they are costly. The old picture's noise differs from the new one's.
+SourceDataEntry& PictureAt(FourCharTag type, int offset) {
+  static std::map<std::pair<FourCharTag, int>, PlacedPicture> pictures;
+  const auto key = std::pair{type, offset};
+  auto found = pictures.find(key);
+  if (found == pictures.end())
+    found = pictures.try_emplace(key, type, type == test::kOldSource ? 1 : 2, offset).first;
+  return found->second.entry;
+}
+
+void DrawEffect(benchmark::State& state, FourCharTag effect, const test::Bytes& description, Placement at) {
+  SourceDataEntry& old_source = PictureAt(test::kOldSource, at.old_picture);
+  SourceDataEntry& new_source = PictureAt(test::kNewSource, at.new_picture);
+  old_source.next = &new_source;
+  new_source.next = nullptr;
+  const auto world = host::World::Make(kFormatBGRA, kWorldWidth, kHeight);
+  const auto misses = static_cast<int>(reinterpret_cast<uintptr_t>(world->Map().base) % kLine);
+  const int left = (at.destination - misses + kLine) % kLine / 4;
   const auto frame = host::NewDescription(effect, kWidth, kHeight, 32);
-  host::DecompressionSequence sequence(frame.get(), *world);
+  host::DecompressionOptions options;
+  options.matrix.tx = left * kFixedOne;
+  host::DecompressionSequence sequence(frame.get(), *world, options);
   test::EffectClock clock;
   sequence.SetTimeBase(&clock.clock);
-  sequence.SetSources(old_source.Entry(new_source.Entry()));
+  sequence.SetSources(&old_source);
   int64_t time = 0;
   for (auto _ : state) {
     time = (time + 37) % test::EffectClock::kLength;
@@ -26,20 +97,33 @@ void DrawEffect(benchmark::State& state, FourCharTag effect, const test::Bytes& 
   }
 }
 
-void Push(benchmark::State& state) {
-  DrawEffect(state, kPushSubtype,
-             test::EffectDescription({test::Leaf(kEffectFromAtom, 1, test::BigEndian32({kFromRight}))}));
+// One copy of a picture's bytes from a block placed as the old picture to one placed as the destination.
+void CopyPlaced(benchmark::State& state, Placement at) {
+  const PlacedBlock source(kPictureBytes, at.old_picture), destination(kPictureBytes, at.destination);
+  std::memset(source.data(), 0x5A, kPictureBytes);
+  std::memset(destination.data(), 0, kPictureBytes);
+  CopyEachIteration(state, source.data(), destination.data(), kPictureBytes);
 }
 
-void Slide(benchmark::State& state) {
-  DrawEffect(state, kSlideSubtype, test::EffectDescription({test::FixedParameter(kEffectAngleAtom, 30)}));
+std::vector<Variant> AtEachPlacement(FourCharTag effect, const test::Bytes& description) {
+  std::vector<Variant> variants;
+  for (const Placement at : kPlacements) {
+    variants.push_back({"destination +" + std::to_string(at.destination) + ", old +" +
+                            std::to_string(at.old_picture) + ", new +" + std::to_string(at.new_picture),
+                        [=](benchmark::State& state) { DrawEffect(state, effect, description, at); },
+                        [=](benchmark::State& state) { CopyPlaced(state, at); }});
+  }
+  return variants;
 }
 
-void CrossFade(benchmark::State& state) { DrawEffect(state, kCrossFadeSubtype, test::EffectDescription()); }
-
-const Case kPush("effects/push", 1.5, Push, OneCopy);
-const Case kSlide("effects/slide", 1.5, Slide, OneCopy);
-const Case kCrossFade("effects/crossfade", 4, CrossFade, OneCopy);
+const Case kPush("effects/push", 1.5,
+                 AtEachPlacement(kPushSubtype,
+                                 test::EffectDescription({test::Leaf(kEffectFromAtom, 1,
+                                                                     test::BigEndian32({kFromRight}))})));
+const Case kSlide("effects/slide", 1.5,
+                  AtEachPlacement(kSlideSubtype,
+                                  test::EffectDescription({test::FixedParameter(kEffectAngleAtom, 30)})));
+const Case kCrossFade("effects/crossfade", 4, AtEachPlacement(kCrossFadeSubtype, test::EffectDescription()));
 
 }  // namespace
 }  // namespace ferrolink::bench

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -22,8 +23,7 @@ constexpr double kRoundSeconds = 0.02;
 
 struct Comparison {
   double target;
-  Function measured;
-  Function yardstick;
+  std::vector<Variant> variants;
 };
 
 std::map<std::string, Comparison>& Cases() {
@@ -47,15 +47,28 @@ double Time(const Function& function) {
   return reporter.last.GetAdjustedCPUTime();
 }
 
-// The two sides alternate, so that a busy spell falls on both.
-double Ratio(const Comparison& comparison) {
-  double measured = std::numeric_limits<double>::infinity();
-  double yardstick = measured;
+struct Worst {
+  double ratio = 0;
+  const Variant* variant = nullptr;
+};
+
+// The two sides alternate, and so do the variants, so that a busy spell falls on all of them rather than on
+// the rounds of one.
+Worst WorstRatio(const Comparison& comparison) {
+  const size_t count = comparison.variants.size();
+  std::vector<double> measured(count, std::numeric_limits<double>::infinity()), yardstick = measured;
   for (int round = 0; round < kRounds; ++round) {
-    measured = std::min(measured, Time(comparison.measured));
-    yardstick = std::min(yardstick, Time(comparison.yardstick));
+    for (size_t i = 0; i < count; ++i) {
+      measured[i] = std::min(measured[i], Time(comparison.variants[i].measured));
+      yardstick[i] = std::min(yardstick[i], Time(comparison.variants[i].yardstick));
+    }
   }
-  return measured / yardstick;
+  Worst worst;
+  for (size_t i = 0; i < count; ++i) {
+    const double ratio = measured[i] / yardstick[i];
+    if (!worst.variant || ratio > worst.ratio) worst = {ratio, &comparison.variants[i]};
+  }
+  return worst;
 }
 
 // Prints a row for each matching case. A missed target is marked; only a case that cannot run is a failure.
@@ -65,9 +78,10 @@ bool Report(const std::regex& filter) {
   for (const auto& [name, comparison] : Cases()) {
     if (!std::regex_search(name, filter)) continue;
     try {
-      const double ratio = Ratio(comparison);
-      std::printf("%-40s %8.2f %8.2f%s\n", name.c_str(), ratio, comparison.target,
-                  ratio > comparison.target ? "  MISSED" : "");
+      const auto [ratio, variant] = WorstRatio(comparison);
+      std::printf("%-40s %8.2f %8.2f%s%s%s\n", name.c_str(), ratio, comparison.target,
+                  ratio > comparison.target ? "  MISSED" : "",
+                  variant->name.empty() ? "" : "  worst: ", variant->name.c_str());
     } catch (const std::exception& error) {
       std::printf("%-40s failed: %s\n", name.c_str(), error.what());
       all_ran = false;
@@ -83,18 +97,24 @@ void OneCopy(benchmark::State& state) {
   constexpr size_t kBytes = 640 * 480 * 4;
   const std::vector<uint8_t> source(kBytes, 0x5A);
   std::vector<uint8_t> destination(kBytes);
-  const uint8_t* from = source.data();
-  uint8_t* to = destination.data();
+  CopyEachIteration(state, source.data(), destination.data(), kBytes);
+}
+
+void CopyEachIteration(benchmark::State& state, const uint8_t* from, uint8_t* to, size_t bytes) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(from);
     benchmark::DoNotOptimize(to);
-    std::memcpy(to, from, kBytes);
+    std::memcpy(to, from, bytes);
     benchmark::ClobberMemory();
   }
 }
 
-Case::Case(std::string name, double target, Function measured, Function yardstick) {
-  Comparison comparison{target, std::move(measured), std::move(yardstick)};
+Case::Case(std::string name, double target, Function measured, Function yardstick)
+    : Case(std::move(name), target, {{"", std::move(measured), std::move(yardstick)}}) {}
+
+Case::Case(std::string name, double target, std::vector<Variant> variants) {
+  if (variants.empty()) throw std::logic_error(name + " has nothing to measure");
+  Comparison comparison{target, std::move(variants)};
   if (!Cases().emplace(name, std::move(comparison)).second) throw std::logic_error("two cases named " + name);
 }
 

@@ -1,12 +1,11 @@
 // The blender that the cross fade draws with: two sources mixed into a destination rectangle, source 1 over
 // source 0 in the proportion of a level from 0 to 255. A source in the destination's form is read where it
 // lies; any other is decoded into a picture of that form first, once for each of its samples.
-#include <emmintrin.h>
-
 #include <algorithm>
 
 #include "host/components/host_component.h"
 #include "host/imaging/decompression.h"
+#include "host/imaging/mixing.h"
 #include "host/imaging/pixel_rows.h"
 #include "host/imaging/region.h"
 
@@ -15,45 +14,9 @@ namespace {
 
 constexpr int kSources = 2;
 
-// The nearest whole number to x / 255, for x up to 255 x 255. All of it fits in 16 bits, so that the
-// compiler can mix many bytes at once.
-constexpr uint16_t DivideBy255(uint16_t x) {
-  const auto t = static_cast<uint16_t>(x + 128);
-  return static_cast<uint16_t>((t + (t >> 8)) >> 8);
-}
-
-constexpr uint32_t Mix(uint32_t a, uint32_t b, uint32_t level) {
-  return DivideBy255(static_cast<uint16_t>(a * (kFullBlendLevel - level) + b * level));
-}
-
-// Any format whose four bytes are each a channel mixes byte by byte, sixteen at a time.
-void MixBytes(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count, uint32_t level) {
-  const auto keep = static_cast<uint16_t>(kFullBlendLevel - level), take = static_cast<uint16_t>(level);
-  const __m128i keep16 = _mm_set1_epi16(static_cast<int16_t>(keep));
-  const __m128i take16 = _mm_set1_epi16(static_cast<int16_t>(take));
-  const __m128i half = _mm_set1_epi16(128), by257 = _mm_set1_epi16(257), zero = _mm_setzero_si128();
-  // (t + (t >> 8)) >> 8 is the high half of t x 257.
-  const auto mix = [&](__m128i x, __m128i y) {
-    const __m128i t =
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, keep16), _mm_mullo_epi16(y, take16)), half);
-    return _mm_mulhi_epu16(t, by257);
-  };
-  size_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    const __m128i low = mix(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero));
-    const __m128i high = mix(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
-  }
-  for (; i < count; ++i) {
-    out[i] = static_cast<uint8_t>(DivideBy255(static_cast<uint16_t>(a[i] * keep + b[i] * take)));
-  }
-}
-
 Argb MixColors(Argb a, Argb b, uint32_t level) {
-  return Mix(a >> 24, b >> 24, level) << 24 | Mix(a >> 16 & 0xFF, b >> 16 & 0xFF, level) << 16 |
-         Mix(a >> 8 & 0xFF, b >> 8 & 0xFF, level) << 8 | Mix(a & 0xFF, b & 0xFF, level);
+  return MixChannel(a >> 24, b >> 24, level) << 24 | MixChannel(a >> 16 & 0xFF, b >> 16 & 0xFF, level) << 16 |
+         MixChannel(a >> 8 & 0xFF, b >> 8 & 0xFF, level) << 8 | MixChannel(a & 0xFF, b & 0xFF, level);
 }
 
 bool IsByteChannels(PixelFormat format) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "effects/push_slide_motion.h"
+#include "frame/cpu.h"
 #include "frame/pixel_rows.h"
 
 namespace ferrolink::effects {
@@ -56,64 +57,110 @@ struct Cover {
   Span On(int32_t y) const { return rows.Holds(y) ? columns : Span{}; }
 };
 
+// `kBytes` bytes that load and store at any alignment. Built for AVX2, 32 of them are one register; built for
+// SSE2, 16.
+template <size_t kBytes>
+struct Lanes {
+  typedef uint8_t Type __attribute__((vector_size(kBytes), aligned(1), may_alias));
+};
+
+template <size_t kLaneBytes>
+[[gnu::always_inline]] inline void CopyFourLanes(uint8_t* to, const uint8_t* from) {
+  using Lane = typename Lanes<kLaneBytes>::Type;
+  const Lane v0 = *reinterpret_cast<const Lane*>(from),
+             v1 = *reinterpret_cast<const Lane*>(from + kLaneBytes),
+             v2 = *reinterpret_cast<const Lane*>(from + 2 * kLaneBytes),
+             v3 = *reinterpret_cast<const Lane*>(from + 3 * kLaneBytes);
+  *reinterpret_cast<Lane*>(to) = v0;
+  *reinterpret_cast<Lane*>(to + kLaneBytes) = v1;
+  *reinterpret_cast<Lane*>(to + 2 * kLaneBytes) = v2;
+  *reinterpret_cast<Lane*>(to + 3 * kLaneBytes) = v3;
+}
+
+inline constexpr size_t kCacheLine = 64;
+
 // Copies a stretch of a row from another picture. Long stretches go in vectors loaded at any alignment and
 // stored at the destination's: the C library's `memcpy` gives a copy of a few kilobytes to a string
 // instruction, which on some processors runs at half speed unless source and destination are aligned alike,
 // and a push or a slide shifts its pictures by any number of pixels. Stores that overlap those before them
 // spare loops over the bytes before the first boundary and after the last.
-inline void CopyStretch(uint8_t* to, const uint8_t* from, size_t bytes) {
-  constexpr size_t kStep = 4 * kVectorBytes;
+//
+// Each row reads a part of two pictures, a stream that the processor's own prefetching loses at every row,
+// so the same part of the next row, `ahead` bytes on, is asked for as this one is copied.
+template <size_t kLaneBytes>
+[[gnu::always_inline]] inline void CopyStretch(uint8_t* to, const uint8_t* from, size_t bytes,
+                                               ptrdiff_t ahead) {
+  constexpr size_t kStep = 4 * kLaneBytes;
   if (bytes < kStep) return CopyPixels(to, from, bytes);
-  const auto copy_four = [&](size_t at) {
-    const __m128i v0 = LoadVector(from + at), v1 = LoadVector(from + at + kVectorBytes),
-                  v2 = LoadVector(from + at + 2 * kVectorBytes),
-                  v3 = LoadVector(from + at + 3 * kVectorBytes);
-    StoreVector(to + at, v0);
-    StoreVector(to + at + kVectorBytes, v1);
-    StoreVector(to + at + 2 * kVectorBytes, v2);
-    StoreVector(to + at + 3 * kVectorBytes, v3);
-  };
-  // The first four at any alignment; then four at a time from a 16-byte boundary of the destination within
-  // those first four.
-  copy_four(0);
+  // The first four at any alignment; then four at a time from a boundary of the destination within those
+  // first four.
+  CopyFourLanes<kLaneBytes>(to, from);
   const size_t last = bytes - kStep;
-  for (size_t at = kStep - reinterpret_cast<uintptr_t>(to) % kVectorBytes; at < last; at += kStep) {
-    copy_four(at);
+  for (size_t at = kStep - reinterpret_cast<uintptr_t>(to) % kLaneBytes; at < last; at += kStep) {
+    for (size_t line = 0; line < kStep; line += kCacheLine) __builtin_prefetch(from + at + ahead + line);
+    CopyFourLanes<kLaneBytes>(to + at, from + at);
   }
-  copy_four(last);
+  CopyFourLanes<kLaneBytes>(to + last, from + last);
 }
 
-template <int kPixelBytes>
-void CopySpan(uint8_t* row, const MoverSource& source, PictureOffset at, int32_t y, int32_t begin,
-              int32_t end) {
+template <int kPixelBytes, size_t kLaneBytes>
+[[gnu::always_inline]] inline void CopySpan(uint8_t* row, const MoverSource& source, PictureOffset at,
+                                            int32_t y, int32_t begin, int32_t end) {
   if (begin >= end) return;
   const uint8_t* from =
       source.base + ptrdiff_t{y - at.y} * source.row_bytes + ptrdiff_t{begin - at.x} * kPixelBytes;
-  CopyStretch(row + ptrdiff_t{begin} * kPixelBytes, from, static_cast<size_t>(end - begin) * kPixelBytes);
+  // The last row has none after it.
+  const ptrdiff_t ahead = y + 1 < at.y + source.height ? source.row_bytes : 0;
+  CopyStretch<kLaneBytes>(row + ptrdiff_t{begin} * kPixelBytes, from,
+                          static_cast<size_t>(end - begin) * kPixelBytes, ahead);
+}
+
+template <int kPixelBytes, size_t kLaneBytes>
+[[gnu::always_inline]] inline void MovePicturesIn(const MoverDestination& destination,
+                                                  const MoverSource& old_picture,
+                                                  const MoverSource& new_picture,
+                                                  const EffectPlacement& placement) {
+  // The offsets hold for the whole frame, so the columns that each picture covers are found once.
+  const Cover new_cover(new_picture, placement.new_picture, destination);
+  const Cover old_cover(old_picture, placement.old_picture, destination);
+  for (int32_t y = 0; y < destination.height; ++y) {
+    uint8_t* row = destination.first_pixel + ptrdiff_t{y} * destination.row_bytes;
+    const Span over = new_cover.On(y);
+    const Span under = old_cover.On(y);
+    // The old picture shows on either side of the new. The stretches are disjoint, and go from left to
+    // right, in the order of memory.
+    const int32_t left_end = over.begin < over.end ? std::min(under.end, over.begin) : under.end;
+    CopySpan<kPixelBytes, kLaneBytes>(row, old_picture, placement.old_picture, y, under.begin, left_end);
+    CopySpan<kPixelBytes, kLaneBytes>(row, new_picture, placement.new_picture, y, over.begin, over.end);
+    if (over.begin < over.end) {
+      CopySpan<kPixelBytes, kLaneBytes>(row, old_picture, placement.old_picture, y,
+                                        std::max(under.begin, over.end), under.end);
+    }
+  }
 }
 
 }  // namespace detail
 
+// The rows in the widest vectors that the processor has. In AVX2 the movers keep up with the C library's copy
+// of a whole picture, which uses them too; in SSE2 they take a tenth to a quarter longer.
+template <int kPixelBytes>
+void MovePicturesSSE2(const MoverDestination& destination, const MoverSource& old_picture,
+                      const MoverSource& new_picture, const EffectPlacement& placement) {
+  detail::MovePicturesIn<kPixelBytes, 16>(destination, old_picture, new_picture, placement);
+}
+
+template <int kPixelBytes>
+[[gnu::target("avx2")]] void MovePicturesAVX2(const MoverDestination& destination,
+                                              const MoverSource& old_picture, const MoverSource& new_picture,
+                                              const EffectPlacement& placement) {
+  detail::MovePicturesIn<kPixelBytes, 32>(destination, old_picture, new_picture, placement);
+}
+
 template <int kPixelBytes>
 void MovePictures(const MoverDestination& destination, const MoverSource& old_picture,
                   const MoverSource& new_picture, const EffectPlacement& placement) {
-  // The offsets hold for the whole frame, so the columns that each picture covers are found once.
-  const detail::Cover new_cover(new_picture, placement.new_picture, destination);
-  const detail::Cover old_cover(old_picture, placement.old_picture, destination);
-  for (int32_t y = 0; y < destination.height; ++y) {
-    uint8_t* row = destination.first_pixel + ptrdiff_t{y} * destination.row_bytes;
-    const detail::Span over = new_cover.On(y);
-    const detail::Span under = old_cover.On(y);
-    // The old picture shows on either side of the new. The stretches are disjoint, and go from left to
-    // right, in the order of memory.
-    const int32_t left_end = over.begin < over.end ? std::min(under.end, over.begin) : under.end;
-    detail::CopySpan<kPixelBytes>(row, old_picture, placement.old_picture, y, under.begin, left_end);
-    detail::CopySpan<kPixelBytes>(row, new_picture, placement.new_picture, y, over.begin, over.end);
-    if (over.begin < over.end) {
-      detail::CopySpan<kPixelBytes>(row, old_picture, placement.old_picture, y,
-                                    std::max(under.begin, over.end), under.end);
-    }
-  }
+  (HasAVX2() ? MovePicturesAVX2<kPixelBytes> : MovePicturesSSE2<kPixelBytes>)(destination, old_picture,
+                                                                              new_picture, placement);
 }
 
 inline constexpr auto PushSlideMove16 = MovePictures<2>;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "effects/push_slide_movers.h"
+#include "frame/cpu.h"
 #include "tests/support/effects.h"
 #include "tests/support/host.h"
 
@@ -138,6 +140,49 @@ TEST_F(PushSlide, PushesLongRowsSplitAtEveryColumn) {
       }
     }
   }
+}
+
+// Each kind of vector that the movers may use, at every alignment of the destination and of both pictures
+// within 32 bytes, with a row of 75 pixels split at every column either way.
+template <int kPixelBytes>
+void MovesRowsAtEveryAlignment(const char* name, decltype(&effects::MovePicturesSSE2<kPixelBytes>) move) {
+  constexpr int kLine = 32, kLong = 75, kRowBytes = kLong * kPixelBytes;
+  test::Random random(kPixelBytes);
+  const Bytes old_pixels = random.Noise(kLine + kRowBytes), new_pixels = random.Noise(kLine + kRowBytes);
+  const Bytes before = random.Noise(kLine + kRowBytes + kLine);
+  for (int at = 0; at < kLine; at += kPixelBytes) {
+    for (int at_old = 0; at_old < kLine; at_old += kPixelBytes) {
+      const int at_new = (at + kLine - at_old) % kLine;
+      const effects::MoverSource old_picture = {&old_pixels[at_old], kRowBytes, kLong, 1};
+      const effects::MoverSource new_picture = {&new_pixels[at_new], kRowBytes, kLong, 1};
+      for (int shift = 0; shift <= kLong; ++shift) {
+        for (const int side : {1, -1}) {
+          Bytes shown = before;
+          const int x0 = -side * shift;
+          const effects::EffectPlacement placement = {{x0, 0}, {x0 + side * kLong, 0}};
+          move({&shown[at], kRowBytes, kLong, 1}, old_picture, new_picture, placement);
+          Bytes expected = before;
+          for (int x = 0; x < kLong; ++x) {
+            const bool shows_old = x - x0 >= 0 && x - x0 < kLong;
+            const uint8_t* pixel = shows_old
+                                       ? &old_pixels[at_old + (x - x0) * kPixelBytes]
+                                       : &new_pixels[at_new + (x - placement.new_picture.x) * kPixelBytes];
+            std::copy_n(pixel, kPixelBytes, &expected[at + x * kPixelBytes]);
+          }
+          ASSERT_EQ(shown, expected) << name << " " << kPixelBytes << "-byte pixels at " << at << ", old at "
+                                     << at_old << ", split at " << shift << " of side " << side;
+        }
+      }
+    }
+  }
+}
+
+TEST(PushSlideMovers, MoveRowsAtEveryAlignmentInEachKindOfVector) {
+  MovesRowsAtEveryAlignment<4>("SSE2", effects::MovePicturesSSE2<4>);
+  MovesRowsAtEveryAlignment<2>("SSE2", effects::MovePicturesSSE2<2>);
+  if (!HasAVX2()) GTEST_SKIP() << "no AVX2 here";
+  MovesRowsAtEveryAlignment<4>("AVX2", effects::MovePicturesAVX2<4>);
+  MovesRowsAtEveryAlignment<2>("AVX2", effects::MovePicturesAVX2<2>);
 }
 
 TEST_F(PushSlide, TakesConstantAndTweenedProgress) {
