@@ -57,7 +57,7 @@ ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, ui
   }
   AVIIndexExtent index;
   if (AVIFindIndex(globals, index) == ResultOK && AVIIndexServes(globals, index)) {
-    return AVIAddIndexedChunks(globals, index);
+    return AVIReadIdx1(globals, index);
   }
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;

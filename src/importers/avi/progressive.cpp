@@ -115,7 +115,7 @@ ResultCode RebuildVideoFromIndex(EatAVIGlobals& globals) {
       CreateTrackMedia(video, kVideoMediaType, scale, globals.reference, globals.reference_type);
   if (!media) return ErrOutOfMemory;
   const Track sound = std::exchange(globals.sound_track, nullptr);  // Only the video is read again.
-  const ResultCode result = AVIAddIndexedChunks(globals, index);
+  const ResultCode result = AVIReadIdx1(globals, index);
   globals.sound_track = sound;
   if (result) return result;
   const TimeValue duration = MediaDuration(media);

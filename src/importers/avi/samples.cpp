@@ -280,7 +280,7 @@ ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth, Wide64 from)
 
 }  // namespace
 
-ResultCode AVIAddIndexedChunks(EatAVIGlobals& globals, const AVIIndexExtent& index) {
+ResultCode AVIReadIdx1(EatAVIGlobals& globals, const AVIIndexExtent& index) {
   AVISetPosition(globals, index.position);
   Wide64 named_end = 0;
   if (const ResultCode error = TakeIndexEntries(globals, index.whole_entries, named_end)) return error;

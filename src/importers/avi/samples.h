@@ -37,7 +37,7 @@ bool AVIIndexServes(const EatAVIGlobals& globals, const AVIIndexExtent& index);
 
 // Takes the chunks that the index's whole entries name, with their key-frame flags. When the end of the file
 // cuts the index short, the chunks of the movie list after those are found by a scan.
-ResultCode AVIAddIndexedChunks(EatAVIGlobals& globals, const AVIIndexExtent& index);
+ResultCode AVIReadIdx1(EatAVIGlobals& globals, const AVIIndexExtent& index);
 
 // Adds the OpenDML pairs of the sound stream, then those of the video stream.
 ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& globals);
