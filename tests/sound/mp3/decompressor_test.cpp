@@ -110,6 +110,27 @@ TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
   EXPECT_EQ(pull_two(Join({frames[1], frames[0]}), SoundDataRecord::kPacketsInPlace), forwards);
 }
 
+// The kit is kept about a second ahead of the frames that come out, so a new buffer from the source follows
+// the frames of the old one that the kit already holds: here the whole of a block larger than the ring.
+TEST(Layer3Decompressor, PlaysWhatTheKitHoldsBeforeANewBuffer) {
+  const Layer3Stream stream = {1, 48000, 128000, false, 30 * 384, 30};
+  const auto frames = MakeLayer3Frames(stream, 60);
+  Bytes old_block = Join({frames.begin(), frames.begin() + 30});
+  Bytes new_block = Join({frames.begin() + 30, frames.end()});
+  const Samples whole = Decode(stream, {old_block, new_block});
+  ASSERT_EQ(whole.size(), 60 * kFrameSamples);
+
+  const host::UniqueInstance codec = OpenFor(stream);
+  FeedRecords(codec.get(), {RecordOf(old_block, 30 * kFrameSamples)});
+  EXPECT_EQ(PullSamples(codec.get()).size(), 15 * kFrameSamples) << "a pull fills the output area";
+  FeedRecords(codec.get(), {RecordOf(new_block, 30 * kFrameSamples)});
+  Samples after;
+  for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();)
+    after.insert(after.end(), pulled.begin(), pulled.end());
+  EXPECT_EQ(after.size(), 45 * kFrameSamples);
+  EXPECT_LE(LargestDifference(after, Samples(whole.begin() + 15 * kFrameSamples, whole.end())), 1);
+}
+
 // The samples of a record that is being decoded keep its rate and channels, whatever is asked for meanwhile.
 TEST(Layer3Decompressor, KeepsTheOutputOfTheRecordThatItDecodes) {
   const Layer3Stream stream = {1, 48000, 64000};
