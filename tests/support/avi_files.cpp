@@ -153,4 +153,23 @@ Bytes SoundFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
       .Add(extra);
 }
 
+Bytes DVFrame(bool is_625_line, uint8_t frequency) {
+  const uint32_t sequences = is_625_line ? 12 : 10;
+  Bytes frame(sequences * 12000, 0);
+  for (uint32_t sequence = 0; sequence < sequences; ++sequence) {
+    uint8_t* blocks = frame.data() + sequence * 12000;
+    for (uint32_t block = 0; block < 150; ++block) {
+      const uint8_t type = block == 0 ? 0 : block < 3 ? 1 : block < 6 ? 2 : (block - 6) % 16 == 0 ? 3 : 4;
+      blocks[block * 80] = static_cast<uint8_t>(type << 5);
+      blocks[block * 80 + 1] = static_cast<uint8_t>(sequence << 4);
+    }
+    blocks[3] = is_625_line ? 0x80 : 0;
+  }
+  uint8_t* pack = frame.data() + 12000 + 480 + 2 * 1280 + 3;
+  pack[0] = 0x50;
+  pack[3] = is_625_line ? 0x20 : 0;
+  pack[4] = static_cast<uint8_t>(frequency << 3);
+  return frame;
+}
+
 }  // namespace ferrolink::test
