@@ -122,8 +122,11 @@ TEST(Layer3Decompressor, PlaysWhatTheKitHoldsBeforeANewBuffer) {
 
   const host::UniqueInstance codec = OpenFor(stream);
   FeedRecords(codec.get(), {RecordOf(old_block, 30 * kFrameSamples)});
-  EXPECT_EQ(PullSamples(codec.get()).size(), 15 * kFrameSamples) << "a pull fills the output area";
+  SoundDataRecord* first = nullptr;
+  ASSERT_EQ(host::Call(codec.get(), kPullSourceData, &first), ResultOK);
+  EXPECT_EQ(first->sample_count, static_cast<int32_t>(15 * kFrameSamples)) << "a pull fills the output area";
   FeedRecords(codec.get(), {RecordOf(new_block, 30 * kFrameSamples)});
+  EXPECT_EQ(first->sample_count, 0) << "the samples that were handed out are withdrawn";
   Samples after;
   for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();)
     after.insert(after.end(), pulled.begin(), pulled.end());
@@ -136,8 +139,13 @@ TEST(Layer3Decompressor, KeepsTheOutputOfTheRecordThatItDecodes) {
   const Layer3Stream stream = {1, 48000, 64000};
   Bytes data = Join(MakeLayer3Frames(stream, 2));
   const host::UniqueInstance codec = OpenFor(stream);
-  FeedRecords(codec.get(), {RecordOf(data, 2 * kFrameSamples)});
-  EXPECT_EQ(PullSamples(codec.get()).size(), kFrameSamples);
+  // The samples keep the source's flags, except that they have no extended fields.
+  FeedRecords(codec.get(), {RecordOf(data, 2 * kFrameSamples,
+                                     SoundDataRecord::kExtended | SoundDataRecord::kPacketsInPlace)});
+  SoundDataRecord* first = nullptr;
+  ASSERT_EQ(host::Call(codec.get(), kPullSourceData, &first), ResultOK);
+  EXPECT_EQ(first->flags, SoundDataRecord::kPacketsInPlace);
+  EXPECT_EQ(first->sample_count, static_cast<int32_t>(kFrameSamples));
 
   SoundDataRecord wanted = {
       .format = kSoundLittle16, .channels = 2, .bits_per_sample = 16, .sample_rate = 22050U << 16};
@@ -164,7 +172,12 @@ TEST(Layer3Decompressor, DescribesItsPackets) {
 TEST(Layer3Decompressor, AnswersTheAtomsThatItWasGiven) {
   const Layer3Stream stream = {1, 24000, 56000, true, 336, 2};
   EXPECT_EQ(Layer3WaveAtoms(stream).size(), 68U);
-  EXPECT_EQ(ReadWaveAtoms(OpenFor(stream).get()), Layer3WaveAtoms(stream));
+  const host::UniqueInstance codec = OpenFor(stream);
+  EXPECT_EQ(ReadWaveAtoms(codec.get()), Layer3WaveAtoms(stream));
+  // A packet description is the decompressor's own to give: one that it is told changes nothing.
+  SoundPacketInfo told = {.size = 20, .compression = -1, .samples_per_packet = 1, .bytes_per_packet = 1};
+  EXPECT_EQ(host::Call(codec.get(), kWriteStreamInfo, nullptr, "cmfa"_tag, &told), ResultOK);
+  EXPECT_THAT(ReadPacketInfo(codec.get()), FieldsAre(20, ".mp3"_tag, -2, 576, 336, 336, 2, 0));
 }
 
 TEST(Layer3Decompressor, RefusesAtomsThatItCannotUse) {
