@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "host/data/arrival.h"
 #include "host/data/references.h"
 #include "host/movies/movies.h"
+#include "host/system/ticks.h"
 #include "tests/support/avi_files.h"
 #include "tests/support/host.h"
 
@@ -14,7 +16,13 @@ using test::Bytes;
 using test::ByteWriter;
 
 // The video and sound track durations, in the movie's time scale of 600, of a file imported into a new movie.
-std::pair<TimeValue, TimeValue> ImportedDurations(const Bytes& file) {
+struct Durations {
+  TimeValue video = 0;
+  TimeValue sound = 0;
+  bool operator==(const Durations&) const = default;
+};
+
+Durations ImportedDurations(const Bytes& file) {
   test::StartHost();
   const host::UniqueInstance importer = test::Open(kMovieImporterType, "VfW "_tag);
   const host::UniqueBlock<> block = host::BlockOf(file);
@@ -24,22 +32,26 @@ std::pair<TimeValue, TimeValue> ImportedDurations(const Bytes& file) {
   EXPECT_EQ(host::Call(importer.get(), MovieImportCalls::kImportFromReference, reference.get(),
                        kBlockReferenceType, movie.get(), nullptr, nullptr, 0, nullptr, 0u, &results),
             ResultOK);
-  std::pair<TimeValue, TimeValue> durations;
+  Durations durations;
   for (const Track track : host::MovieTracks(movie.get())) {
     const bool video = host::MediaType(host::TrackMedia(track)) == kVideoMediaType;
-    (video ? durations.first : durations.second) = host::TrackDuration(track);
+    (video ? durations.video : durations.sound) = host::TrackDuration(track);
   }
   return durations;
+}
+
+void PrintTo(const Durations& durations, std::ostream* out) {
+  *out << "video " << durations.video << ", sound " << durations.sound;
 }
 
 // Interleaved DV carries its sound in its frames, so neither track may run on past the other: the longer one
 // loses what lies beyond the shorter. Four frames at the file's frame rate against four frames' worth of
 // sound (1920 samples a frame at 48000 Hz in the 625-line system).
-TEST(AVIDVDurations, CutTheLongerTrackToTheShorter) {
+TEST(AVITrackDurations, OfInterleavedDVAreCutToTheShorter) {
   const struct {
     const char* what;
     uint32_t frames_per_second;
-    std::pair<TimeValue, TimeValue> durations;
+    Durations durations;
   } kCases[] = {
       // Video 4/30 s = 80; sound 4 × 1920 / 48000 s = 96.
       {"sound longer", 30, {80, 80}},
@@ -57,13 +69,45 @@ TEST(AVIDVDurations, CutTheLongerTrackToTheShorter) {
     EXPECT_EQ(ImportedDurations(file.Build()), durations) << what;
   }
 
-  // Separate streams keep their own lengths: here 4/25 s of video and 6 / 100 s of sound.
+  // Separate streams keep their own lengths: here 4/25 s of video and 6/100 s of sound.
   AVIFile file;
   file.streams = {AVIStream{"vids"_tag, 0, 1, 25, 4, test::VideoFormat(8, 8, 24, 0)},
                   AVIStream{"auds"_tag, 0, 1, 100, 6, test::SoundFormat(1, 1, 100, 8, 100, 1)}};
   for (int frame = 0; frame < 4; ++frame) file.chunks.push_back({"00db"_tag, Bytes(8 * 8 * 3)});
   file.chunks.push_back({"01wb"_tag, Bytes(6, 0x80)});
-  EXPECT_EQ(ImportedDurations(file.Build()), std::make_pair(96, 36));
+  EXPECT_EQ(ImportedDurations(file.Build()), (Durations{96, 36}));
+}
+
+// While a file arrives, what has loaded is what both tracks have. Three of four pairs of a frame of 1/25 s
+// (24) and 4/100 s (24) of sound have arrived; the third sound chunk, whose header lies within the last 27
+// bytes that have arrived, waits for the next pass. So the video has 72 and the sound 48.
+TEST(AVITrackDurations, LoadedWhileTheFileArrivesIsWhatBothHave) {
+  AVIFile file;
+  file.streams = {AVIStream{"vids"_tag, 0, 1, 25, 4, test::VideoFormat(8, 8, 24, 0)},
+                  AVIStream{"auds"_tag, 0, 1, 100, 12, test::SoundFormat(1, 1, 100, 8, 100, 1)}};
+  for (int pair = 0; pair < 4; ++pair) {
+    file.chunks.push_back({"00db"_tag, Bytes(8 * 8 * 3)});
+    file.chunks.push_back({"01wb"_tag, Bytes(4, 0x80)});
+  }
+  const Bytes bytes = file.Build();
+  constexpr size_t kLastPairAndIndex = (8 + 8 * 8 * 3) + (8 + 4) + (8 + 8 * 16);
+  test::StartHost();
+  const host::DrivenTicks ticks(100);
+  const host::UniqueBlock<> block = host::BlockOf(bytes);
+  host::DataArrival arrival(block.get());
+  arrival.available = bytes.size() - kLastPairAndIndex;
+  const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+  const host::UniqueMovie movie = host::NewMovie();  // Outlives the import that goes on in it.
+  const host::UniqueInstance importer = test::Open(kMovieImporterType, "VfW "_tag);
+  uint32_t results = 0;
+  ASSERT_EQ(
+      host::Call(importer.get(), MovieImportCalls::kImportFromReference, reference.get(), kBlockReferenceType,
+                 movie.get(), nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results),
+      ResultOK);
+  ASSERT_TRUE(results & kImportNeedsIdles);
+  TimeValue loaded = 0;
+  EXPECT_EQ(host::Call(importer.get(), MovieImportCalls::kLoadedDuration, &loaded), ResultOK);
+  EXPECT_EQ(loaded, 48);
 }
 
 }  // namespace
