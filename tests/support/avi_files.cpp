@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "host/data/references.h"
+#include "tests/support/host.h"
+
 namespace ferrolink::test {
 namespace {
 
@@ -170,6 +173,34 @@ Bytes DVFrame(bool is_625_line, uint8_t frequency) {
   pack[3] = is_625_line ? 0x20 : 0;
   pack[4] = static_cast<uint8_t>(frequency << 3);
   return frame;
+}
+
+namespace {
+
+Media MediaOfType(Movie movie, FourCharTag type) {
+  for (const Track track : host::MovieTracks(movie)) {
+    const Media media = host::TrackMedia(track);
+    if (media && host::MediaType(media) == type) return media;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Media ImportedAVI::Video() const { return MediaOfType(movie.get(), kVideoMediaType); }
+Media ImportedAVI::Sound() const { return MediaOfType(movie.get(), kSoundMediaType); }
+
+ImportedAVI ImportAVI(const Bytes& file) {
+  StartHost();
+  const host::UniqueBlock<> block = host::BlockOf(file);
+  const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+  ImportedAVI imported = {host::NewMovie(), ResultOK};
+  const host::UniqueInstance importer = Open(kMovieImporterType, "VfW "_tag);
+  uint32_t results = 0;
+  imported.status =
+      host::Call(importer.get(), MovieImportCalls::kImportFromReference, reference.get(), kBlockReferenceType,
+                 imported.movie.get(), nullptr, nullptr, 0, nullptr, 0u, &results);
+  return imported;
 }
 
 }  // namespace ferrolink::test

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "host/movies/movies.h"
 #include "tests/support/bytes.h"
 
 namespace ferrolink::test {
@@ -52,5 +53,16 @@ Bytes SoundFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
 // Its audio source pack, in the third audio block of the second sequence, has the television system in bit
 // 5 of its fourth byte and the sampling frequency code in bits 3 to 5 of its fifth.
 Bytes DVFrame(bool is_625_line = true, uint8_t frequency = 0);
+
+// A file in memory, imported whole into a new movie by the AVI importer.
+struct ImportedAVI {
+  host::UniqueMovie movie;
+  ResultCode status;
+
+  // The tracks' media, or null.
+  Media Video() const;
+  Media Sound() const;
+};
+ImportedAVI ImportAVI(const Bytes& file);
 
 }  // namespace ferrolink::test

@@ -23,17 +23,10 @@ struct Durations {
 };
 
 Durations ImportedDurations(const Bytes& file) {
-  test::StartHost();
-  const host::UniqueInstance importer = test::Open(kMovieImporterType, "VfW "_tag);
-  const host::UniqueBlock<> block = host::BlockOf(file);
-  const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
-  const host::UniqueMovie movie = host::NewMovie();
-  uint32_t results = 0;
-  EXPECT_EQ(host::Call(importer.get(), MovieImportCalls::kImportFromReference, reference.get(),
-                       kBlockReferenceType, movie.get(), nullptr, nullptr, 0, nullptr, 0u, &results),
-            ResultOK);
+  const test::ImportedAVI imported = test::ImportAVI(file);
+  EXPECT_EQ(imported.status, ResultOK);
   Durations durations;
-  for (const Track track : host::MovieTracks(movie.get())) {
+  for (const Track track : host::MovieTracks(imported.movie.get())) {
     const bool video = host::MediaType(host::TrackMedia(track)) == kVideoMediaType;
     (video ? durations.video : durations.sound) = host::TrackDuration(track);
   }

@@ -288,6 +288,24 @@ TEST_F(MediaLinkImporter, OpensItsMovieActiveWhenTheCallersIs) {
   EXPECT_FALSE(IsMovieActive(movie_.get())) << "without a movie of the caller's";
 }
 
+// The link counts as playable only while a call of its own works on its movie, never once a call returns.
+TEST_F(MediaLinkImporter, IsNotPlayableOnceItsCallsReturn) {
+  const auto state = [&] {
+    int32_t answer = 0;
+    EXPECT_EQ(Call(importer_.get(), kReportLoadState, &answer), ResultOK);
+    return answer;
+  };
+  const std::filesystem::path link = Write("link.xml", "<embed src='clip'/>");
+  ASSERT_EQ(Import(link), ResultOK);
+  EXPECT_EQ(state(), kLoadStateLoading) << "after an import that applied its settings";
+  uint32_t results = 0;
+  ASSERT_EQ(Import(link, kImportWithIdle, &results), ResultOK);
+  ASSERT_EQ(IdleMovie(movie_.get()), ResultOK);
+  ASSERT_EQ(Call(importer_.get(), kIdle, kImportWithIdle, &results), ResultOK);
+  EXPECT_EQ(results, uint32_t{kImportComplete});
+  EXPECT_EQ(state(), kLoadStateLoading) << "after the idle call that applied them";
+}
+
 TEST_F(MediaLinkImporter, OpensThroughTheHostWithItsSettings) {
   const std::filesystem::path link = Write("link.xml", "<embed src='clip' quitwhendone='true'/>");
   for (const uint16_t flags : {uint16_t{kOpenActive}, uint16_t{kOpenWithIdles}}) {
