@@ -272,6 +272,7 @@ TEST_F(MediaLinkImporter, WaitsForItsMovieInIdleCalls) {
   EXPECT_EQ(Call(importer_.get(), kIdle, kImportWithIdle, &results), ResultOK);
   EXPECT_EQ(results, uint32_t{kImportComplete});
   EXPECT_EQ(Items("play"_tag), std::vector<std::string>{"\1"});
+  EXPECT_FALSE(MovieChangedFlag(movie_.get())) << "what the link set is no change of the movie";
 }
 
 // The linked movie plays in place of the caller's, so it is as active as that one.
