@@ -72,18 +72,19 @@ TEST(AVITrackDurations, OfInterleavedDVAreCutToTheShorter) {
 }
 
 // While a file arrives, what has loaded is what both tracks have. Three of four pairs of a frame of 1/25 s
-// (24) and 4/100 s (24) of sound have arrived; the third sound chunk, whose header lies within the last 27
-// bytes that have arrived, waits for the next pass. So the video has 72 and the sound 48.
+// (24) and 6/100 s (36) of sound have arrived. The third sound chunk, whose header lies within the last 27
+// bytes that have arrived, waits for the next pass, and the third frame stays open for the empty chunks that
+// may lengthen it. So the video has 48 and the sound 72.
 TEST(AVITrackDurations, LoadedWhileTheFileArrivesIsWhatBothHave) {
   AVIFile file;
   file.streams = {AVIStream{"vids"_tag, 0, 1, 25, 4, test::VideoFormat(8, 8, 24, 0)},
-                  AVIStream{"auds"_tag, 0, 1, 100, 12, test::SoundFormat(1, 1, 100, 8, 100, 1)}};
+                  AVIStream{"auds"_tag, 0, 1, 100, 24, test::SoundFormat(1, 1, 100, 8, 100, 1)}};
   for (int pair = 0; pair < 4; ++pair) {
     file.chunks.push_back({"00db"_tag, Bytes(8 * 8 * 3)});
-    file.chunks.push_back({"01wb"_tag, Bytes(4, 0x80)});
+    file.chunks.push_back({"01wb"_tag, Bytes(6, 0x80)});
   }
   const Bytes bytes = file.Build();
-  constexpr size_t kLastPairAndIndex = (8 + 8 * 8 * 3) + (8 + 4) + (8 + 8 * 16);
+  constexpr size_t kLastPairAndIndex = (8 + 8 * 8 * 3) + (8 + 6) + (8 + 8 * 16);
   test::StartHost();
   const host::DrivenTicks ticks(100);
   const host::UniqueBlock<> block = host::BlockOf(bytes);
