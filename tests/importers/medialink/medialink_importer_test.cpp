@@ -269,10 +269,13 @@ TEST_F(MediaLinkImporter, WaitsForItsMovieInIdleCalls) {
   EXPECT_EQ(Call(importer_.get(), kIdle, kImportWithIdle, &results), ResultOK);
   EXPECT_EQ(results, 0u);
   EXPECT_EQ(IdleMovie(movie_.get()), ResultOK);  // The movie's own import completes.
+  DestroyMovieTrack(CreateMovieTrack(movie_.get(), 0, 0, 0));
+  ASSERT_TRUE(MovieChangedFlag(movie_.get()));
   EXPECT_EQ(Call(importer_.get(), kIdle, kImportWithIdle, &results), ResultOK);
   EXPECT_EQ(results, uint32_t{kImportComplete});
   EXPECT_EQ(Items("play"_tag), std::vector<std::string>{"\1"});
-  EXPECT_FALSE(MovieChangedFlag(movie_.get())) << "what the link set is no change of the movie";
+  // The movie as the link sets it up is the movie as it was saved, even when it changed while it loaded.
+  EXPECT_FALSE(MovieChangedFlag(movie_.get()));
 }
 
 // The linked movie plays in place of the caller's, so it is as active as that one.
