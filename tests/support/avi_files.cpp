@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "host/data/references.h"
+#include "tests/support/host.h"
+
 namespace ferrolink::test {
 namespace {
 
@@ -151,6 +154,53 @@ Bytes SoundFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
       .Little16(bits)
       .Little16(static_cast<uint32_t>(extra.size()))
       .Add(extra);
+}
+
+Bytes DVFrame(bool is_625_line, uint8_t frequency) {
+  const uint32_t sequences = is_625_line ? 12 : 10;
+  Bytes frame(sequences * 12000, 0);
+  for (uint32_t sequence = 0; sequence < sequences; ++sequence) {
+    uint8_t* blocks = frame.data() + sequence * 12000;
+    for (uint32_t block = 0; block < 150; ++block) {
+      const uint8_t type = block == 0 ? 0 : block < 3 ? 1 : block < 6 ? 2 : (block - 6) % 16 == 0 ? 3 : 4;
+      blocks[block * 80] = static_cast<uint8_t>(type << 5);
+      blocks[block * 80 + 1] = static_cast<uint8_t>(sequence << 4);
+    }
+    blocks[3] = is_625_line ? 0x80 : 0;
+  }
+  uint8_t* pack = frame.data() + 12000 + 480 + 2 * 1280 + 3;
+  pack[0] = 0x50;
+  pack[3] = is_625_line ? 0x20 : 0;
+  pack[4] = static_cast<uint8_t>(frequency << 3);
+  return frame;
+}
+
+namespace {
+
+Media MediaOfType(Movie movie, FourCharTag type) {
+  for (const Track track : host::MovieTracks(movie)) {
+    const Media media = host::TrackMedia(track);
+    if (media && host::MediaType(media) == type) return media;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Media ImportedAVI::Video() const { return MediaOfType(movie.get(), kVideoMediaType); }
+Media ImportedAVI::Sound() const { return MediaOfType(movie.get(), kSoundMediaType); }
+
+ImportedAVI ImportAVI(const Bytes& file) {
+  StartHost();
+  const host::UniqueBlock<> block = host::BlockOf(file);
+  const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+  ImportedAVI imported = {host::NewMovie(), ResultOK};
+  const host::UniqueInstance importer = Open(kMovieImporterType, "VfW "_tag);
+  uint32_t results = 0;
+  imported.status =
+      host::Call(importer.get(), MovieImportCalls::kImportFromReference, reference.get(), kBlockReferenceType,
+                 imported.movie.get(), nullptr, nullptr, 0, nullptr, 0u, &results);
+  return imported;
 }
 
 }  // namespace ferrolink::test

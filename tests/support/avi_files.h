@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "host/movies/movies.h"
 #include "tests/support/bytes.h"
 
 namespace ferrolink::test {
@@ -46,5 +47,22 @@ Bytes VideoFormat(int32_t width, int32_t height, int bits, FourCharTag compressi
 // A wave format with its extra size, then `extra`.
 Bytes SoundFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t average_bytes,
                   uint16_t block_alignment, const Bytes& extra = {});
+
+// A DV frame: ten DIF sequences in the 525-line system, twelve in the 625-line one, each a header, two
+// subcode and three video auxiliary blocks, then nine groups of an audio block and fifteen video blocks.
+// Its audio source pack, in the third audio block of the second sequence, has the television system in bit
+// 5 of its fourth byte and the sampling frequency code in bits 3 to 5 of its fifth.
+Bytes DVFrame(bool is_625_line = true, uint8_t frequency = 0);
+
+// A file in memory, imported whole into a new movie by the AVI importer.
+struct ImportedAVI {
+  host::UniqueMovie movie;
+  ResultCode status;
+
+  // The tracks' media, or null.
+  Media Video() const;
+  Media Sound() const;
+};
+ImportedAVI ImportAVI(const Bytes& file);
 
 }  // namespace ferrolink::test

@@ -35,8 +35,7 @@ inline size_t MpegLayer3InputFree(const MpegLayer3Decoder& decoder) {
   return kInputRingBytes - MpegLayer3InputFill(decoder);
 }
 
-// Answers how many of the bytes the ring took. After `kNeedsInput` it has room for several frames, so the kit
-// is fed only when it asks, and nobody needs the bit rate of the frames so far to judge how much to give it.
+// Answers how many of the bytes the ring took. After `kNeedsInput` it has room for several frames.
 size_t MpegLayer3DecoderFill(MpegLayer3Decoder& decoder, ByteSpan data);
 
 // Decodes the next frame into `output`, which has room for `kMaxFrameOutputBytes`. A frame that is damaged,

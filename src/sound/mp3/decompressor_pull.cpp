@@ -1,5 +1,5 @@
-// The kit is fed only when it asks, and what it still holds goes out before more is taken from the source. So
-// no frame is lost, however many of them a packet holds.
+// The kit is kept about a second ahead of the frames that come out, and what it still holds goes out before
+// more is taken from the source. So no frame is lost, however many of them a packet holds.
 #include "frame/sound_decompressor.h"
 #include "sound/mp3/decompressor.h"
 #include "sound/mp3/silent_frames.h"
@@ -20,7 +20,9 @@ bool SourceDataIsSpent(const mp3DecompGlobals& globals) {
                                : record.sample_count < globals.packet_info.samples_per_packet;
 }
 
-// Decodes into the output area until it holds `wanted` bytes or `feed` answers that the input has run out.
+// Decodes into the output area until it holds `wanted` bytes or `feed` answers that it could give the kit
+// nothing more. After each frame the kit is given more while it holds less than a second of the stream, by
+// the bit rate of that frame; so the kit holds what a new buffer from the source will follow.
 template <class Feed>
 size_t DecodeFrames(mp3DecompGlobals& globals, size_t wanted, Feed feed) {
   size_t produced = 0;
@@ -28,6 +30,11 @@ size_t DecodeFrames(mp3DecompGlobals& globals, size_t wanted, Feed feed) {
     size_t written = 0;
     const MpegStatus status = MpegLayer3DecodeFrame(globals.decoder, globals.output_area + produced, written);
     produced += written;
+    if (status == MpegStatus::kFrame) {
+      const auto one_second = static_cast<size_t>(globals.decoder.sync.header.bit_rate / 8);
+      while (MpegLayer3InputFill(globals.decoder) < one_second && feed()) {
+      }
+    }
     if (status == MpegStatus::kNeedsInput && !feed()) break;
     if (status == MpegStatus::kFatal) {
       globals.feed = {};
@@ -45,11 +52,12 @@ size_t DecodeVariablePacket(mp3DecompGlobals& globals) {
     const size_t taken = MpegLayer3DecoderFill(globals.decoder, ByteSpan(record.buffer, record.buffer_bytes));
     record.buffer += taken;
     record.buffer_bytes -= static_cast<int32_t>(taken);
-    return true;
+    return taken > 0;
   });
 }
 
-// Gives the kit the next packet, or as much of it as fits. False when none is left.
+// Gives the kit the next packet, or as much of it as fits; a silent frame goes in whole or not at all. False
+// when none is left, or when the kit has no room for any of it.
 bool mp3DecompFeed(mp3DecompGlobals& globals) {
   PacketFeed& feed = globals.feed;
   if (feed.rest_of_packet.empty() && feed.silent_frames == 0) {
@@ -65,13 +73,14 @@ bool mp3DecompFeed(mp3DecompGlobals& globals) {
   if (feed.silent_frames > 0) {
     const SilentFrame frame =
         MakeSilentFrame(globals.output.sample_rate / kFixedOne, globals.output.channels);
+    if (MpegLayer3InputFree(globals.decoder) < frame.size) return false;
     MpegLayer3DecoderFill(globals.decoder, {frame.bytes, frame.size});
     --feed.silent_frames;
-  } else {
-    feed.rest_of_packet =
-        feed.rest_of_packet.subspan(MpegLayer3DecoderFill(globals.decoder, feed.rest_of_packet));
+    return true;
   }
-  return true;
+  const size_t taken = MpegLayer3DecoderFill(globals.decoder, feed.rest_of_packet);
+  feed.rest_of_packet = feed.rest_of_packet.subspan(taken);
+  return taken > 0;
 }
 
 size_t mp3DecompDecodeBytes(mp3DecompGlobals& globals) {

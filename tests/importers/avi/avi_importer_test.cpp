@@ -32,6 +32,7 @@ using test::AVIFile;
 using test::AVIStream;
 using test::Bytes;
 using test::ByteWriter;
+using test::DVFrame;
 
 constexpr FourCharTag kImporter = "VfW "_tag;
 
@@ -517,29 +518,6 @@ TEST(AVIImporter, ChecksFilesAndReferencesAndImportsFiles) {
       Call(importer.get(), kImportFromFile, &file, movie.get(), nullptr, nullptr, 0, nullptr, 0, &results),
       ResultOK);
   EXPECT_EQ(host::MediaSampleCount(MediaOf(movie.get(), kVideoMediaType)), 3);
-}
-
-// A DV frame: ten DIF sequences in the 525-line system, twelve in the 625-line one, each a header, two
-// subcode and three video auxiliary blocks, then nine groups of an audio block and fifteen video blocks.
-// Its audio source pack, in the third audio block of the second sequence, has the television system in bit
-// 5 of its fourth byte and the sampling frequency code in bits 3 to 5 of its fifth.
-Bytes DVFrame(bool is_625_line = true, uint8_t frequency = 0) {
-  const uint32_t sequences = is_625_line ? 12 : 10;
-  Bytes frame(sequences * 12000, 0);
-  for (uint32_t sequence = 0; sequence < sequences; ++sequence) {
-    uint8_t* blocks = frame.data() + sequence * 12000;
-    for (uint32_t block = 0; block < 150; ++block) {
-      const uint8_t type = block == 0 ? 0 : block < 3 ? 1 : block < 6 ? 2 : (block - 6) % 16 == 0 ? 3 : 4;
-      blocks[block * 80] = static_cast<uint8_t>(type << 5);
-      blocks[block * 80 + 1] = static_cast<uint8_t>(sequence << 4);
-    }
-    blocks[3] = is_625_line ? 0x80 : 0;
-  }
-  uint8_t* pack = frame.data() + 12000 + 480 + 2 * 1280 + 3;
-  pack[0] = 0x50;
-  pack[3] = is_625_line ? 0x20 : 0;
-  pack[4] = static_cast<uint8_t>(frequency << 3);
-  return frame;
 }
 
 // In the DV information record's video source pack: the 625-line system.

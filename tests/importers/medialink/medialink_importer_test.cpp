@@ -104,11 +104,12 @@ class MediaLinkImporter : public testing::Test {
   }
 
   // Imports the link directly, and takes the movie that it opened.
-  ResultCode Import(const std::filesystem::path& link, uint32_t flags = 0, uint32_t* results = nullptr) {
+  ResultCode Import(const std::filesystem::path& link, uint32_t flags = 0, uint32_t* results = nullptr,
+                    Movie caller = nullptr) {
     uint32_t own_results = 0;
     const UniqueBlock<> reference = FileReference(link);
     const ResultCode error =
-        Call(importer_.get(), kImportFromReference, reference.get(), kFileReferenceType, nullptr, nullptr,
+        Call(importer_.get(), kImportFromReference, reference.get(), kFileReferenceType, caller, nullptr,
              nullptr, 0, nullptr, flags, results ? results : &own_results);
     movie_ = TakeLinkedMovie();
     return error;
@@ -268,9 +269,45 @@ TEST_F(MediaLinkImporter, WaitsForItsMovieInIdleCalls) {
   EXPECT_EQ(Call(importer_.get(), kIdle, kImportWithIdle, &results), ResultOK);
   EXPECT_EQ(results, 0u);
   EXPECT_EQ(IdleMovie(movie_.get()), ResultOK);  // The movie's own import completes.
+  DestroyMovieTrack(CreateMovieTrack(movie_.get(), 0, 0, 0));
+  ASSERT_TRUE(MovieChangedFlag(movie_.get()));
   EXPECT_EQ(Call(importer_.get(), kIdle, kImportWithIdle, &results), ResultOK);
   EXPECT_EQ(results, uint32_t{kImportComplete});
   EXPECT_EQ(Items("play"_tag), std::vector<std::string>{"\1"});
+  // The movie as the link sets it up is the movie as it was saved, even when it changed while it loaded.
+  EXPECT_FALSE(MovieChangedFlag(movie_.get()));
+}
+
+// The linked movie plays in place of the caller's, so it is as active as that one.
+TEST_F(MediaLinkImporter, OpensItsMovieActiveWhenTheCallersIs) {
+  const std::filesystem::path link = Write("link.xml", "<embed src='clip'/>");
+  for (const bool active : {true, false, true}) {
+    const UniqueMovie caller = NewMovie();
+    SetMovieActive(caller.get(), active);
+    ASSERT_EQ(Import(link, 0, nullptr, caller.get()), ResultOK);
+    ASSERT_TRUE(movie_);
+    EXPECT_EQ(IsMovieActive(movie_.get()), active);
+  }
+  ASSERT_EQ(Import(link), ResultOK);
+  EXPECT_FALSE(IsMovieActive(movie_.get())) << "without a movie of the caller's";
+}
+
+// The link counts as playable only while a call of its own works on its movie, never once a call returns.
+TEST_F(MediaLinkImporter, IsNotPlayableOnceItsCallsReturn) {
+  const auto state = [&] {
+    int32_t answer = 0;
+    EXPECT_EQ(Call(importer_.get(), kReportLoadState, &answer), ResultOK);
+    return answer;
+  };
+  const std::filesystem::path link = Write("link.xml", "<embed src='clip'/>");
+  ASSERT_EQ(Import(link), ResultOK);
+  EXPECT_EQ(state(), kLoadStateLoading) << "after an import that applied its settings";
+  uint32_t results = 0;
+  ASSERT_EQ(Import(link, kImportWithIdle, &results), ResultOK);
+  ASSERT_EQ(IdleMovie(movie_.get()), ResultOK);
+  ASSERT_EQ(Call(importer_.get(), kIdle, kImportWithIdle, &results), ResultOK);
+  EXPECT_EQ(results, uint32_t{kImportComplete});
+  EXPECT_EQ(state(), kLoadStateLoading) << "after the idle call that applied them";
 }
 
 TEST_F(MediaLinkImporter, OpensThroughTheHostWithItsSettings) {

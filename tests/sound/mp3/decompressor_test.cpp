@@ -110,13 +110,42 @@ TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
   EXPECT_EQ(pull_two(Join({frames[1], frames[0]}), SoundDataRecord::kPacketsInPlace), forwards);
 }
 
+// The kit is kept about a second ahead of the frames that come out, so a new buffer from the source follows
+// the frames of the old one that the kit already holds: here the whole of a block larger than the ring.
+TEST(Layer3Decompressor, PlaysWhatTheKitHoldsBeforeANewBuffer) {
+  const Layer3Stream stream = {1, 48000, 128000, false, 30 * 384, 30};
+  const auto frames = MakeLayer3Frames(stream, 60);
+  Bytes old_block = Join({frames.begin(), frames.begin() + 30});
+  Bytes new_block = Join({frames.begin() + 30, frames.end()});
+  const Samples whole = Decode(stream, {old_block, new_block});
+  ASSERT_EQ(whole.size(), 60 * kFrameSamples);
+
+  const host::UniqueInstance codec = OpenFor(stream);
+  FeedRecords(codec.get(), {RecordOf(old_block, 30 * kFrameSamples)});
+  SoundDataRecord* first = nullptr;
+  ASSERT_EQ(host::Call(codec.get(), kPullSourceData, &first), ResultOK);
+  EXPECT_EQ(first->sample_count, static_cast<int32_t>(15 * kFrameSamples)) << "a pull fills the output area";
+  FeedRecords(codec.get(), {RecordOf(new_block, 30 * kFrameSamples)});
+  EXPECT_EQ(first->sample_count, 0) << "the samples that were handed out are withdrawn";
+  Samples after;
+  for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();)
+    after.insert(after.end(), pulled.begin(), pulled.end());
+  EXPECT_EQ(after.size(), 45 * kFrameSamples);
+  EXPECT_LE(LargestDifference(after, Samples(whole.begin() + 15 * kFrameSamples, whole.end())), 1);
+}
+
 // The samples of a record that is being decoded keep its rate and channels, whatever is asked for meanwhile.
 TEST(Layer3Decompressor, KeepsTheOutputOfTheRecordThatItDecodes) {
   const Layer3Stream stream = {1, 48000, 64000};
   Bytes data = Join(MakeLayer3Frames(stream, 2));
   const host::UniqueInstance codec = OpenFor(stream);
-  FeedRecords(codec.get(), {RecordOf(data, 2 * kFrameSamples)});
-  EXPECT_EQ(PullSamples(codec.get()).size(), kFrameSamples);
+  // The samples keep the source's flags, except that they have no extended fields.
+  FeedRecords(codec.get(), {RecordOf(data, 2 * kFrameSamples,
+                                     SoundDataRecord::kExtended | SoundDataRecord::kPacketsInPlace)});
+  SoundDataRecord* first = nullptr;
+  ASSERT_EQ(host::Call(codec.get(), kPullSourceData, &first), ResultOK);
+  EXPECT_EQ(first->flags, SoundDataRecord::kPacketsInPlace);
+  EXPECT_EQ(first->sample_count, static_cast<int32_t>(kFrameSamples));
 
   SoundDataRecord wanted = {
       .format = kSoundLittle16, .channels = 2, .bits_per_sample = 16, .sample_rate = 22050U << 16};
@@ -143,7 +172,12 @@ TEST(Layer3Decompressor, DescribesItsPackets) {
 TEST(Layer3Decompressor, AnswersTheAtomsThatItWasGiven) {
   const Layer3Stream stream = {1, 24000, 56000, true, 336, 2};
   EXPECT_EQ(Layer3WaveAtoms(stream).size(), 68U);
-  EXPECT_EQ(ReadWaveAtoms(OpenFor(stream).get()), Layer3WaveAtoms(stream));
+  const host::UniqueInstance codec = OpenFor(stream);
+  EXPECT_EQ(ReadWaveAtoms(codec.get()), Layer3WaveAtoms(stream));
+  // A packet description is the decompressor's own to give: one that it is told changes nothing.
+  SoundPacketInfo told = {.size = 20, .compression = -1, .samples_per_packet = 1, .bytes_per_packet = 1};
+  EXPECT_EQ(host::Call(codec.get(), kWriteStreamInfo, nullptr, "cmfa"_tag, &told), ResultOK);
+  EXPECT_THAT(ReadPacketInfo(codec.get()), FieldsAre(20, ".mp3"_tag, -2, 576, 336, 336, 2, 0));
 }
 
 TEST(Layer3Decompressor, RefusesAtomsThatItCannotUse) {

@@ -45,6 +45,13 @@ Bytes Tag(uint8_t version, const Bytes& body, uint8_t flags = 0) {
   return SyncSafe(tag, body.size()).Add(body);
 }
 
+// A version 2.4 tag may end with a copy of its header, marked "3DI".
+Bytes WithFooter(const Bytes& tag) {
+  Bytes footer(tag.begin(), tag.begin() + 10);
+  std::ranges::copy(std::string_view("3DI"), footer.begin());
+  return test::Join({tag, footer});
+}
+
 struct Version1 {
   std::string title, artist, album, year, comment;
   uint8_t track_mark = 0, track = 0;
@@ -169,6 +176,22 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
                           Frame23("TIT2"_tag, Latin1("End"))})),
        {{types::kEncodedBy, std::string(20000, 'x')}, {types::kName, "End"}}},
       {"unknown header flags", Tag(3, Frame23("TIT2"_tag, Latin1("No")), 0x20), {}},
+      {"2.4 with a footer",
+       WithFooter(Tag(4, Frame24("TIT2"_tag, Latin1("Foot")), 0x10)),
+       {{types::kName, "Foot"}}},
+      // Texts are inflated only when they are smaller than 32768 bytes.
+      {"compressed, just under the limit",
+       Tag(3,
+           Frame23("TIT2"_tag,
+                   test::Join({ByteWriter().Big32(32767), test::StoredZlib(Latin1(std::string(32766, 'y')))}),
+                   0x80)),
+       {{types::kName, std::string(32766, 'y')}}},
+      {"compressed, at the limit",
+       Tag(3,
+           Frame23("TIT2"_tag,
+                   test::Join({ByteWriter().Big32(32768), test::StoredZlib(Latin1(std::string(32767, 'y')))}),
+                   0x80)),
+       {}},
   };
   for (const auto& [what, tag, expected] : kCases) EXPECT_EQ(TextsOf(tag), expected) << what;
 }
