@@ -117,5 +117,50 @@ TEST_F(AnimationQueries, ProbesFindWhatAFrameWrites) {
   }
 }
 
+// A map is probed at its own width, which may be more than the picture's, and a line count of 0 in a header
+// is the height of what it heads.
+TEST_F(AnimationQueries, ProbesReadTheSizesThatTheFrameGives) {
+  test::ByteWriter map_lines;
+  for (int line = 0; line < 2; ++line) {
+    map_lines.Add({1, 2});
+    for (int x = 0; x < 8; ++x) map_lines.Byte(10 * line + x + 1);
+    map_lines.Byte(0xFF);
+  }
+  const Bytes map_data = map_lines.Byte(0);
+  const uint32_t map_length = 22 + map_data.size();
+  const Bytes mapped = test::ByteWriter()
+                           .Big32(0x80000000 + map_length)
+                           .Tag("imap"_tag)
+                           .Big32(0x40000000 + map_length - 8)
+                           .Big16(8)
+                           .Big16(0)
+                           .Big16(0)
+                           .Big16(2)
+                           .Big16(8)
+                           .Add(map_data)
+                           .Add(test::AnimationChunk({0}));
+  const Bytes all_lines = test::AnimationChunk(1, 0, {1, 1, 0, 0, 0, 9, 0xFF, 1, 1, 0, 0, 0, 7, 0xFF, 0});
+  const struct {
+    const char* what;
+    Bytes frame;
+    Point16 point;
+    uint8_t hit;
+  } cases[] = {
+      {"past the picture's width", mapped, {1, 6}, 17},
+      {"the map's last pixel", mapped, {1, 7}, 18},
+      {"the map's first line", mapped, {0, 5}, 6},
+      {"the line of the first coded line", all_lines, {1, 0}, 1},
+      {"the line after it", all_lines, {2, 0}, 1},
+      {"above the first coded line", all_lines, {0, 0}, 0},
+  };
+  const auto description = host::NewDescription("rle "_tag, 4, 3, 32);
+  for (const auto& c : cases) {
+    uint8_t hit = 0xAA;
+    EXPECT_EQ(Call(codec, kProbePoint, description.get(), c.frame.data(), 0, c.point, &hit), ResultOK)
+        << c.what;
+    EXPECT_EQ(hit, c.hit) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace ferrolink::animation
