@@ -96,6 +96,11 @@ TEST(GraphicsCompressor, WritesTheRunsWorkedOutByHand) {
        {{1, 2, 3, 4, 5, 6, 7, 8, 9}},
        {0xE0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5, 6, 7}},
       {"a cut block is a run of its own", 5, 4, {{7}, {7, 1, 2, 3}}, {0x60, 7, 0x60, 7}},
+      {"and no copy of the block on its left",
+       6,
+       4,
+       {{1, 2, 1, 1}},
+       {0x80, 1, 2, 0x44, 0x44, 0x90, 0, 0x44, 0x44}},
       {"rows below the picture have number 0",
        4,
        6,
@@ -141,6 +146,15 @@ TEST(GraphicsCompressor, SkipsWhatIsUnchangedAndTellsHowMuchThatIs) {
     EXPECT_EQ(sequence.Similarity(), c.similarity);
     EXPECT_EQ((*sequence.Description())->data_size, std::ssize(c.data) + 4);
   }
+}
+
+// The destination may show something else where a block was skipped, so the block after it is never coded as
+// its copy. The one after that can be.
+TEST(GraphicsCompressor, RepeatsOnlyABlockThatWasCoded) {
+  CompressionSequence sequence(Description(12, 4).get());
+  Coded(sequence, *Painted(12, 4, Blocks(3, {{1, 2}, {5}, {3, 4}})));
+  EXPECT_EQ(Coded(sequence, *Painted(12, 4, Blocks(3, {{1, 2}})), FrameKind::kDifference),
+            GraphicsFrame({0x00, 0x80, 1, 2, 0x55, 0x55, 0x20}, 0x40));
 }
 
 // Codes the picture, then a difference frame with stripes of it changed, and draws both.
