@@ -105,6 +105,19 @@ TEST(GraphicsDecompressor, AsksForWholeBlocksAndForAFormatThatItHas) {
     EXPECT_EQ(sequence.Capabilities().extend_width, 3);
     EXPECT_EQ(sequence.Capabilities().extend_height, 2);
   }
+  // The margin below is the one that the part shown needs, which may stop short of the picture. The margin at
+  // the right is for the whole width, as every block row is.
+  const auto codec = test::Open(kImageDecompressorType, kCodec);
+  const auto description = host::NewDescription(kCodec, 33, 10, 40);
+  const auto world = World::Make(kFormatBGRA, 36, 12);
+  CodecCapsRecord caps = {};
+  DecompressParamBlock params = {.description = description.get(),
+                                 .capabilities = &caps,
+                                 .destination = world->Map(),
+                                 .source_rect = Rect16{0, 0, 5, 30}};
+  ASSERT_EQ(host::Call(codec.get(), BaseCodecCalls::kNegotiateDestination, &params), ResultOK);
+  EXPECT_EQ(caps.extend_width, 3);
+  EXPECT_EQ(caps.extend_height, 3);
 }
 
 TEST(GraphicsDecompressor, LongCountsReach256) {
