@@ -48,9 +48,22 @@ TEST_F(AnimationQueries, WorstCaseSizes) {
     const SourceDataEntry* sources = nullptr;
   } cases[] = {
       // The larger of the picture uncoded and each line's allowance for its depth, worked by hand.
-      {100, 10, 1, 391},      {100, 10, 2, 541},   {100, 10, 4, 971},    {100, 10, 8, 1841},
-      {100, 10, 16, 2561},    {100, 10, 24, 3170}, {100, 10, 32, 4170},  {640, 480, 8, 540511},
-      {640, 480, 40, 540511}, {16, 1, 1, 41},      {16, 1, 1, 82, &map}, {16, 1, 3, -1},
+      {100, 10, 1, 391},
+      {100, 10, 2, 541},
+      {100, 10, 4, 971},
+      {100, 10, 8, 1841},
+      {100, 10, 16, 2561},
+      {100, 10, 24, 3170},
+      {100, 10, 32, 4170},
+      {640, 480, 8, 540511},
+      {640, 480, 40, 540511},
+      {16, 1, 1, 41},
+      {16, 1, 1, 82, &map},
+      {16, 1, 3, -1},
+      // Widths at which each allowance's division comes out even.
+      {97, 10, 1, 391},
+      {101, 10, 16, 2591},
+      {100, 1, 24, 335},
       {32767, 32767, 32, -1},
   };
   for (const auto& c : cases) {
@@ -121,12 +134,8 @@ TEST_F(AnimationQueries, ProbesFindWhatAFrameWrites) {
 // is the height of what it heads.
 TEST_F(AnimationQueries, ProbesReadTheSizesThatTheFrameGives) {
   test::ByteWriter map_lines;
-  for (int line = 0; line < 2; ++line) {
-    map_lines.Add({1, 2});
-    for (int x = 0; x < 8; ++x) map_lines.Byte(10 * line + x + 1);
-    map_lines.Byte(0xFF);
-  }
-  const Bytes map_data = map_lines.Byte(0);
+  map_lines.Add({1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF});                       // A literal of two units,
+  const Bytes map_data = map_lines.Add({1, 0xFE, 11, 12, 13, 14, 0xFF, 0});  // then a run of two.
   const uint32_t map_length = 22 + map_data.size();
   const Bytes mapped = test::ByteWriter()
                            .Big32(0x80000000 + map_length)
@@ -146,8 +155,8 @@ TEST_F(AnimationQueries, ProbesReadTheSizesThatTheFrameGives) {
     Point16 point;
     uint8_t hit;
   } cases[] = {
-      {"past the picture's width", mapped, {1, 6}, 17},
-      {"the map's last pixel", mapped, {1, 7}, 18},
+      {"past the picture's width", mapped, {1, 6}, 13},
+      {"the map's last pixel", mapped, {1, 7}, 14},
       {"the map's first line", mapped, {0, 5}, 6},
       {"the line of the first coded line", all_lines, {1, 0}, 1},
       {"the line after it", all_lines, {2, 0}, 1},
