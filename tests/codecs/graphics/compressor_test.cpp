@@ -157,6 +157,36 @@ TEST(GraphicsCompressor, RepeatsOnlyABlockThatWasCoded) {
             GraphicsFrame({0x00, 0x80, 1, 2, 0x55, 0x55, 0x20}, 0x40));
 }
 
+TEST(GraphicsCompressor, ATemporalQualityOf0CodesAKeyFrame) {
+  CompressionSequence sequence(Description(8, 4).get(), {.temporal_quality = 0});
+  const auto picture = Painted(8, 4, [](int, int) { return 1; });
+  Coded(sequence, *picture);
+  EXPECT_EQ(Coded(sequence, *picture, FrameKind::kDifference), GraphicsFrame({0x61, 1}, 0xA0));
+}
+
+// Bands of whole block rows, from pixels of 8 bits alone.
+TEST(GraphicsCompressor, AsksForBandsOfBlocksAndIndexesOfEightBits) {
+  const auto codec = test::Open(kImageCompressorType, "smc "_tag);
+  const auto description = Description(4, 4);
+  Bytes pixels(64), out(64);
+  CodecCapsRecord caps = {};
+  CompressParamBlock params = {
+      .description = description.get(),
+      .data = out.data(),
+      .buffer_size = static_cast<int32_t>(out.size()),
+      .stop_line = 4,
+      .conditions = kConditionFirstBand | kConditionLastBand,
+      .capabilities = &caps,
+      .source = host::PixelMapOf({pixels.data(), 4, Rect16::OfSize(4, 4), 8}),
+  };
+  ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCheckCompressRequest, &params), ResultOK);
+  EXPECT_EQ(std::tuple(caps.wanted_pixel_size, caps.band_minimum, caps.band_increment), std::tuple(40, 4, 4));
+  ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ResultOK);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 6), GraphicsFrame({0x60, 0}, 0xA0));
+  params.source = host::PixelMapOf({pixels.data(), 16, Rect16::OfSize(4, 4), 32});
+  EXPECT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ErrBadParameter);
+}
+
 // Codes the picture, then a difference frame with stripes of it changed, and draws both.
 ResultCode RoundTrip(int width, int height, const Paint& paint, const CompressionOptions& options) {
   const auto description = Description(width, height);
