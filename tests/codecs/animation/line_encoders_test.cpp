@@ -79,6 +79,11 @@ TEST(AnimationLineEncoders, WriteTheCodesThatTheFormatGives) {
        Join({Bytes(260), {1, 2, 3, 3, 3, 3}}),
        Bytes(266),
        {0xFF, 0xFF, 3, 1, 1, 2, 0, 0xFE, 3, 3}},
+      {"a skip of 128 words is split too",
+       {1, 129 * 16},
+       Join({Bytes(256), {1, 2}}),
+       Bytes(258),
+       {0xFF, 0xFF, 1, 1, 1, 2}},
   };
   for (auto& c : cases) {
     EXPECT_EQ(Encode({c.shape}, c.line, c.previous.empty() ? nullptr : &c.previous), c.codes) << c.what;
