@@ -52,6 +52,13 @@ TEST(CurvePaint, EveryFormatGetsItsOwnBytes) {
   }
 }
 
+// A colour's channels have 16 bits, of which a pixel takes the high byte, alpha included.
+TEST(CurvePaint, PixelsTakeTheHighByteOfEachChannel) {
+  const VectorStream stream =
+      Hard().Words(kColorAtom, {0x12FFF8F7, 0x48471011}).Draw(Path().Rectangle(0, 0, 1, 1));
+  EXPECT_EQ(FirstRow(*Drawn(stream, 1, 1), 4), (Bytes{0x10, 0x48, 0xF8, 0x12}));
+}
+
 TEST(CurvePaint, EightBitPixelsBlendAndShadeThroughTheInverseTable) {
   const auto world = host::World::Make(kFormatIndexed8, 64, 2, host::StandardColors(kGreyDepthOffset + 8));
   VectorStream stream = Soft().Draw(Path().Rectangle(1.5, 0, 5, 1));
