@@ -286,6 +286,7 @@ TEST(AnimationDecompressor, NegotiatesDestinationAndCapabilities) {
       {8, 8, 0, 0x40, 0, 0x200, 0, 8},
       {16, kFormatL565, 0, 0x40, 0, 0x4182, 0, kFormatL565},
       {16, kFormatRGBA, 0, 0x80, 0, 0x4001, 0, kFormatRGBA},
+      {16, kFormatRGBA, 0, 0xC0, 0, 0x4182, 0, kFormatRGBA},
       {24, 8, 0x40, 0x80, 512, 0x4201, 0, 8},
       {24, 8, 0x40, 0x80, 513, 0x4000, 32, 0},
       {32, kFormatL555, 256 | 0x40, 0x40, 0, 0x4010, 0, kFormatL555},
