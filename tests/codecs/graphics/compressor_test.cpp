@@ -157,14 +157,7 @@ TEST(GraphicsCompressor, RepeatsOnlyABlockThatWasCoded) {
             GraphicsFrame({0x00, 0x80, 1, 2, 0x55, 0x55, 0x20}, 0x40));
 }
 
-TEST(GraphicsCompressor, ATemporalQualityOf0CodesAKeyFrame) {
-  CompressionSequence sequence(Description(8, 4).get(), {.temporal_quality = 0});
-  const auto picture = Painted(8, 4, [](int, int) { return 1; });
-  Coded(sequence, *picture);
-  EXPECT_EQ(Coded(sequence, *picture, FrameKind::kDifference), GraphicsFrame({0x61, 1}, 0xA0));
-}
-
-// Bands of whole block rows, from pixels of 8 bits alone.
+// Bands of whole block rows, from pixels of 8 bits alone, and a key frame unless a temporal quality is given.
 TEST(GraphicsCompressor, AsksForBandsOfBlocksAndIndexesOfEightBits) {
   const auto codec = test::Open(kImageCompressorType, "smc "_tag);
   const auto description = Description(4, 4);
@@ -181,6 +174,10 @@ TEST(GraphicsCompressor, AsksForBandsOfBlocksAndIndexesOfEightBits) {
   };
   ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCheckCompressRequest, &params), ResultOK);
   EXPECT_EQ(std::tuple(caps.wanted_pixel_size, caps.band_minimum, caps.band_increment), std::tuple(40, 4, 4));
+  ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ResultOK);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 6), GraphicsFrame({0x60, 0}, 0xA0));
+  // A previous frame is not compared with at a temporal quality of 0.
+  params.previous = params.source;
   ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ResultOK);
   EXPECT_EQ(Bytes(out.begin(), out.begin() + 6), GraphicsFrame({0x60, 0}, 0xA0));
   params.source = host::PixelMapOf({pixels.data(), 16, Rect16::OfSize(4, 4), 32});
