@@ -119,14 +119,20 @@ TEST(CurvePaint, EdgePixelsBlendByTheirWeights) {
 
   // Grey 0x40 under grey 0xC0: coverage 0xC0C0 has weight 192 and a red channel of 41055, 0x60C0 has 96
   // and 28719. Both lie just above a cell boundary, where a weight one lower falls into the next cell down.
-  const auto world = host::World::Make(kFormatIndexed8, 12, 1, host::StandardColors(kGreyDepthOffset + 8));
-  const VectorStream greys = Hard().Color(0xFF404040).Draw(Path().Rectangle(0, 0, 12, 1));
-  ASSERT_EQ(DrawInto(*world, VectorStream(greys)
+  // Black over white by 0xC000, or 191, leaves 65535 x 64 / 256 = 16383, just below one: had white been
+  // weighed by 65 there, it would be in the next cell up.
+  const auto world = host::World::Make(kFormatIndexed8, 12, 2, host::StandardColors(kGreyDepthOffset + 8));
+  const VectorStream greys = Hard()
+                                 .Color(0xFF404040)
+                                 .Draw(Path().Rectangle(0, 0, 12, 1))
+                                 .Color(kWhite)
+                                 .Draw(Path().Rectangle(0, 1, 12, 2))
                                  .AntiAliasing(true)
                                  .Color(0xFFC0C0C0)
-                                 .Draw(Path().Rectangle(2 + kInto, 0, 8 + kOut, 1))
-                                 .Bytes()),
-            ResultOK);
+                                 .Draw(Path().Rectangle(2 + kInto, 0, 8 + kOut, 1));
+  ASSERT_EQ(
+      DrawInto(*world, VectorStream(greys).Color(0xFF000000).Draw(Path().Rectangle(2.25, 1, 12, 2)).Bytes()),
+      ResultOK);
   const host::WorldScope scope(*world);
   ColorLookupHandle inverse = nullptr;
   ASSERT_EQ(host::BuildColorLookup(nullptr, 0, &inverse, 0, nullptr), ResultOK);
@@ -139,6 +145,8 @@ TEST(CurvePaint, EdgePixelsBlendByTheirWeights) {
   EXPECT_EQ(world->Row(0)[8], cell(28719));
   EXPECT_NE(cell(41055), cell(40927));  // What a weight of 191 would give.
   EXPECT_NE(cell(28719), cell(28591));  // And one of 95.
+  EXPECT_EQ(world->Row(1)[2], cell(16383));
+  EXPECT_NE(cell(16383), cell(16639));
   host::DestroyColorLookup(inverse);
 }
 
