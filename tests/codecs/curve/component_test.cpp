@@ -83,6 +83,8 @@ TEST(CurveComponent, NegotiatesTheFormatAndItsCapabilities) {
     EXPECT_EQ((*params.wanted_formats)[0], each.wanted) << &each - kCases;
     EXPECT_EQ((*params.wanted_formats)[1], 0u);
     EXPECT_EQ(caps.flags, 0x408B09 | each.more_flags) << &each - kCases;
+    EXPECT_EQ(std::tuple(caps.band_minimum, caps.band_increment, caps.wanted_pixel_size),
+              std::tuple(1, 1, 0));
   }
 }
 

@@ -254,6 +254,10 @@ TEST(CurveGradient, TheSearchForStopsEndsAtTheLast) {
     const auto world = Drawn(Hard().LinearGradient(90, stops).Draw(Path().Rectangle(0, 0, 8, 0.75)), 8, 1);
     for (int x = 0; x < 8; ++x) EXPECT_EQ(Level(*world, x, 0), expected[x]) << stops.size() << ": " << x;
   }
+  // A stop that the atom holds only in part is none, and leaves the flat colour.
+  const auto partial =
+      Drawn(Hard().Atom(kGradientStopsAtom, Bytes(8, 0x40)).Draw(Path().Rectangle(0, 0, 8, 0.75)), 8, 1);
+  EXPECT_EQ(Greens(*partial, 0), Row(8, 255));
 }
 
 TEST(CurveGradient, HasTheFringeOfAFlatColour) {
