@@ -298,6 +298,8 @@ TEST(CurveTransfer, EachModeCombinesAsItsFormulaSays) {
   const TransferRecord fade = UniformTransfer(kCombineFade, kSpaceRGB | kSpaceHasAlpha);
   EXPECT_EQ(Transferred(fade, 0x00200000, 0x00400000), 0x00300000u);
   EXPECT_EQ(Transferred(UniformTransfer(kCombineOver), 0x00123456, 0x80FFFFFF), 0xFF123456u);
+  // A plain copy in RGB is no transfer at all, and so the colour keeps the alpha that RGB would lose.
+  EXPECT_EQ(Transferred(UniformTransfer(kCombineCopy), 0x66C08030, 0xCC40A0F0), 0x66C08030u);
   EXPECT_EQ(Transferred(UniformTransfer(kCombineAdd), 0xFF101800, 0xFF084008, kFormatL565) & 0xF8F8F8,
             0x185808u);
 
