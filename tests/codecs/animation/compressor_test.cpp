@@ -153,6 +153,9 @@ TEST(AnimationCompressor, ProceduresSeeEveryLineAndTheirFailuresAreTold) {
               expected)
         << call;
   }
+  // A refusal at the start stops the frame there.
+  const auto refuse = [](ProgressMessage, Fixed16) { return ErrAborted; };
+  EXPECT_EQ(Loop(1, 2, 16, {.progress = refuse}).Code(FrameKind::kKey), ErrAborted);
 }
 
 TEST(AnimationCompressor, TheImageMapAnswersProbesEvenWhereNothingIsCoded) {

@@ -79,6 +79,11 @@ TEST(AnimationLineEncoders, WriteTheCodesThatTheFormatGives) {
        Join({Bytes(260), {1, 2, 3, 3, 3, 3}}),
        Bytes(266),
        {0xFF, 0xFF, 3, 1, 1, 2, 0, 0xFE, 3, 3}},
+      {"a skip of 128 words is split too",
+       {1, 129 * 16},
+       Join({Bytes(256), {1, 2}}),
+       Bytes(258),
+       {0xFF, 0xFF, 1, 1, 1, 2}},
   };
   for (auto& c : cases) {
     EXPECT_EQ(Encode({c.shape}, c.line, c.previous.empty() ? nullptr : &c.previous), c.codes) << c.what;
@@ -100,8 +105,8 @@ TEST(AnimationLineEncoders, TolerancesOfQualities) {
   const struct {
     CodecQuality quality;
     int at_16_bits, at_32_bits;
-  } cases[] = {{0, 4, 0},     {1, 3, 17},    {0x100, 3, 10}, {0x200, 2, 6},
-               {0x300, 1, 2}, {0x400, 0, 0}, {0x401, 3, 17}, {0x801, 0, 0}};
+  } cases[] = {{0, 4, 0},     {1, 3, 17},    {0x100, 3, 10}, {0x200, 2, 6}, {0x300, 1, 2},
+               {0x380, 0, 1}, {0x400, 0, 0}, {0x401, 3, 17}, {0x801, 0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(RLEQualityToTolerance(c.quality, 16), c.at_16_bits) << c.quality;
     EXPECT_EQ(RLEQualityToTolerance(c.quality, 32), c.at_32_bits) << c.quality;

@@ -48,9 +48,22 @@ TEST_F(AnimationQueries, WorstCaseSizes) {
     const SourceDataEntry* sources = nullptr;
   } cases[] = {
       // The larger of the picture uncoded and each line's allowance for its depth, worked by hand.
-      {100, 10, 1, 391},      {100, 10, 2, 541},   {100, 10, 4, 971},    {100, 10, 8, 1841},
-      {100, 10, 16, 2561},    {100, 10, 24, 3170}, {100, 10, 32, 4170},  {640, 480, 8, 540511},
-      {640, 480, 40, 540511}, {16, 1, 1, 41},      {16, 1, 1, 82, &map}, {16, 1, 3, -1},
+      {100, 10, 1, 391},
+      {100, 10, 2, 541},
+      {100, 10, 4, 971},
+      {100, 10, 8, 1841},
+      {100, 10, 16, 2561},
+      {100, 10, 24, 3170},
+      {100, 10, 32, 4170},
+      {640, 480, 8, 540511},
+      {640, 480, 40, 540511},
+      {16, 1, 1, 41},
+      {16, 1, 1, 82, &map},
+      {16, 1, 3, -1},
+      // Widths at which each allowance's division comes out even.
+      {97, 10, 1, 391},
+      {101, 10, 16, 2591},
+      {100, 1, 24, 335},
       {32767, 32767, 32, -1},
   };
   for (const auto& c : cases) {
@@ -114,6 +127,47 @@ TEST_F(AnimationQueries, ProbesFindWhatAFrameWrites) {
         ASSERT_EQ(word, expected != 0);
       }
     }
+  }
+}
+
+// A map is probed at its own width, which may be more than the picture's, and a line count of 0 in a header
+// is the height of what it heads.
+TEST_F(AnimationQueries, ProbesReadTheSizesThatTheFrameGives) {
+  test::ByteWriter map_lines;
+  map_lines.Add({1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF});                       // A literal of two units,
+  const Bytes map_data = map_lines.Add({1, 0xFE, 11, 12, 13, 14, 0xFF, 0});  // then a run of two.
+  const uint32_t map_length = 22 + map_data.size();
+  const Bytes mapped = test::ByteWriter()
+                           .Big32(0x80000000 + map_length)
+                           .Tag("imap"_tag)
+                           .Big32(0x40000000 + map_length - 8)
+                           .Big16(8)
+                           .Big16(0)
+                           .Big16(0)
+                           .Big16(2)
+                           .Big16(8)
+                           .Add(map_data)
+                           .Add(test::AnimationChunk({0}));
+  const Bytes all_lines = test::AnimationChunk(1, 0, {1, 1, 0, 0, 0, 9, 0xFF, 1, 1, 0, 0, 0, 7, 0xFF, 0});
+  const struct {
+    const char* what;
+    Bytes frame;
+    Point16 point;
+    uint8_t hit;
+  } cases[] = {
+      {"past the picture's width", mapped, {1, 6}, 13},
+      {"the map's last pixel", mapped, {1, 7}, 14},
+      {"the map's first line", mapped, {0, 5}, 6},
+      {"the line of the first coded line", all_lines, {1, 0}, 1},
+      {"the line after it", all_lines, {2, 0}, 1},
+      {"above the first coded line", all_lines, {0, 0}, 0},
+  };
+  const auto description = host::NewDescription("rle "_tag, 4, 3, 32);
+  for (const auto& c : cases) {
+    uint8_t hit = 0xAA;
+    EXPECT_EQ(Call(codec, kProbePoint, description.get(), c.frame.data(), 0, c.point, &hit), ResultOK)
+        << c.what;
+    EXPECT_EQ(hit, c.hit) << c.what;
   }
 }
 

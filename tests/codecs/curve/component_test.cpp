@@ -41,6 +41,7 @@ TEST(CurveComponent, NegotiatesTheFormatAndItsCapabilities) {
     uint32_t more_flags = 0;
     CodecQuality accuracy = kQualityNormal;
     uint16_t mode = kModeCopy;
+    std::optional<host::Region> mask = {};
   } kCases[] = {
       {kFormatRGB, kFormatBGRA},
       {4, kFormatBGRA},
@@ -48,10 +49,22 @@ TEST(CurveComponent, NegotiatesTheFormatAndItsCapabilities) {
       {kFormatB555, kFormatL555, {}, 0, kQualityLossless},
       {kFormatBGRA, kFormatBGRA, {}, 0, kQualityLossless},
       {kFormatB555, kFormatBGRA, {}, 0, kQualityNormal, 0x142},
+      {kFormatB555, kFormatL555, {}, 0, kQualityNormal + 1},
+      {kFormatB555, kFormatBGRA, {}, 0, kQualityNormal, 260},
+      {kFormatB555, kFormatB555, {}, 0, kQualityNormal, 261},
       {8, kFormatBGRA, deep(0x80000020), 0x8000000},
       {8, kFormatL555, deep(16)},
       {kFormatRGBA, kFormatRGBA, deep(16)},
       {8, 8, VectorStream().Rule(kFillWinding).Words(kMinimumDepthAtom, {0x80000020})},
+      // Only a rectangle of a mask is clipped to.
+      {kFormatBGRA, kFormatBGRA, {}, 0x2, kQualityNormal, kModeCopy, host::Region(Rect16::OfSize(4, 4))},
+      {kFormatBGRA,
+       kFormatBGRA,
+       {},
+       0,
+       kQualityNormal,
+       kModeCopy,
+       host::Region(Rect16::OfSize(4, 4), [](int x, int y) { return x == y; })},
   };
   const host::UniqueInstance codec = test::Open(kImageDecompressorType, kCurveCodecType);
   const host::UniqueDescription description = Description();
@@ -64,10 +77,14 @@ TEST(CurveComponent, NegotiatesTheFormatAndItsCapabilities) {
                                    .accuracy = each.accuracy,
                                    .transfer_mode = each.mode};
     params.destination.pixel_format = each.offered;
+    const auto mask = each.mask ? each.mask->ToBlock() : nullptr;
+    params.mask_region = mask.get();
     ASSERT_EQ(host::Call(codec.get(), BaseCodecCalls::kNegotiateDestination, &params), ResultOK);
     EXPECT_EQ((*params.wanted_formats)[0], each.wanted) << &each - kCases;
     EXPECT_EQ((*params.wanted_formats)[1], 0u);
     EXPECT_EQ(caps.flags, 0x408B09 | each.more_flags) << &each - kCases;
+    EXPECT_EQ(std::tuple(caps.band_minimum, caps.band_increment, caps.wanted_pixel_size),
+              std::tuple(1, 1, 0));
   }
 }
 

@@ -52,6 +52,13 @@ TEST(CurvePaint, EveryFormatGetsItsOwnBytes) {
   }
 }
 
+// A colour's channels have 16 bits, of which a pixel takes the high byte, alpha included.
+TEST(CurvePaint, PixelsTakeTheHighByteOfEachChannel) {
+  const VectorStream stream =
+      Hard().Words(kColorAtom, {0x12FFF8F7, 0x48471011}).Draw(Path().Rectangle(0, 0, 1, 1));
+  EXPECT_EQ(FirstRow(*Drawn(stream, 1, 1), 4), (Bytes{0x10, 0x48, 0xF8, 0x12}));
+}
+
 TEST(CurvePaint, EightBitPixelsBlendAndShadeThroughTheInverseTable) {
   const auto world = host::World::Make(kFormatIndexed8, 64, 2, host::StandardColors(kGreyDepthOffset + 8));
   VectorStream stream = Soft().Draw(Path().Rectangle(1.5, 0, 5, 1));
@@ -60,6 +67,87 @@ TEST(CurvePaint, EightBitPixelsBlendAndShadeThroughTheInverseTable) {
   EXPECT_NEAR(Green(*world, 1, 0), 127, 8);
   EXPECT_EQ(Sketch(*world).substr(0, 8), ".+###...");
   for (int x = 0; x < 64; ++x) EXPECT_NEAR(Green(*world, x, 1), 4 * (x + 1), 12) << x;
+}
+
+// Coverages whose low byte rounds up, so that a weight one level off shows. Each pixel of a 32-bit ramp is
+// (under x (256 - w) + over x w) / 256 a byte, with w = (coverage + 128) / 256; an 8-bit one takes the index
+// that the inverse table holds for the blend of the two colours' 16-bit channels by w = 255 x coverage /
+// 65536 rounded.
+TEST(CurvePaint, EdgePixelsBlendByTheirWeights) {
+  constexpr double kInto = 0x3F40 / 65536.0, kOut = 0x60C0 / 65536.0, kShift = 0x140 / 65536.0;
+  constexpr uint32_t kUnder = 0x80204060, kOver = 0xFFF0B010;
+  const auto blend = [](int weight) {
+    uint32_t color = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const uint32_t under = kUnder >> shift & 0xFF, over = kOver >> shift & 0xFF;
+      color |= (under * (256 - weight) + over * weight) >> 8 << shift;
+    }
+    return color;
+  };
+  const struct {
+    const char* what;
+    Path path;
+    int first;
+    std::vector<int> weights;  // From `first` on; 256 for the colour itself, 0 for what was there.
+  } cases[] = {
+      // Coverages 0xC0C0 and 0x60C0.
+      {"upright sides",
+       Path().Rectangle(2 + kInto, 0, 8 + kOut, 3),
+       1,
+       {0, 193, 256, 256, 256, 256, 256, 97, 0}},
+      // A slope of 4 crosses pixel 4 at 4.75 + 0x140, covering 0x4000 - 0x140, raised to 0xBEC0 by the ramp
+      // of
+      // two pixels before it, which rise in steps of 0xBEC0 / 3 = 0x3F95.
+      {"a left ramp",
+       Path().Polygon({{10.75 + kShift, 0}, {20, 0}, {20, 3}, {-1.25 + kShift, 3}}),
+       1,
+       {0, 64, 127, 191, 256, 256}},
+      // The same at the right, from pixel 7 on, falling over three pixels.
+      {"a right ramp",
+       Path().Polygon({{-1, 0}, {1.25 - kShift, 0}, {13.25 - kShift, 3}, {-1, 3}}),
+       5,
+       {256, 256, 191, 127, 64, 0}},
+  };
+  for (const auto& c : cases) {
+    const auto stream = Hard().Color(kUnder).Draw(Path().Rectangle(0, 0, 12, 3));
+    const auto world = Drawn(VectorStream(stream).AntiAliasing(true).Color(kOver).Draw(c.path), 12, 3);
+    for (size_t i = 0; i < c.weights.size(); ++i) {
+      const int x = c.first + static_cast<int>(i);
+      EXPECT_EQ(world->View().At(x, 1), blend(c.weights[i])) << c.what << " at " << x;
+    }
+  }
+
+  // Grey 0x40 under grey 0xC0: coverage 0xC0C0 has weight 192 and a red channel of 41055, 0x60C0 has 96
+  // and 28719. Both lie just above a cell boundary, where a weight one lower falls into the next cell down.
+  // Black over white by 0xC000, or 191, leaves 65535 x 64 / 256 = 16383, just below one: had white been
+  // weighed by 65 there, it would be in the next cell up.
+  const auto world = host::World::Make(kFormatIndexed8, 12, 2, host::StandardColors(kGreyDepthOffset + 8));
+  const VectorStream greys = Hard()
+                                 .Color(0xFF404040)
+                                 .Draw(Path().Rectangle(0, 0, 12, 1))
+                                 .Color(kWhite)
+                                 .Draw(Path().Rectangle(0, 1, 12, 2))
+                                 .AntiAliasing(true)
+                                 .Color(0xFFC0C0C0)
+                                 .Draw(Path().Rectangle(2 + kInto, 0, 8 + kOut, 1));
+  ASSERT_EQ(
+      DrawInto(*world, VectorStream(greys).Color(0xFF000000).Draw(Path().Rectangle(2.25, 1, 12, 2)).Bytes()),
+      ResultOK);
+  const host::WorldScope scope(*world);
+  ColorLookupHandle inverse = nullptr;
+  ASSERT_EQ(host::BuildColorLookup(nullptr, 0, &inverse, 0, nullptr), ResultOK);
+  const auto cell = [&](int channel) {
+    return (*inverse)->Entries()[(channel >> 11) * 2048 + (channel >> 11) * 64 + (channel >> 12) * 4];
+  };
+  EXPECT_EQ(world->Row(0)[1], 0x40);
+  EXPECT_EQ(world->Row(0)[2], cell(41055));
+  EXPECT_EQ(world->Row(0)[3], 0xC0);
+  EXPECT_EQ(world->Row(0)[8], cell(28719));
+  EXPECT_NE(cell(41055), cell(40927));  // What a weight of 191 would give.
+  EXPECT_NE(cell(28719), cell(28591));  // And one of 95.
+  EXPECT_EQ(world->Row(1)[2], cell(16383));
+  EXPECT_NE(cell(16383), cell(16639));
+  host::DestroyColorLookup(inverse);
 }
 
 // A caller prepares the workspace of its own record, whose first word is its capacity in entries.
@@ -166,6 +254,10 @@ TEST(CurveGradient, TheSearchForStopsEndsAtTheLast) {
     const auto world = Drawn(Hard().LinearGradient(90, stops).Draw(Path().Rectangle(0, 0, 8, 0.75)), 8, 1);
     for (int x = 0; x < 8; ++x) EXPECT_EQ(Level(*world, x, 0), expected[x]) << stops.size() << ": " << x;
   }
+  // A stop that the atom holds only in part is none, and leaves the flat colour.
+  const auto partial =
+      Drawn(Hard().Atom(kGradientStopsAtom, Bytes(8, 0x40)).Draw(Path().Rectangle(0, 0, 8, 0.75)), 8, 1);
+  EXPECT_EQ(Greens(*partial, 0), Row(8, 255));
 }
 
 TEST(CurveGradient, HasTheFringeOfAFlatColour) {
@@ -206,6 +298,8 @@ TEST(CurveTransfer, EachModeCombinesAsItsFormulaSays) {
   const TransferRecord fade = UniformTransfer(kCombineFade, kSpaceRGB | kSpaceHasAlpha);
   EXPECT_EQ(Transferred(fade, 0x00200000, 0x00400000), 0x00300000u);
   EXPECT_EQ(Transferred(UniformTransfer(kCombineOver), 0x00123456, 0x80FFFFFF), 0xFF123456u);
+  // A plain copy in RGB is no transfer at all, and so the colour keeps the alpha that RGB would lose.
+  EXPECT_EQ(Transferred(UniformTransfer(kCombineCopy), 0x66C08030, 0xCC40A0F0), 0x66C08030u);
   EXPECT_EQ(Transferred(UniformTransfer(kCombineAdd), 0xFF101800, 0xFF084008, kFormatL565) & 0xF8F8F8,
             0x185808u);
 

@@ -144,10 +144,15 @@ TEST_F(CurvePaths, ContoursAreMeasuredClosedAndCountedWithoutTheEmptyOnes) {
   EXPECT_EQ(Length(path, 2), 12);
   EXPECT_EQ(Length(path, 3), -1);
   EXPECT_EQ(Length(Path()), 0);
+  EXPECT_EQ(Ask(kCurveContourLength, path.Bytes().data(), 0, nullptr), ErrBadParameter);
   EXPECT_EQ(Length(Path().Rectangle(-32768, 0, 32767, 1)), INT32_MAX / 65536.0);
 
   const auto place = [](Point point, Point tangent) { return std::pair(point.Fixed(), tangent.Fixed()); };
   EXPECT_EQ(PointAndTangent(path, 15), place({10, 5}, {0, 1}));
+  // A length that ends a segment is found in that segment, and the contour's whole length in its last.
+  EXPECT_EQ(PointAndTangent(path, 10), place({10, 0}, {1, 0}));
+  EXPECT_EQ(PointAndTangent(path, 40, 1), place({0, 0}, {0, -1}));
+  EXPECT_EQ(PointAndTangent(Path().To({0, 0}).Via({0, 0}).To({30, 40}), 50, 1), place({30, 40}, {0.6, 0.8}));
   EXPECT_EQ(PointAndTangent(path, 41), place({21, 0}, {1, 0}));
   EXPECT_EQ(PointAndTangent(path, 9.5, 2), place({21.5, 2}, {-0.6, -0.8}));
   EXPECT_EQ(PointAndTangent(path, 41, 1), std::pair(kUnwritten, kUnwritten));
@@ -194,11 +199,19 @@ TEST_F(CurvePaths, ClosestPointsAreFoundAmongTheStoredOnesAndAlongThePath) {
   Fixed16 distance = -1, length = -1;
   EXPECT_EQ(Ask(kCurveFindClosestPoint, path.data(), &corner, &contour, &index, &distance), ResultOK);
   EXPECT_EQ(std::tuple(contour, index, distance), std::tuple(1, 2, ToFixed(5)));
+  // Of two points as near, the first.
+  const FixedXY between = Point{50, -10}.Fixed();
+  EXPECT_EQ(Ask(kCurveFindClosestPoint, path.data(), &between, &contour, &index, &distance), ResultOK);
+  EXPECT_EQ(std::tuple(contour, index), std::tuple(1, 0));
   EXPECT_EQ(Ask(kCurveFindClosestPoint, nullptr, &corner, &contour, &index, &distance), ResultOK);
   EXPECT_EQ(std::tuple(contour, index, distance), std::tuple(0, 0, 0));
 
   Ask(kCurveLengthAtClosestPoint, path.data(), 0, ToFixed(100), &above, &length);
   EXPECT_NEAR(length, ToFixed(30), 256);
+  // Ends as near as each other move the start, here at once to the answer, which the end then closes on.
+  const FixedXY midway = Point{50, -20}.Fixed();
+  Ask(kCurveLengthAtClosestPoint, path.data(), 0, ToFixed(100), &midway, &length);
+  EXPECT_EQ(length, ToFixed(50));
   Ask(kCurveLengthAtClosestPoint, path.data(), 1000, 1256, &above, &length);
   EXPECT_EQ(length, 1000);
   // Beyond its length the path rests at its end, which is the nearest point of its last side.
@@ -218,6 +231,8 @@ TEST_F(CurvePaths, CrossingsAreTheFirstAlongThePath) {
       {Path().To({0, 0}).To({100, 50}), false, 10, 20, 0},
       {Path().Polygon({{10, 0}, {0, 10}, {10, 20}}), true, 5, 15, 0},  // The first line runs backward.
       {Path().To({0, 0}).To({0.25, 30000}), true, 0.125, 15000, 0},
+      {Path().Polygon({{5, 0}, {5, 10}, {0, 10}}), true, 5, 0, 0},   // An upright line answers its start.
+      {Path().To({0, 0}).Via({10, 20}).To({20, 5}), true, 0, 0, 0},  // So does a curve that starts there.
       {arch, true, 5, 7.5, 0.001},
       {arch, false, 7.5, 5, 0.001},
       {arch, false, 10, 10, 0.001},
@@ -229,6 +244,7 @@ TEST_F(CurvePaths, CrossingsAreTheFirstAlongThePath) {
     Ask(kCurveCrossingCoordinate, each.path.Bytes().data(), ToFixed(each.value), each.value_is_x, &crossing);
     EXPECT_NEAR(crossing / 65536.0, each.crossing, each.tolerance) << &each - kCases;
   }
+  EXPECT_EQ(Ask(kCurveCrossingCoordinate, arch.Bytes().data(), 0, true, nullptr), ErrBadParameter);
 }
 
 }  // namespace

@@ -96,6 +96,11 @@ TEST(GraphicsCompressor, WritesTheRunsWorkedOutByHand) {
        {{1, 2, 3, 4, 5, 6, 7, 8, 9}},
        {0xE0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4, 5, 6, 7}},
       {"a cut block is a run of its own", 5, 4, {{7}, {7, 1, 2, 3}}, {0x60, 7, 0x60, 7}},
+      {"and no copy of the block on its left",
+       6,
+       4,
+       {{1, 2, 1, 1}},
+       {0x80, 1, 2, 0x44, 0x44, 0x90, 0, 0x44, 0x44}},
       {"rows below the picture have number 0",
        4,
        6,
@@ -141,6 +146,42 @@ TEST(GraphicsCompressor, SkipsWhatIsUnchangedAndTellsHowMuchThatIs) {
     EXPECT_EQ(sequence.Similarity(), c.similarity);
     EXPECT_EQ((*sequence.Description())->data_size, std::ssize(c.data) + 4);
   }
+}
+
+// The destination may show something else where a block was skipped, so the block after it is never coded as
+// its copy. The one after that can be.
+TEST(GraphicsCompressor, RepeatsOnlyABlockThatWasCoded) {
+  CompressionSequence sequence(Description(12, 4).get());
+  Coded(sequence, *Painted(12, 4, Blocks(3, {{1, 2}, {5}, {3, 4}})));
+  EXPECT_EQ(Coded(sequence, *Painted(12, 4, Blocks(3, {{1, 2}})), FrameKind::kDifference),
+            GraphicsFrame({0x00, 0x80, 1, 2, 0x55, 0x55, 0x20}, 0x40));
+}
+
+// Bands of whole block rows, from pixels of 8 bits alone, and a key frame unless a temporal quality is given.
+TEST(GraphicsCompressor, AsksForBandsOfBlocksAndIndexesOfEightBits) {
+  const auto codec = test::Open(kImageCompressorType, "smc "_tag);
+  const auto description = Description(4, 4);
+  Bytes pixels(64), out(64);
+  CodecCapsRecord caps = {};
+  CompressParamBlock params = {
+      .description = description.get(),
+      .data = out.data(),
+      .buffer_size = static_cast<int32_t>(out.size()),
+      .stop_line = 4,
+      .conditions = kConditionFirstBand | kConditionLastBand,
+      .capabilities = &caps,
+      .source = host::PixelMapOf({pixels.data(), 4, Rect16::OfSize(4, 4), 8}),
+  };
+  ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCheckCompressRequest, &params), ResultOK);
+  EXPECT_EQ(std::tuple(caps.wanted_pixel_size, caps.band_minimum, caps.band_increment), std::tuple(40, 4, 4));
+  ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ResultOK);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 6), GraphicsFrame({0x60, 0}, 0xA0));
+  // A previous frame is not compared with at a temporal quality of 0.
+  params.previous = params.source;
+  ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ResultOK);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 6), GraphicsFrame({0x60, 0}, 0xA0));
+  params.source = host::PixelMapOf({pixels.data(), 16, Rect16::OfSize(4, 4), 32});
+  EXPECT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ErrBadParameter);
 }
 
 // Codes the picture, then a difference frame with stripes of it changed, and draws both.

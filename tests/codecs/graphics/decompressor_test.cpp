@@ -105,6 +105,25 @@ TEST(GraphicsDecompressor, AsksForWholeBlocksAndForAFormatThatItHas) {
     EXPECT_EQ(sequence.Capabilities().extend_width, 3);
     EXPECT_EQ(sequence.Capabilities().extend_height, 2);
   }
+  // The margin below is the one that the part shown needs, which may stop short of the picture. The margin at
+  // the right is for the whole width, as every block row is. Double size is offered only without unit scale.
+  const auto codec = test::Open(kImageDecompressorType, kCodec);
+  const auto description = host::NewDescription(kCodec, 33, 10, 40);
+  const auto world = World::Make(kFormatBGRA, 36, 12);
+  for (const auto& [matrix_flags, flags] :
+       {std::pair<uint8_t, uint32_t>{0, 0x200}, {0x80, 0x201}, {0xC0, 0x200}}) {
+    CodecCapsRecord caps = {};
+    DecompressParamBlock params = {.description = description.get(),
+                                   .capabilities = &caps,
+                                   .destination = world->Map(),
+                                   .source_rect = Rect16{0, 0, 5, 30},
+                                   .matrix_flags = matrix_flags};
+    ASSERT_EQ(host::Call(codec.get(), BaseCodecCalls::kNegotiateDestination, &params), ResultOK);
+    EXPECT_EQ(caps.flags, flags);
+    EXPECT_EQ(std::tuple(caps.wanted_pixel_size, caps.extend_width, caps.extend_height, caps.band_minimum,
+                         caps.band_increment),
+              std::tuple(0, 3, 3, 4, 4));
+  }
 }
 
 TEST(GraphicsDecompressor, LongCountsReach256) {
