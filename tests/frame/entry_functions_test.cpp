@@ -141,27 +141,33 @@ TEST_F(EntryFunctions, BeyondTheirTablesPassCallsOnOrRefuseThem) {
   }
 }
 
-// Inside their tables, entries that are marked to go to the delegate or to be refused, where components of
-// one kind differ: the effects that run on the generic effect leave it the generic calls that it refuses,
-// the decompressors on the base decompressor are never targeted, and the Layer III decompressor leaves
-// some stream calls to its source.
+// Inside their tables, entries that are marked to go to the delegate, to be refused or to answer that they
+// are not implemented, where components of one kind differ: the effects that run on the generic effect
+// leave it the generic calls that it refuses, the generic effect keeps some image codec calls from the base
+// decompressor, the decompressors on the base decompressor are never targeted, and the Layer III
+// decompressor leaves some stream calls to its source.
 TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
   const struct {
     const char* entry;
-    std::vector<int16_t> passed_on, refused;
+    std::vector<int16_t> passed_on, refused, not_implemented;
   } kCases[] = {
-      {"DissolveComponentDispatch", {-8, -7, -5}, {}},
-      {"PushSlideComponentDispatch", {-8, -7, -5}, {}},
-      {"Curve_CDComponentDispatch", {}, {-8, -7, -5}},
-      {"GenericEffectPlaybackComponentDispatch", {}, {-8, -7, -5}},
-      {"RLE_CDComponentDispatch", {}, {-6}},
-      {"SMC_CDComponentDispatch", {}, {-6}},
-      {"H261_DComponentDispatch", {}, {-6}},
-      {"Indeo32_CDComponentDispatch", {}, {-6}},
-      {"MSVC_CDComponentDispatch", {}, {-6}},
-      {"__mp3DecompComponentDispatch", {1, 3, 0x101, 0x102, 0x105, 0x107}, {0, 0x100}},
+      {"DissolveComponentDispatch", {-8, -7, -5}, {}, {}},
+      {"PushSlideComponentDispatch", {-8, -7, -5}, {}, {}},
+      {"Curve_CDComponentDispatch", {}, {-8, -7, -5}, {}},
+      {"GenericEffectPlaybackComponentDispatch",
+       {},
+       {-8, -7, -5, 0x1A, 0x21, 0x22, 0x23},
+       {0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x20, 0x24}},
+      {"RLE_CDComponentDispatch", {}, {-6}, {}},
+      {"SMC_CDComponentDispatch", {}, {-6}, {}},
+      {"H261_DComponentDispatch", {}, {-6}, {8, 9}},
+      {"Indeo32_CDComponentDispatch", {}, {-6}, {9}},
+      {"MSVC_CDComponentDispatch", {}, {-6}, {}},
+      {"BMP_CDComponentDispatch", {}, {}, {8, 9, 0xA}},
+      {"Blit_CDComponentDispatch", {}, {}, {8, 9, 0xA}},
+      {"__mp3DecompComponentDispatch", {1, 3, 0x101, 0x102, 0x105, 0x107}, {0, 0x100}, {}},
   };
-  for (const auto& [name, passed_on, refused] : kCases) {
+  for (const auto& [name, passed_on, refused, not_implemented] : kCases) {
     SCOPED_TRACE(name);
     const ComponentEntry entry = ExportNamed(name);
     ASSERT_NE(entry, nullptr);
@@ -169,6 +175,9 @@ TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
       EXPECT_EQ(Send(entry, selector), kPassedOn | static_cast<uint16_t>(selector)) << selector;
     }
     for (const int16_t selector : refused) EXPECT_EQ(Send(entry, selector), kRefused) << selector;
+    for (const int16_t selector : not_implemented) {
+      EXPECT_EQ(Send(entry, selector), static_cast<uint32_t>(ErrNotImplemented)) << selector;
+    }
   }
 }
 
