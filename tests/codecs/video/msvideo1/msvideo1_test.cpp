@@ -75,6 +75,33 @@ TEST(Video1, AFrameThatCannotBeFinishedIsAnError) {
   EXPECT_EQ(Canvas(16, 4, 4).Begin(Describe(24, 4, 4).get()).Draw(Bytes{0x00, 0xFC}), ErrBadCompressedData);
 }
 
+// The base decompressor keeps the queue: it draws the queued frames when they are flushed, and drops them
+// undrawn when the caller drops them, telling the caller of each.
+TEST(Video1, TheBaseDrawsOrDropsTheQueuedFrames) {
+  using namespace ImageCodecCalls;
+  for (const int16_t selector : {kFlushQueuedFrames, kDropQueuedFrames}) {
+    SCOPED_TRACE(selector);
+    const Canvas canvas(16, 4, 4);
+    auto sequence = canvas.Begin(Describe(16, 4, 4).get());
+    std::vector<ResultCode> results;
+    const CompletionProcRecord note = {[](ResultCode result, uint16_t, Slot list) {
+                                         FromSlot<std::vector<ResultCode>&>(list).push_back(result);
+                                         return ResultOK;
+                                       },
+                                       ToSlot(&results)};
+    const Bytes fill = {0x00, 0xFC};
+    ASSERT_EQ(sequence.Queue(fill, {.completion = note}), ResultOK);
+    EXPECT_TRUE(sequence.Busy());
+    EXPECT_EQ(canvas.Pixels(), canvas.Before());
+
+    EXPECT_EQ(host::Call(sequence.Codec(), ComponentCall<ResultCode()>{selector}), ResultOK);
+    EXPECT_FALSE(sequence.Busy());
+    const bool dropped = selector == kDropQueuedFrames;
+    EXPECT_EQ(results, std::vector{dropped ? ErrAborted : ResultOK});
+    EXPECT_EQ(canvas.Pixels(), dropped ? canvas.Before() : PixelValues(16, 0xFC00));
+  }
+}
+
 TEST(Video1, KeepsMemoryDiscipline) {
   const auto description = Describe(16, 4, 4);
   EXPECT_EQ(test::CheckMemoryDiscipline([&] {
