@@ -141,33 +141,54 @@ TEST_F(EntryFunctions, BeyondTheirTablesPassCallsOnOrRefuseThem) {
   }
 }
 
-// Inside their tables, entries that are marked to go to the delegate, to be refused or to answer that they
-// are not implemented, where components of one kind differ: the effects that run on the generic effect
-// leave it the generic calls that it refuses, the generic effect keeps some image codec calls from the base
-// decompressor, the decompressors on the base decompressor are never targeted, and the Layer III
-// decompressor leaves some stream calls to its source.
+// Inside their tables, entries that are marked to go to the delegate or to be refused, where components of
+// one kind differ: the effects that run on the generic effect leave it the generic calls that it refuses,
+// the generic effect keeps some image codec calls from the base decompressor, the decompressors on the base
+// decompressor are never targeted, and the Layer III decompressor leaves some stream calls to its source.
+// Then the entries that answer at once and touch nothing: "not implemented", a codec failure, or success.
 TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
+  constexpr auto kNotImplemented = static_cast<uint32_t>(ErrNotImplemented);
+  using Answers = std::vector<std::pair<int16_t, uint32_t>>;
+  const Answers kDecoderOnBase = {{0x204, 0}, {0x205, 0}, {0x206, 0}};
+  const Answers kOnItsOwn = {{7, 0}, {8, kNotImplemented}, {9, kNotImplemented}, {0xA, kNotImplemented}};
   const struct {
     const char* entry;
-    std::vector<int16_t> passed_on, refused, not_implemented;
+    std::vector<int16_t> passed_on, refused;
+    Answers answers;
   } kCases[] = {
       {"DissolveComponentDispatch", {-8, -7, -5}, {}, {}},
       {"PushSlideComponentDispatch", {-8, -7, -5}, {}, {}},
-      {"Curve_CDComponentDispatch", {}, {-8, -7, -5}, {}},
+      {"Curve_CDComponentDispatch", {}, {-8, -7, -5}, {{0x204, 0}}},
       {"GenericEffectPlaybackComponentDispatch",
        {},
        {-8, -7, -5, 0x1A, 0x21, 0x22, 0x23},
-       {0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x20, 0x24}},
-      {"RLE_CDComponentDispatch", {}, {-6}, {}},
-      {"SMC_CDComponentDispatch", {}, {-6}, {}},
-      {"H261_DComponentDispatch", {}, {-6}, {8, 9}},
-      {"Indeo32_CDComponentDispatch", {}, {-6}, {9}},
-      {"MSVC_CDComponentDispatch", {}, {-6}, {}},
-      {"BMP_CDComponentDispatch", {}, {}, {8, 9, 0xA}},
-      {"Blit_CDComponentDispatch", {}, {}, {8, 9, 0xA}},
+       {{0x1B, kNotImplemented},
+        {0x1C, kNotImplemented},
+        {0x1D, kNotImplemented},
+        {0x1E, kNotImplemented},
+        {0x1F, kNotImplemented},
+        {0x20, kNotImplemented},
+        {0x24, kNotImplemented},
+        {0x205, 0},
+        {0x206, 0}}},
+      {"RLE_CDComponentDispatch", {}, {-6}, {{0x204, 0}}},
+      {"SMC_CDComponentDispatch", {}, {-6}, {{0x204, 0}}},
+      {"H261_DComponentDispatch",
+       {},
+       {-6},
+       {{8, kNotImplemented},
+        {9, kNotImplemented},
+        {0xA, static_cast<uint32_t>(ErrCodecFailed)},
+        {0x204, 0},
+        {0x205, 0},
+        {0x206, 0}}},
+      {"Indeo32_CDComponentDispatch", {}, {-6}, {{9, kNotImplemented}, {0x204, 0}, {0x205, 0}, {0x206, 0}}},
+      {"MSVC_CDComponentDispatch", {}, {-6}, kDecoderOnBase},
+      {"BMP_CDComponentDispatch", {}, {}, kOnItsOwn},
+      {"Blit_CDComponentDispatch", {}, {}, kOnItsOwn},
       {"__mp3DecompComponentDispatch", {1, 3, 0x101, 0x102, 0x105, 0x107}, {0, 0x100}, {}},
   };
-  for (const auto& [name, passed_on, refused, not_implemented] : kCases) {
+  for (const auto& [name, passed_on, refused, answers] : kCases) {
     SCOPED_TRACE(name);
     const ComponentEntry entry = ExportNamed(name);
     ASSERT_NE(entry, nullptr);
@@ -175,9 +196,7 @@ TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
       EXPECT_EQ(Send(entry, selector), kPassedOn | static_cast<uint16_t>(selector)) << selector;
     }
     for (const int16_t selector : refused) EXPECT_EQ(Send(entry, selector), kRefused) << selector;
-    for (const int16_t selector : not_implemented) {
-      EXPECT_EQ(Send(entry, selector), static_cast<uint32_t>(ErrNotImplemented)) << selector;
-    }
+    for (const auto& [selector, answer] : answers) EXPECT_EQ(Send(entry, selector), answer) << selector;
   }
 }
 
