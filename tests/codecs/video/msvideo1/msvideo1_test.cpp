@@ -42,6 +42,7 @@ TEST(Video1, BlocksWorkedOutByHand) {
       {8, {0x13, 0x40, 1, 2}, {2, 2, 1, 2, 2, 2, 2, 2, 1, 2, 2, 2, 1, 1, 2, 2}},
       {8, {0x0F, 0xF0, 1, 2, 3, 4, 5, 6, 7, 8}, {5, 5, 7, 7, 6, 6, 8, 8, 2, 2, 4, 4, 1, 1, 3, 3}},
       {16, {0x00, 0xFC}, PixelValues(16, 0xFC00)},
+      {16, {0x00, 0x80}, PixelValues(16, 0x8000)},  // The lowest code that fills.
   };
   for (const auto& [depth, frame, pixels] : cases) {
     const Canvas canvas(depth, 4, 4);
