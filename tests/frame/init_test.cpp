@@ -47,7 +47,7 @@ int32_t SharedRoom() {
 
 // Once the host's version is known, the components go in for every application, whether the versions agree
 // or the host is told that they do not; neither shows the box. Their instances then share data across
-// applications: a decompressor keeps what its instances share in the shared zone.
+// applications: what a decompressor's instances share lies in the shared zone, which is left again after.
 TEST(InitProcedure, RegistersForEveryApplicationWhenTheHostHasAVersion) {
   host::SystemProfile& profile = host::TheSystemProfile();
   const AtScopeEnd restore([&profile, saved = profile] { profile = saved; });
@@ -60,6 +60,7 @@ TEST(InitProcedure, RegistersForEveryApplicationWhenTheHostHasAVersion) {
     profile.attributes[kHostVersionAttribute] = host_version;
     profile.preferences[kNotifyPreference] = 0;
     profile.version_conflicts.clear();
+    SelectMemoryZone(ProgramMemoryZone());
     const std::vector<Component> before = host::FindComponents({});
     const int32_t room = SharedRoom();
 
@@ -83,6 +84,7 @@ TEST(InitProcedure, RegistersForEveryApplicationWhenTheHostHasAVersion) {
     EXPECT_FALSE(ComponentUsesLocalHeap(codec.get()));
     EXPECT_LT(SharedRoom(), room);
     codec.reset();
+    EXPECT_EQ(CurrentMemoryZone(), ProgramMemoryZone());
     for (const Component component : added) host::WithdrawComponent(component);
     CloseOwnResourceFile(file);
   }
