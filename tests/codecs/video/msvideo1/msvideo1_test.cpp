@@ -74,6 +74,8 @@ TEST(Video1, AFrameThatCannotBeFinishedIsAnError) {
     EXPECT_EQ(canvas.Pixels(), pixels);
   }
   EXPECT_EQ(Canvas(16, 4, 4).Begin(Describe(24, 4, 4).get()).Draw(Bytes{0x00, 0xFC}), ErrBadCompressedData);
+  // A frame codes more blocks than the area of the picture would fill: one is too few for 5 x 4 pixels.
+  EXPECT_EQ(Canvas(16, 5, 4).Begin(Describe(16, 5, 4).get()).Draw(Bytes{0x00, 0xFC}), ErrBadCompressedData);
 }
 
 // The base decompressor keeps the queue: it draws the queued frames when they are flushed, and drops them
