@@ -149,6 +149,8 @@ TEST_F(EntryFunctions, BeyondTheirTablesPassCallsOnOrRefuseThem) {
 TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
   constexpr auto kNotImplemented = static_cast<uint32_t>(ErrNotImplemented);
   using Answers = std::vector<std::pair<int16_t, uint32_t>>;
+  // The base decompressor draws, and keeps the queue of frames.
+  const std::vector<int16_t> kBaseCalls = {5, 6, 0xE, 0x19};
   const Answers kDecoderOnBase = {{0x204, 0}, {0x205, 0}, {0x206, 0}};
   const Answers kOnItsOwn = {{7, 0}, {8, kNotImplemented}, {9, kNotImplemented}, {0xA, kNotImplemented}};
   const struct {
@@ -158,7 +160,7 @@ TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
   } kCases[] = {
       {"DissolveComponentDispatch", {-8, -7, -5}, {}, {}},
       {"PushSlideComponentDispatch", {-8, -7, -5}, {}, {}},
-      {"Curve_CDComponentDispatch", {}, {-8, -7, -5}, {{0x204, 0}}},
+      {"Curve_CDComponentDispatch", kBaseCalls, {-8, -7, -5}, {{0x204, 0}}},
       {"GenericEffectPlaybackComponentDispatch",
        {},
        {-8, -7, -5, 0x1A, 0x21, 0x22, 0x23},
@@ -174,7 +176,7 @@ TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
       {"RLE_CDComponentDispatch", {}, {-6}, {{0x204, 0}}},
       {"SMC_CDComponentDispatch", {}, {-6}, {{0x204, 0}}},
       {"H261_DComponentDispatch",
-       {},
+       kBaseCalls,
        {-6},
        {{8, kNotImplemented},
         {9, kNotImplemented},
@@ -182,8 +184,11 @@ TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
         {0x204, 0},
         {0x205, 0},
         {0x206, 0}}},
-      {"Indeo32_CDComponentDispatch", {}, {-6}, {{9, kNotImplemented}, {0x204, 0}, {0x205, 0}, {0x206, 0}}},
-      {"MSVC_CDComponentDispatch", {}, {-6}, kDecoderOnBase},
+      {"Indeo32_CDComponentDispatch",
+       kBaseCalls,
+       {-6},
+       {{9, kNotImplemented}, {0x204, 0}, {0x205, 0}, {0x206, 0}}},
+      {"MSVC_CDComponentDispatch", kBaseCalls, {-6}, kDecoderOnBase},
       {"BMP_CDComponentDispatch", {}, {}, kOnItsOwn},
       {"Blit_CDComponentDispatch", {}, {}, kOnItsOwn},
       {"__mp3DecompComponentDispatch", {1, 3, 0x101, 0x102, 0x105, 0x107}, {0, 0x100}, {}},
