@@ -17,11 +17,15 @@ namespace {
 
 constexpr uint32_t kRefused = 0x80008002;
 
-// Answers every call that it is handed with this mark and the call's selector.
+// Answers every call that it is handed with this mark and the call's selector, and keeps its first parameter.
 constexpr uint32_t kPassedOn = 0x51000000;
 
 struct Witness : host::HostComponent {
-  static Slot Unserved(ComponentCallBlock& call) { return kPassedOn | static_cast<uint16_t>(call.selector); }
+  static inline Slot first_parameter = 0;
+  static Slot Unserved(ComponentCallBlock& call) {
+    first_parameter = call.parameter_bytes > 0 ? call.parameters[0] : 0;
+    return kPassedOn | static_cast<uint16_t>(call.selector);
+  }
   static constexpr auto Methods() { return std::array<host::MethodEntry, 0>{}; }
 };
 const Component kWitness = host::RegisterHostComponent<Witness>("test"_tag, "wtns"_tag, "");
@@ -111,8 +115,8 @@ class EntryFunctions : public testing::Test {
     std::ranges::fill(storage_, ToSlot(witness_.get()));
   }
 
-  uint32_t Send(ComponentEntry entry, int16_t selector) {
-    ComponentCallBlock call = ComponentCall<uint32_t(int)>{selector}.Block(0);
+  uint32_t Send(ComponentEntry entry, int16_t selector, int parameter = 0) {
+    ComponentCallBlock call = ComponentCall<uint32_t(int)>{selector}.Block(parameter);
     return static_cast<uint32_t>(entry(&call, storage_));
   }
 
@@ -202,6 +206,19 @@ TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
     }
     for (const int16_t selector : refused) EXPECT_EQ(Send(entry, selector), kRefused) << selector;
     for (const auto& [selector, answer] : answers) EXPECT_EQ(Send(entry, selector), answer) << selector;
+  }
+}
+
+// The components that ask their delegate whether a sequence is busy ask it of the caller's sequence.
+TEST_F(EntryFunctions, BusyQuestionsGoOnWithTheirSequence) {
+  for (const char* name :
+       {"Curve_CDComponentDispatch", "GenericEffectPlaybackComponentDispatch", "H261_DComponentDispatch",
+        "Indeo32_CDComponentDispatch", "MSVC_CDComponentDispatch"}) {
+    SCOPED_TRACE(name);
+    Witness::first_parameter = 0;
+    // The answer comes back as a status: the low half of the witness's.
+    EXPECT_EQ(Send(ExportNamed(name), ImageCodecCalls::kIsSequenceBusy, 41), 7u);
+    EXPECT_EQ(Witness::first_parameter, 41);
   }
 }
 
