@@ -193,6 +193,9 @@ TEST(BMPData, ComparesDescriptions) {
   EXPECT_FALSE(equivalent(indexed, DescribeBMP({8, 1, {}, false}, 4, 4, colors)));
   EXPECT_FALSE(equivalent(indexed, DescribeBMP({8}, 4, 4, {colors.rbegin(), colors.rend()})));
   EXPECT_FALSE(equivalent(indexed, DescribeBMP({8}, 4, 4, test::DistinctColors(5))));
+  host::Colors greener = colors;
+  greener[2].green ^= 0x100;  // The same reds and blues.
+  EXPECT_FALSE(equivalent(indexed, DescribeBMP({8}, 4, 4, greener)));
   EXPECT_TRUE(equivalent(masked, masked));
   EXPECT_FALSE(equivalent(masked, DescribeBMP({32, 3, Masks{0xFF00, 0xFF, 0xFF0000}}, 4, 4)));
 }
