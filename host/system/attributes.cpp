@@ -33,8 +33,8 @@ ResultCode QueryHostPreference(FourCharTag preference, uint8_t* answer) {
   return Look(TheSystemProfile().preferences, preference, answer);
 }
 
-ResultCode NotifyHostOfVersionConflict(Slot, Slot, Slot, uint32_t) {
-  ++TheSystemProfile().version_conflicts;
+ResultCode NotifyHostOfVersionConflict(Slot, Slot, Slot, uint32_t reason) {
+  TheSystemProfile().version_conflicts.push_back(reason);
   return ResultOK;
 }
 

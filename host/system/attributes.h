@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/services.h"
 
@@ -13,7 +14,7 @@ struct SystemProfile {
   std::map<FourCharTag, uint8_t> preferences;
   uint32_t sound_version = 0;
 
-  int version_conflicts = 0;
+  std::vector<uint32_t> version_conflicts;  // The reason given for each.
   std::string last_debug_text;
 };
 

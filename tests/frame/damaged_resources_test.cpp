@@ -77,5 +77,31 @@ TEST_F(DamagedResources, AVersionThatIsCutShortCannotBeRead) {
   CloseOwnResourceFile(file);
 }
 
+// A version resource that holds its word and nothing more is whole enough.
+TEST_F(DamagedResources, AVersionOfOnlyItsWordIsRead) {
+  host::SystemProfile& profile = host::TheSystemProfile();
+  const AtScopeEnd restore([&profile, saved = profile] { profile = saved; });
+  profile.attributes[kHostVersionAttribute] = 0x05018000;
+  profile.preferences[kNotifyPreference] = 0;
+  host::ResourceFork fork;
+  fork.resources = {{kVersionResourceType, 1, 0, "", {0x05, 0x01, 0x80, 0x00}}};
+  static const ResourceFile bare = host::AddResourceFile(std::move(fork), nullptr);
+  const ResourceFile file = host::OpenResourceFile(bare);
+  EXPECT_EQ(CheckHostVersion(kHostVersionAttribute), HostVerdict::kCompatible);
+  host::CloseResourceFile(file);
+}
+
+// Loading one of the library's resources leaves the caller's resource file selected: here the holder's.
+TEST_F(DamagedResources, TheCallersResourceFileStaysSelected) {
+  ASSERT_TRUE(holder_);
+  const ResourceFile file = OpenOwnResourceFile(holder_.get());
+  const host::UniqueInstance codec = test::Open(kImageDecompressorType, "msvc"_tag);
+  Handle loaded = nullptr;
+  EXPECT_EQ(LoadOwnResource(codec.get(), kCodecInfoResourceType, -19067, loaded), ResultOK);
+  EXPECT_EQ(CurrentResourceFile(), file);
+  FreeMovableBlock(loaded);
+  CloseOwnResourceFile(file);
+}
+
 }  // namespace
 }  // namespace ferrolink

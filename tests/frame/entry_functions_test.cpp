@@ -17,11 +17,15 @@ namespace {
 
 constexpr uint32_t kRefused = 0x80008002;
 
-// Answers every call that it is handed with this mark and the call's selector.
+// Answers every call that it is handed with this mark and the call's selector, and keeps its first parameter.
 constexpr uint32_t kPassedOn = 0x51000000;
 
 struct Witness : host::HostComponent {
-  static Slot Unserved(ComponentCallBlock& call) { return kPassedOn | static_cast<uint16_t>(call.selector); }
+  static inline Slot first_parameter = 0;
+  static Slot Unserved(ComponentCallBlock& call) {
+    first_parameter = call.parameter_bytes > 0 ? call.parameters[0] : 0;
+    return kPassedOn | static_cast<uint16_t>(call.selector);
+  }
   static constexpr auto Methods() { return std::array<host::MethodEntry, 0>{}; }
 };
 const Component kWitness = host::RegisterHostComponent<Witness>("test"_tag, "wtns"_tag, "");
@@ -111,8 +115,8 @@ class EntryFunctions : public testing::Test {
     std::ranges::fill(storage_, ToSlot(witness_.get()));
   }
 
-  uint32_t Send(ComponentEntry entry, int16_t selector) {
-    ComponentCallBlock call = ComponentCall<uint32_t(int)>{selector}.Block(0);
+  uint32_t Send(ComponentEntry entry, int16_t selector, int parameter = 0) {
+    ComponentCallBlock call = ComponentCall<uint32_t(int)>{selector}.Block(parameter);
     return static_cast<uint32_t>(entry(&call, storage_));
   }
 
@@ -143,25 +147,57 @@ TEST_F(EntryFunctions, BeyondTheirTablesPassCallsOnOrRefuseThem) {
 
 // Inside their tables, entries that are marked to go to the delegate or to be refused, where components of
 // one kind differ: the effects that run on the generic effect leave it the generic calls that it refuses,
-// the decompressors on the base decompressor are never targeted, and the Layer III decompressor leaves
-// some stream calls to its source.
+// the generic effect keeps some image codec calls from the base decompressor, the decompressors on the base
+// decompressor are never targeted, and the Layer III decompressor leaves some stream calls to its source.
+// Then the entries that answer at once and touch nothing: "not implemented", a codec failure, or success.
 TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
+  constexpr auto kNotImplemented = static_cast<uint32_t>(ErrNotImplemented);
+  using Answers = std::vector<std::pair<int16_t, uint32_t>>;
+  // The base decompressor draws, and keeps the queue of frames.
+  const std::vector<int16_t> kBaseCalls = {5, 6, 0xE, 0x19};
+  const Answers kDecoderOnBase = {{0x204, 0}, {0x205, 0}, {0x206, 0}};
+  const Answers kOnItsOwn = {{7, 0}, {8, kNotImplemented}, {9, kNotImplemented}, {0xA, kNotImplemented}};
   const struct {
     const char* entry;
     std::vector<int16_t> passed_on, refused;
+    Answers answers;
   } kCases[] = {
-      {"DissolveComponentDispatch", {-8, -7, -5}, {}},
-      {"PushSlideComponentDispatch", {-8, -7, -5}, {}},
-      {"Curve_CDComponentDispatch", {}, {-8, -7, -5}},
-      {"GenericEffectPlaybackComponentDispatch", {}, {-8, -7, -5}},
-      {"RLE_CDComponentDispatch", {}, {-6}},
-      {"SMC_CDComponentDispatch", {}, {-6}},
-      {"H261_DComponentDispatch", {}, {-6}},
-      {"Indeo32_CDComponentDispatch", {}, {-6}},
-      {"MSVC_CDComponentDispatch", {}, {-6}},
-      {"__mp3DecompComponentDispatch", {1, 3, 0x101, 0x102, 0x105, 0x107}, {0, 0x100}},
+      {"DissolveComponentDispatch", {-8, -7, -5}, {}, {}},
+      {"PushSlideComponentDispatch", {-8, -7, -5}, {}, {}},
+      {"Curve_CDComponentDispatch", kBaseCalls, {-8, -7, -5}, {{0x204, 0}}},
+      {"GenericEffectPlaybackComponentDispatch",
+       {},
+       {-8, -7, -5, 0x1A, 0x21, 0x22, 0x23},
+       {{0x1B, kNotImplemented},
+        {0x1C, kNotImplemented},
+        {0x1D, kNotImplemented},
+        {0x1E, kNotImplemented},
+        {0x1F, kNotImplemented},
+        {0x20, kNotImplemented},
+        {0x24, kNotImplemented},
+        {0x205, 0},
+        {0x206, 0}}},
+      {"RLE_CDComponentDispatch", {}, {-6}, {{0x204, 0}}},
+      {"SMC_CDComponentDispatch", {}, {-6}, {{0x204, 0}}},
+      {"H261_DComponentDispatch",
+       kBaseCalls,
+       {-6},
+       {{8, kNotImplemented},
+        {9, kNotImplemented},
+        {0xA, static_cast<uint32_t>(ErrCodecFailed)},
+        {0x204, 0},
+        {0x205, 0},
+        {0x206, 0}}},
+      {"Indeo32_CDComponentDispatch",
+       kBaseCalls,
+       {-6},
+       {{9, kNotImplemented}, {0x204, 0}, {0x205, 0}, {0x206, 0}}},
+      {"MSVC_CDComponentDispatch", kBaseCalls, {-6}, kDecoderOnBase},
+      {"BMP_CDComponentDispatch", {}, {}, kOnItsOwn},
+      {"Blit_CDComponentDispatch", {}, {}, kOnItsOwn},
+      {"__mp3DecompComponentDispatch", {1, 3, 0x101, 0x102, 0x105, 0x107}, {0, 0x100}, {}},
   };
-  for (const auto& [name, passed_on, refused] : kCases) {
+  for (const auto& [name, passed_on, refused, answers] : kCases) {
     SCOPED_TRACE(name);
     const ComponentEntry entry = ExportNamed(name);
     ASSERT_NE(entry, nullptr);
@@ -169,6 +205,20 @@ TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
       EXPECT_EQ(Send(entry, selector), kPassedOn | static_cast<uint16_t>(selector)) << selector;
     }
     for (const int16_t selector : refused) EXPECT_EQ(Send(entry, selector), kRefused) << selector;
+    for (const auto& [selector, answer] : answers) EXPECT_EQ(Send(entry, selector), answer) << selector;
+  }
+}
+
+// The components that ask their delegate whether a sequence is busy ask it of the caller's sequence.
+TEST_F(EntryFunctions, BusyQuestionsGoOnWithTheirSequence) {
+  for (const char* name :
+       {"Curve_CDComponentDispatch", "GenericEffectPlaybackComponentDispatch", "H261_DComponentDispatch",
+        "Indeo32_CDComponentDispatch", "MSVC_CDComponentDispatch"}) {
+    SCOPED_TRACE(name);
+    Witness::first_parameter = 0;
+    // The answer comes back as a status: the low half of the witness's.
+    EXPECT_EQ(Send(ExportNamed(name), ImageCodecCalls::kIsSequenceBusy, 41), 7u);
+    EXPECT_EQ(Witness::first_parameter, 41);
   }
 }
 

@@ -17,10 +17,14 @@ TEST(HostVersion, CompatibilityOfVersionWords) {
       {0x05018000, 0x05018000, true},
       {0x05018000, 0x06008000, true},
       {0x05018000, 0x04108000, false},
-      {0x05018000, 0x04102000, true},   // A first development build goes with anything.
-      {0x05016001, 0x05026001, true},   // Neighbouring patches count as releases.
-      {0x05016001, 0x05036001, false},  // Other pre-releases must agree down to the stage...
+      {0x05018000, 0x04102000, true},   // A first development build goes with anything,
+      {0x05018000, 0x04102001, false},  // but a later one is judged like any other host.
+      {0x05016001, 0x05026001, true},   // Neighbouring patches count as releases,
+      {0x05016001, 0x05026003, false},  // when they agree in all else.
+      {0x04106001, 0x04106001, true},   // The same pre-release is no neighbour, but agrees with itself.
+      {0x05016001, 0x05036001, false},  // Other pre-releases agree down to the stage, in its high half...
       {0x05016001, 0x05016007, true},
+      {0x05016001, 0x05016101, true},
       {0x05016001, 0x05014001, false},
       {0x05006001, 0x05004003, true},                         // ...except on the way to 5.0,
       {0x05006001, 0x05002001, true},                         // a development build as well as an alpha.
@@ -53,11 +57,13 @@ TEST(HostVersion, WhoIsToldOfAConflict) {
     profile.attributes[kHostVersionAttribute] = c.host;
     profile.preferences.clear();
     if (c.preference) profile.preferences[kNotifyPreference] = *c.preference;
-    profile.version_conflicts = 0;
+    profile.version_conflicts.clear();
     const ResourceFile file = OpenOwnResourceFile(host::FindFirstComponent("dtcp"_tag, "mrql"_tag));
     if (!c.file_version_readable) SelectResourceFile(kNoResourceFile);
     EXPECT_EQ(CheckHostVersion(kHostVersionAttribute), c.verdict) << std::hex << c.host;
-    EXPECT_EQ(profile.version_conflicts, c.verdict == HostVerdict::kHostWasTold);
+    // The reason is a version conflict.
+    EXPECT_EQ(profile.version_conflicts,
+              c.verdict == HostVerdict::kHostWasTold ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
     CloseOwnResourceFile(file);
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "frame/shared_handlers.h"
 #include "host/components/host_component.h"
 #include "tests/support/host.h"
@@ -83,6 +85,18 @@ TEST(SelectorTable, EachOutcomeWithAndWithoutADelegate) {
   }
   ComponentCallBlock busy = kIsSequenceBusy.Block(0);
   EXPECT_EQ(Dispatch(kTable, &busy, nullptr, &Front::delegate), ErrNoComponent);
+}
+
+// Of all 65536 selectors, only those that the table serves or answers are supported; every other goes to
+// the delegate or is refused.
+TEST(SelectorTable, OnlyTheNamedSelectorsAreSupported) {
+  const std::set<int> answered = {kProbePoint, kAttachTimeBase, BaseCodecCalls::kFinishBand,
+                                  kSupportsSelector, kVersion};
+  int wrong = 0;
+  for (int selector = INT16_MIN; selector <= INT16_MAX; ++selector) {
+    wrong += Supports(kTable, static_cast<int16_t>(selector)) != answered.contains(selector);
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ struct BMPForm {
   int depth;
   std::optional<uint32_t> compression;
   std::optional<std::array<uint32_t, 4>> masks;
-  std::optional<bool> bottom_up;
+  std::optional<uint8_t> bottom_up;  // Any byte but 0 stands for rows from the bottom up.
 };
 
 // Null when memory is short.

@@ -56,6 +56,7 @@ TEST(VideoDecompressors, NegotiateTheirDestinations) {
     PixelFormat source;  // The raw blitter's, from its `pxfm`.
     uint32_t flags;
     int16_t pixel_size, extend_width, extend_height;
+    PixelFormat destination = kFormatARGB;
   } cases[] = {
       {"h261"_tag, 24, 180, 150, kOwnTable, 0, 0x1020, 32, 4, 2},
       {"h261"_tag, 24, 176, 144, kOwnTable, 0, 0x1020, 32, 0, 0},
@@ -71,7 +72,9 @@ TEST(VideoDecompressors, NegotiateTheirDestinations) {
       {"WRLE"_tag, 16, 7, 3, -1, 0, 0, 16, 0, 0},
       {"WRLE"_tag, 24, 7, 3, -1, 0, 0, 32, 0, 0},
       {"WRLE"_tag, 32, 7, 3, -1, 0, 0, 32, 0, 0},
+      {"WRLE"_tag, 40, 7, 3, -1, 0, 0, 40, 0, 0},
       {"blit"_tag, 8, 7, 3, kOwnTable, 8, 0x600, 0, 0, 0},
+      {"blit"_tag, 8, 7, 3, kOwnTable, 8, 0x400, 0, 0, 0, kFormatIndexed8},  // Indexes need no lookup.
       {"blit"_tag, 16, 7, 3, kOwnTable, kFormatL555, 0x400, 0, 0, 0},
   };
   for (const auto& one : cases) {
@@ -82,7 +85,7 @@ TEST(VideoDecompressors, NegotiateTheirDestinations) {
                                  ? test::DescribeBlit(one.source, one.width, one.height)
                                  : host::NewDescription(one.type, one.width, one.height, one.depth);
     if (one.table_id != kOwnTable) (*description.get())->color_table_id = one.table_id;
-    const auto world = host::World::Make(kFormatARGB, one.width, one.height);
+    const auto world = host::World::Make(one.destination, one.width, one.height);
     CodecCapsRecord caps = {};
     DecompressParamBlock params = {.description = description.get(),
                                    .capabilities = &caps,

@@ -122,6 +122,14 @@ TEST_F(ResourceForkTest, RecordsAreBigEndianAndTextsInTheHostsSet) {
             "cdci\0\1\0\0cdci\xB5\x59\0\0"
             "avvd\0\1\0\0avvd\xB5\x73\0\0"s);
   EXPECT_EQ(Text(Get("strn", -18074).data), "\x1EIndeo\xAA Video R3.2 Decompressor");
+  // 5.0.1 final, region 0, the short text, then the long text that starts with it.
+  const std::string version = Text(Get("vers", 1).data);
+  EXPECT_EQ(version.substr(0, 12),
+            "\x05\x01\x80\0\0\0\x05"
+            "5.0.1"s);
+  EXPECT_EQ(version.substr(13, 6), "5.0.1 ");
+  EXPECT_EQ(version.size(), 13u + static_cast<std::uint8_t>(version.at(12)));
+  EXPECT_EQ(Text(Get("nini", 1).data), "\0\0\0\0dlle\0\x01\0\0\0\0\0\0\0\0\0\0"s);
 }
 
 // A reference to a resource, as the records hold it: type, then ID. All zero for none.

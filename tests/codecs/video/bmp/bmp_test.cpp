@@ -71,13 +71,14 @@ TEST(BMPData, MasksAreHonoured) {
       {32, {0xFF0000, 0xFF00, 0xFF}, 0x11223344, 32, 0x11223344},
       {32, {0xFF000000, 0xFF0, 0xFF0000}, 0x1133F22F, 32, 0x00112233},
       {32, {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}, 0x7FF80004, 32, 0x55FF8001},
+      {16, {0x0007, 0x0038, 0x01C0}, 0x01EA, 32, 0x0049B6FF},  // 2, 5 and 7 of 7 to the nearest of 255.
   };
   for (const auto& [bits, masks, stored, format, drawn] : cases) {
     const Canvas canvas(format, 1, 1);
-    EXPECT_EQ(
-        canvas.Begin(DescribeBMP({bits, 3, masks}, 1, 1).get()).Draw(ByteWriter().Little32(stored).Get()),
-        ResultOK);
+    auto sequence = canvas.Begin(DescribeBMP({bits, 3, masks}, 1, 1).get());
+    EXPECT_EQ(sequence.Draw(ByteWriter().Little32(stored).Get()), ResultOK);
     EXPECT_EQ(canvas.Pixels(), PixelValues{drawn}) << std::hex << stored;
+    EXPECT_TRUE(sequence.DrawsDirectly()) << "the codec asks for another format";
   }
 }
 
@@ -186,12 +187,37 @@ TEST(BMPData, ComparesDescriptions) {
   };
   const auto indexed = DescribeBMP({8}, 4, 4, colors), masked = DescribeBMP({32, 3, masks}, 4, 4);
   EXPECT_TRUE(equivalent(indexed, DescribeBMP({8, 1, {}, true}, 4, 4, colors)));
+  EXPECT_TRUE(equivalent(indexed, DescribeBMP({8, 1, {}, 2}, 4, 4, colors)));
+  EXPECT_FALSE(equivalent(indexed, DescribeBMP({40}, 4, 4, colors)));
   EXPECT_FALSE(equivalent(indexed, DescribeBMP({8, 0}, 4, 4, colors)));
   EXPECT_FALSE(equivalent(indexed, DescribeBMP({8, 1, {}, false}, 4, 4, colors)));
   EXPECT_FALSE(equivalent(indexed, DescribeBMP({8}, 4, 4, {colors.rbegin(), colors.rend()})));
   EXPECT_FALSE(equivalent(indexed, DescribeBMP({8}, 4, 4, test::DistinctColors(5))));
+  host::Colors greener = colors;
+  greener[2].green ^= 0x100;  // The same reds and blues.
+  EXPECT_FALSE(equivalent(indexed, DescribeBMP({8}, 4, 4, greener)));
   EXPECT_TRUE(equivalent(masked, masked));
   EXPECT_FALSE(equivalent(masked, DescribeBMP({32, 3, Masks{0xFF00, 0xFF, 0xFF0000}}, 4, 4)));
+}
+
+// The host hears of each frame as complete at both ends: its data read and its pixels drawn.
+TEST(BMPData, TellsTheHostThatEachFrameIsComplete) {
+  const Canvas canvas(8, 1, 1);
+  auto sequence = canvas.Begin(DescribeBMP({8, 0}, 1, 1).get());
+  ASSERT_EQ(sequence.Negotiate(), ResultOK);
+  DecompressParamBlock params = sequence.Parameters();
+  const Bytes data = {7, 0, 0, 0};
+  params.data = data.data();
+  params.buffer_size = static_cast<int32_t>(data.size());
+  std::vector<uint16_t> completions;
+  params.completion = {[](ResultCode, uint16_t flags, Slot list) {
+                         FromSlot<std::vector<uint16_t>&>(list).push_back(flags);
+                         return ResultOK;
+                       },
+                       ToSlot(&completions)};
+  EXPECT_EQ(host::Call(sequence.Codec(), ImageCodecCalls::kDecompressBand, &params), ResultOK);
+  EXPECT_EQ(completions, std::vector<uint16_t>{kCompletedAll});
+  EXPECT_EQ(canvas.Pixels(), PixelValues{7});
 }
 
 // An extension that could not be fetched would make these rows run lengths, or turn them over.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "host/imaging/decompression.h"
+#include "host/memory/memory.h"
+#include "host/registry/registry.h"
 #include "tests/support/h261_coder.h"
 #include "tests/support/host.h"
 
@@ -60,6 +62,17 @@ TEST(H261Component, AnswersItsSelectors) {
   EXPECT_EQ(host::Call(codec.get(), kDescribeCodec, &info), ResultOK);
   EXPECT_EQ(std::string(info.type_name + 1, info.type_name + 1 + info.type_name[0]), "H.261");
   EXPECT_EQ(host::Call(codec.get(), kDescribeCodec, nullptr), ErrBadParameter);
+}
+
+// Nothing of what the instances share stays once the last of them has closed.
+TEST(H261Component, TheLastInstanceFreesWhatTheInstancesShare) {
+  const Component component = host::FindFirstComponent(kImageDecompressorType, kCodecType);
+  const host::StrictMemory memory;
+  host::UniqueInstance codec = Open(kImageDecompressorType, kCodecType);
+  ASSERT_NE(host::ComponentGlobalValue(component), nullptr);
+  codec.reset();
+  EXPECT_EQ(host::ComponentGlobalValue(component), nullptr);
+  EXPECT_EQ(memory.BlocksLeft(), 0);
 }
 
 TEST(H261Component, DrawsItsOwnFormatsDirectly) {

@@ -42,6 +42,7 @@ TEST(Video1, BlocksWorkedOutByHand) {
       {8, {0x13, 0x40, 1, 2}, {2, 2, 1, 2, 2, 2, 2, 2, 1, 2, 2, 2, 1, 1, 2, 2}},
       {8, {0x0F, 0xF0, 1, 2, 3, 4, 5, 6, 7, 8}, {5, 5, 7, 7, 6, 6, 8, 8, 2, 2, 4, 4, 1, 1, 3, 3}},
       {16, {0x00, 0xFC}, PixelValues(16, 0xFC00)},
+      {16, {0x00, 0x80}, PixelValues(16, 0x8000)},  // The lowest code that fills.
   };
   for (const auto& [depth, frame, pixels] : cases) {
     const Canvas canvas(depth, 4, 4);
@@ -73,6 +74,35 @@ TEST(Video1, AFrameThatCannotBeFinishedIsAnError) {
     EXPECT_EQ(canvas.Pixels(), pixels);
   }
   EXPECT_EQ(Canvas(16, 4, 4).Begin(Describe(24, 4, 4).get()).Draw(Bytes{0x00, 0xFC}), ErrBadCompressedData);
+  // A frame codes more blocks than the area of the picture would fill: one is too few for 5 x 4 pixels.
+  EXPECT_EQ(Canvas(16, 5, 4).Begin(Describe(16, 5, 4).get()).Draw(Bytes{0x00, 0xFC}), ErrBadCompressedData);
+}
+
+// The base decompressor keeps the queue: it draws the queued frames when they are flushed, and drops them
+// undrawn when the caller drops them, telling the caller of each.
+TEST(Video1, TheBaseDrawsOrDropsTheQueuedFrames) {
+  using namespace ImageCodecCalls;
+  for (const int16_t selector : {kFlushQueuedFrames, kDropQueuedFrames}) {
+    SCOPED_TRACE(selector);
+    const Canvas canvas(16, 4, 4);
+    auto sequence = canvas.Begin(Describe(16, 4, 4).get());
+    std::vector<ResultCode> results;
+    const CompletionProcRecord note = {[](ResultCode result, uint16_t, Slot list) {
+                                         FromSlot<std::vector<ResultCode>&>(list).push_back(result);
+                                         return ResultOK;
+                                       },
+                                       ToSlot(&results)};
+    const Bytes fill = {0x00, 0xFC};
+    ASSERT_EQ(sequence.Queue(fill, {.completion = note}), ResultOK);
+    EXPECT_TRUE(sequence.Busy());
+    EXPECT_EQ(canvas.Pixels(), canvas.Before());
+
+    EXPECT_EQ(host::Call(sequence.Codec(), ComponentCall<ResultCode()>{selector}), ResultOK);
+    EXPECT_FALSE(sequence.Busy());
+    const bool dropped = selector == kDropQueuedFrames;
+    EXPECT_EQ(results, std::vector{dropped ? ErrAborted : ResultOK});
+    EXPECT_EQ(canvas.Pixels(), dropped ? canvas.Before() : PixelValues(16, 0xFC00));
+  }
 }
 
 TEST(Video1, KeepsMemoryDiscipline) {
