@@ -15,6 +15,7 @@
 #include "tests/support/canvas.h"
 #include "tests/support/host.h"
 #include "tests/support/sprites.h"
+#include "tests/support/tweens.h"
 
 namespace ferrolink::test {
 namespace {
@@ -581,6 +582,88 @@ TEST_F(SpritePlayback, AStaleRegionAsksForDrawingOnlyWhenItCoversSomething) {
   ASSERT_EQ(movie.ShowAt(1), ResultOK);
   EXPECT_FALSE(needs_drawing());
   EXPECT_EQ(Row(movie, 0), "rrrr");
+}
+
+// Inputs 1 to 5 of the sprite track: matrix, graphics mode, image index, layer and visible, all for sprite 1.
+Bytes PropertyInputs() {
+  std::vector<StoredAtom> inputs;
+  uint32_t index = 1;
+  for (const uint32_t type : {6, 7, 11, 12, 13}) {
+    inputs.push_back(
+        Parent(kInputAtom, index++,
+               {Leaf(kInputTypeAtom, 1, BigEndian32({type})), Leaf(kInputObjectAtom, 1, BigEndian32({1}))}));
+  }
+  return host::StoredContainer(inputs);
+}
+
+// Sends each value from a block of its own size, so that a read past it is seen; an empty one withdraws.
+ResultCode SendInput(ComponentInstance handler, uint32_t input, const Bytes& value) {
+  const std::unique_ptr<uint8_t[]> exact(value.empty() ? nullptr : new uint8_t[value.size()]);
+  std::copy(value.begin(), value.end(), exact.get());
+  return host::Call(handler, MediaHandlerCalls::kSetInputValue, input, 1u, ImageDescHandle{nullptr},
+                    static_cast<const void*>(exact.get()), static_cast<uint32_t>(value.size()),
+                    static_cast<const CompletionProcRecord*>(nullptr), Slot{0}, Slot{0});
+}
+
+// Red sprite 1 behind green sprite 2 when they meet; three key frames of the same scene.
+TEST_F(SpritePlayback, EachPropertyInputSetsItsOwnPropertyForThisAndLaterKeyFrames) {
+  SpriteMovie movie(6, 2);
+  const Bytes scene =
+      KeyFrame({SpriteAtom(1, {.visible = true, .layer = 10, .image = 1}),
+                SpriteAtom(2, {.matrix = Translation(4, 1), .visible = true, .layer = 5, .image = 2})},
+               {SolidImage(1, 1, kRed), SolidImage(1, 1, kGreen), SolidImage(2, 1, kBlue)});
+  for (int key = 0; key < 3; ++key) movie.AddKeyFrame(scene, kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), PropertyInputs()), ResultOK);
+  const ComponentInstance handler = movie.Handler();
+  const auto shows = [&](TimeValue time, const std::string& top, const std::string& bottom) {
+    ASSERT_EQ(movie.ShowAt(time), ResultOK);
+    EXPECT_EQ(Row(movie, 0), top) << time;
+    EXPECT_EQ(Row(movie, 1), bottom) << time;
+  };
+  const auto mode = [&] {
+    DrawModeRecord shown = {};
+    EXPECT_EQ(host::Call(handler, SpriteTrackCalls::kGetProperty, 1u, 6u, static_cast<void*>(&shown)),
+              ResultOK);
+    return std::pair{shown.mode, shown.color.blue};
+  };
+  shows(0, "r.....", "....g.");
+
+  const DrawModeRecord copy = {kModeCopy, {1, 2, 3}};
+  const struct {
+    uint32_t input;
+    Bytes value;
+    std::string top, bottom;
+  } kSent[] = {
+      {1, Native(Translation(4, 1)), "......", "....g."},  // Behind sprite 2.
+      {4, Native(int16_t{1}), "......", "....r."},         // Now in front.
+      {3, Native(uint16_t{3}), "......", "....bb"},
+      {2, Native(copy), "......", "....bb"},
+      {5, {0, 1}, "......", "....g."},  // Only the first byte counts: hidden.
+      {5, {2, 0}, "......", "....bb"},
+  };
+  for (const auto& [input, value, top, bottom] : kSent) {
+    ASSERT_EQ(SendInput(handler, input, value), ResultOK) << input;
+    shows(1, top, bottom);
+  }
+  EXPECT_EQ(mode(), std::pair(kModeCopy, uint16_t{3}));
+
+  // A new key frame makes sprite 1 anew; the inputs still hold.
+  shows(kStep, "......", "....bb");
+  EXPECT_EQ(mode(), std::pair(kModeCopy, uint16_t{3}));
+  Matrix3x3 matrix = {};
+  ASSERT_EQ(host::Call(handler, SpriteTrackCalls::kGetProperty, 1u, 1u, static_cast<void*>(&matrix)),
+            ResultOK);
+  EXPECT_EQ(matrix, Translation(4, 1));
+
+  // Withdrawn, each gives back the key frame's value, and the key frames after it keep their own.
+  ASSERT_EQ(SendInput(handler, 1, {}), ResultOK);
+  shows(kStep + 1, "bb....", "....g.");
+  for (const uint32_t input : {2, 3, 4, 5}) ASSERT_EQ(SendInput(handler, input, {}), ResultOK) << input;
+  shows(kStep + 2, "r.....", "....g.");
+  EXPECT_EQ(mode(), std::pair(kModeDitherFlag, uint16_t{0}));
+  shows(2 * kStep, "r.....", "....g.");
+  EXPECT_EQ(mode(), std::pair(kModeDitherFlag, uint16_t{0}));
 }
 
 // A picture of two blue pixels that a data handler reads from a block, completing each request at a
