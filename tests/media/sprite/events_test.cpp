@@ -105,6 +105,20 @@ TEST_F(SpriteEvents, AButtonGoesThroughItsFourStates) {
   EXPECT_FALSE(Event("key "_tag, 4).has_container);
 }
 
+// Sprite 4's values by state: images (1, 2, 3, 4), cursors (10, 20, -1, 40), status texts (-1, 200, 300, -1).
+// Each action is inserted first, so they stand in the reverse of the order in which they are added.
+TEST_F(SpriteEvents, ATriggerActsAsInsideAndEnteringWhilePressedAsInsideAndPressed) {
+  constexpr uint32_t kSetCursor = 2054, kStatusText = 6153;
+  const Answer triggered = Event("trig"_tag, 4);
+  EXPECT_THAT(triggered.codes, ElementsAre(kStatusText, kSetCursor, kSetImage));
+  EXPECT_THAT(triggered.images, ElementsAre(2));
+  Event("clik"_tag, 4);
+  Event("exit"_tag, 4);
+  const Answer entered = Event("entr"_tag, 4);
+  EXPECT_THAT(entered.codes, ElementsAre(kStatusText, kSetImage));
+  EXPECT_THAT(entered.images, ElementsAre(3));
+}
+
 std::string Children(AtomContainer container, AtomRef atom);
 
 // An atom as its type, then its data in hex or its children in brackets.
