@@ -25,6 +25,14 @@ TEST_F(TweenComponents, AListTakesItsValuesInEqualShares) {
            {0, 10}, {25, 10}, {26, 20}, {50, 20}, {51, 30}, {99, 40}, {100, 40}}) {
     EXPECT_EQ(tween.At<int16_t>(time), value) << time;
   }
+  // Over 65536 units a time is its position: 3 shares of 21845, 21846 and 43691 units leave fractions of
+  // 65535, 2 and 1 units, and only 2 or more take the next value.
+  RunningTween thirds(ListTween(1, kTweenInt16, {BigEndian16({10}), BigEndian16({20}), BigEndian16({30})}),
+                      65536);
+  for (const auto& [time, value] :
+       std::vector<std::pair<TimeValue, int16_t>>{{21845, 10}, {21846, 20}, {43691, 20}, {43692, 30}}) {
+    EXPECT_EQ(thirds.At<int16_t>(time), value) << time;
+  }
   EXPECT_EQ(RunningTween(ListTween(1, kTweenFloat, {BigEndian32({3})})).At(0), Native(3.0F));
   EXPECT_EQ(RunningTween(ListTween(1, kTweenMatrix, {BigEndian(Translation(2, 5))})).At<Matrix3x3>(70),
             Translation(2, 5));

@@ -34,6 +34,8 @@ TEST_F(TweenValues, AListSendsEachTypeOfValueInNativeOrderAndLeavesItsOwnCopyAsS
       {kTweenRegion, ByteWriter().Big16(14).Big16(1).Big16(2).Big16(3).Big16(4).Big16(0x7FFF).Big16(0x100),
        Native(uint16_t{14}, uint16_t{1}, uint16_t{2}, uint16_t{3}, uint16_t{4}, uint16_t{0x7FFF},
               uint16_t{0x100})},
+      {kTweenRegion, ByteWriter().Big16(10).Big16(1).Big16(2).Big16(0x300).Big16(4),
+       Native(uint16_t{10}, uint16_t{1}, uint16_t{2}, uint16_t{0x300}, uint16_t{4})},
       // One too small for a box is its size alone; what follows stays as stored.
       {kTweenRegion, ByteWriter().Big16(2).Big16(0x102), Native(uint16_t{2}, uint8_t{1}, uint8_t{2})},
       {kTweenMatrix, BigEndian(matrix), Native(matrix)},
@@ -123,6 +125,25 @@ TEST_F(TweenValues, MatrixPathTweensTurnWithThePathAndThenByTheirInitialRotation
   for (const auto& [subtype, options, expected] : kCases) {
     RunningTween tween(Tween(1, subtype, down, options));
     EXPECT_THAT(tween.At<Matrix3x3>(25), NearMatrix(expected)) << subtype << " " << options.size();
+  }
+}
+
+// The first step of a relative tween is from the path's first point, wherever the path starts.
+TEST_F(TweenValues, RelativeTweensStepFromTheFirstPointOfAPathAwayFromTheOrigin) {
+  const StoredAtom relative = TweenOption(kTweenFlagsAtom, kTweenIsRelative);
+  // Right from (10, 5) to (30, 5), and back.
+  const Bytes level = drawing::VectorStream().Draw(drawing::Path().To({10, 5}).To({30, 5})).Bytes();
+  RunningTween steps(Tween(1, kPathToPointTween, level, {relative}));
+  for (const auto& [time, x] : {std::pair{0, 0}, {25, 10}, {50, 10}, {100, -20}}) {
+    EXPECT_EQ(steps.At<FixedXY>(time), At(x, 0)) << time;
+  }
+  // From (10, 20) to (110, 70).
+  const Bytes slope = drawing::VectorStream().Draw(drawing::Path().To({10, 20}).To({110, 70})).Bytes();
+  RunningTween y_steps(Tween(1, kPathXToYTween, slope, {relative}));
+  RunningTween x_steps(Tween(1, kPathYToXTween, slope, {relative}));
+  for (const auto& [time, y_step, x_step] : {std::tuple{0, 0, 0}, {50, 25, 50}}) {
+    EXPECT_EQ(y_steps.At<Fixed16>(time), y_step * kFixedOne) << time;
+    EXPECT_EQ(x_steps.At<Fixed16>(time), x_step * kFixedOne) << time;
   }
 }
 
