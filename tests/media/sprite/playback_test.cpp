@@ -666,6 +666,52 @@ TEST_F(SpritePlayback, EachPropertyInputSetsItsOwnPropertyForThisAndLaterKeyFram
   EXPECT_EQ(mode(), std::pair(kModeDitherFlag, uint16_t{0}));
 }
 
+// A matrix input and an event input for sprite 1, over a key frame, a second key frame and an override
+// sample after it that moves the sprite to x 3.
+TEST_F(SpritePlayback, InputValuesHoldInNewSpritesUntilTheTrackReferencesChange) {
+  SpriteMovie movie(4, 1);
+  const Bytes scene = KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)});
+  movie.AddKeyFrame(scene, kStep);
+  movie.AddKeyFrame(scene, kStep);
+  movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(3, 0)})}), kStep);
+  movie.PlaceSamples();
+  const Bytes map = host::StoredContainer(
+      {Parent(kInputAtom, 1,
+              {Leaf(kInputTypeAtom, 1, BigEndian32({6})), Leaf(kInputObjectAtom, 1, BigEndian32({1}))}),
+       Parent(kInputAtom, 2,
+              {Leaf(kInputTypeAtom, 1, BigEndian32({"evnt"_tag})),
+               Leaf(kInputObjectAtom, 1, BigEndian32({1}))})});
+  ASSERT_EQ(host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), map), ResultOK);
+  static std::vector<FourCharTag> heard;
+  heard.clear();
+  const ActionsCallbackProc callback = [](Slot, Track, uint32_t, SpriteEventRecord* event) {
+    heard.push_back(event->type);
+  };
+  const ComponentInstance handler = movie.Handler();
+  ASSERT_EQ(host::Call(handler, MediaHandlerCalls::kAssignActionsCallback, callback, Slot{0}), ResultOK);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+
+  ASSERT_EQ(SendInput(handler, 1, Native(Translation(2, 0))), ResultOK);
+  for (const TimeValue time : {1, kStep + 1, 2 * kStep + 1}) {
+    ASSERT_EQ(movie.ShowAt(time), ResultOK);
+    EXPECT_EQ(Row(movie, 0), "..r.") << time;  // Held against the new sprite and the override sample.
+  }
+  ASSERT_EQ(host::Call(handler, MediaHandlerCalls::kNoteTrackReferences), ResultOK);
+  ASSERT_EQ(movie.ShowAt(2 * kStep + 2), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "...r");
+
+  // An event type queues once however often it comes, until another comes.
+  for (const FourCharTag type : {"clik"_tag, "clik"_tag, "entr"_tag}) {
+    ASSERT_EQ(SendInput(handler, 2, Native(type)), ResultOK);
+  }
+  ASSERT_EQ(movie.ShowAt(2 * kStep + 3), ResultOK);
+  EXPECT_THAT(heard, testing::ElementsAre("clik"_tag, "entr"_tag));
+
+  // No input atom names input 3; nor input 5, which asks for nothing.
+  EXPECT_EQ(SendInput(handler, 3, Native(Translation(1, 0))), ErrAtomNotFound);
+  EXPECT_EQ(SendInput(handler, 5, {}), ResultOK);
+}
+
 // A picture of two blue pixels that a data handler reads from a block, completing each request at a
 // later idle.
 class LateImage {
