@@ -154,6 +154,13 @@ TEST_F(SpriteTrackCalls, SpritesAreFoundByNameIdAndIndexInSpriteOrder) {
     EXPECT_EQ(focus, to) << direction << " from " << from;
   }
 
+  bool has = false;
+  EXPECT_EQ(host::Call(Handler(), MediaHandlerCalls::kHasFocusTargets, 0u, 1u, &has), ResultOK);
+  EXPECT_TRUE(has);
+  EXPECT_EQ(host::Call(Handler(), MediaHandlerCalls::kHasFocusTargets, 0u, 2u, &has), ErrBadParameter);
+  EXPECT_EQ(host::Call(Handler(), MediaHandlerCalls::kSetFocus, 0u, 2u, 0u), ResultOK);
+  EXPECT_EQ(host::Call(Handler(), MediaHandlerCalls::kSetFocus, 0u, 1u, 0u), ErrBadParameter);
+
   uint16_t index = 0;
   EXPECT_EQ(host::Call(Handler(), kGetSpriteIndexFromID, 3u, &index), ResultOK);
   EXPECT_EQ(index, 2);
