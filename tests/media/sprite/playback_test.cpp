@@ -324,6 +324,32 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
   EXPECT_EQ(Row(movie, 0), ".r..");
 }
 
+// Puts an entry of the test in front of a host component's for as long as it lives; the entry passes the
+// calls on to the original.
+class Interposed {
+ public:
+  Interposed(FourCharTag type, FourCharTag subtype, ComponentEntry entry, ComponentEntry& original) {
+    const Component registered = host::FindFirstComponent(type, subtype);
+    registration_ = *host::RegistrationOf(registered);
+    original = original_ = registration_.entry;
+    registration_.entry = entry;
+    host::WithdrawComponent(registered);
+    replacement_ = host::RegisterComponent(registration_);
+  }
+  Interposed(const Interposed&) = delete;
+  Interposed& operator=(const Interposed&) = delete;
+  ~Interposed() {
+    host::WithdrawComponent(replacement_);
+    registration_.entry = original_;
+    host::RegisterComponent(registration_);
+  }
+
+ private:
+  host::Registration registration_;
+  ComponentEntry original_ = nullptr;
+  Component replacement_{};
+};
+
 // The host's generic media handler, noting the further words of the input values that reach it.
 struct {
   ComponentEntry entry = nullptr;
@@ -341,17 +367,8 @@ Slot NoteInputWords(ComponentCallBlock* call, void* storage) {
 }
 
 TEST_F(SpritePlayback, AnInputOfATypeThatSpritesDoNotTakeGoesToTheDelegateAsItCame) {
-  const Component original = host::FindFirstComponent("mhlr"_tag, "gnrc"_tag);
-  host::Registration noting = *host::RegistrationOf(original);
-  generic = {.entry = noting.entry};
-  noting.entry = NoteInputWords;
-  host::WithdrawComponent(original);
-  const Component replacement = host::RegisterComponent(noting);
-  const AtScopeEnd restore([&] {
-    host::WithdrawComponent(replacement);
-    noting.entry = generic.entry;
-    host::RegisterComponent(noting);
-  });
+  generic = {};
+  const Interposed noting("mhlr"_tag, "gnrc"_tag, NoteInputWords, generic.entry);
 
   SpriteMovie movie(4, 1);
   movie.AddKeyFrame(Scene(1, 3), kStep);
@@ -368,6 +385,58 @@ TEST_F(SpritePlayback, AnInputOfATypeThatSpritesDoNotTakeGoesToTheDelegateAsItCa
   EXPECT_EQ(generic.inputs, 1);
   EXPECT_EQ(generic.words[0], Slot{0x1234});
   EXPECT_EQ(generic.words[1], Slot{0x5678});
+}
+
+// The host's wired-action component, noting the code of every action event that reaches it.
+struct {
+  ComponentEntry entry = nullptr;
+  std::vector<FourCharTag> codes;
+} actions;
+
+Slot NoteActionEvents(ComponentCallBlock* call, void* storage) {
+  if (call->selector == GenericComponentCalls::kSendActionEvent) {
+    if (const auto* event = reinterpret_cast<const ActionEventRecord*>(call->Parameter(2))) {
+      actions.codes.push_back(event->code);
+    }
+  }
+  return actions.entry(call, storage);
+}
+
+// A key frame with frame actions and a wired world, idled by hand: what each idle reports and sends.
+TEST_F(SpritePlayback, IdlesSendTheWiredIdleAndReportQueuedEventsUnlessTheirFlagsSayNot) {
+  actions = {};
+  const Interposed noting("wire"_tag, "coco"_tag, NoteActionEvents, actions.entry);
+  std::optional<SpriteMovie> movie(std::in_place, 4, 1);
+  movie->AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)},
+                              {Leaf("Wrld"_tag, 1, {}), Parent("fram"_tag, 1, {Leaf("actn"_tag, 1)})}),
+                     kStep);
+  movie->PlaceSamples();
+  const struct {
+    TimeValue time;
+    uint32_t flags;
+    uint32_t out;
+    std::vector<FourCharTag> sent;
+  } kIdles[] = {
+      {0, kIdleLoadOnly | kIdleNoEvents, 0, {"init"_tag}},  // The frame event is queued, not reported.
+      {0, kIdleLoadOnly, kIdleEventsQueued, {}},
+      {0, kIdleCheckOnly, kIdleNeedsDrawing, {}},
+      {0, kIdleDraw | kIdleNoEvents, kIdleChanged, {"idle"_tag}},
+      {0, kIdleDraw, kIdleChanged | kIdleEventsQueued, {"idle"_tag}},
+      {kNoTime, 0, kIdleEventsQueued, {"idle"_tag}},  // Outside the media.
+  };
+  for (const auto& [time, flags, out, sent] : kIdles) {
+    actions.codes.clear();
+    uint32_t results = 0;
+    const host::WorldScope scope(movie->World());
+    ASSERT_EQ(host::Call(movie->Handler(), MediaHandlerCalls::kIdle, time, flags, &results,
+                         static_cast<const TimeStampRecord*>(nullptr)),
+              ResultOK);
+    EXPECT_EQ(results, out) << time << " with flags " << flags;
+    EXPECT_EQ(actions.codes, sent) << time << " with flags " << flags;
+  }
+  actions.codes.clear();
+  movie.reset();
+  EXPECT_EQ(actions.codes, std::vector{"clos"_tag});
 }
 
 // A compressed sample: its unpacked size and then the packed bytes.
