@@ -439,6 +439,27 @@ TEST_F(SpritePlayback, IdlesSendTheWiredIdleAndReportQueuedEventsUnlessTheirFlag
   EXPECT_EQ(actions.codes, std::vector{"clos"_tag});
 }
 
+// Sprites that scale to the world are drawn through the track's matrix into a layer whose bounds that
+// matrix moves, here by 1 and twice as wide: x 1 to 9, of which the port shows 1 to 3. The layer's own
+// matrix moves by the layer's origin, so the sprite at x 0 covers 2 and 3. A hidden track shows only the
+// layer's background colour.
+TEST_F(SpritePlayback, SpritesScaledToTheWorldTakeTheTrackMatrixAndAHiddenTrackShowsNone) {
+  Matrix3x3 matrix = Translation(1, 0);
+  matrix.a = 2 * kFixedOne;
+  const StoredAtom blue = Leaf(101, 1, BigEndian16({0, 0, 0xFFFF}));
+  const StoredAtom scaled = Leaf(104, 1, {1});
+  for (const auto& [visible, shown] : {std::pair{1, ".brr"}, {0, ".bbb"}}) {
+    const StoredAtom shows = Leaf(106, 1, {static_cast<uint8_t>(visible)});
+    SpriteMovie movie(4, 1, kAgainstKeyFrame, {blue, scaled, shows});
+    movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)}),
+                      kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(host::SetTrackMatrix(movie.SpriteTrack(), matrix), ResultOK);
+    ASSERT_EQ(movie.ShowAt(0), ResultOK);
+    EXPECT_EQ(Row(movie, 0), shown) << "visible " << visible;
+  }
+}
+
 // A compressed sample: its unpacked size and then the packed bytes.
 Bytes Packed(const Bytes& container) {
   return Bytes(ByteWriter().Big32(static_cast<uint32_t>(container.size())).Add(test::StoredZlib(container)));
