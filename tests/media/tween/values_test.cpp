@@ -81,6 +81,15 @@ TEST_F(TweenValues, AMultiMatrixTweenLeavesOutAPartThatFailsAndIsTheIdentityWith
   EXPECT_EQ(tween.At<Matrix3x3>(50), Translation(3, 0));
   EXPECT_EQ(tween.Status(), ResultOK);
   EXPECT_EQ(RunningTween(MultiMatrixTween(1, {})).At<Matrix3x3>(50), kIdentityMatrix);
+  // Each part applies after those before it: twice as wide, then 1 to the right.
+  Matrix3x3 wider = kIdentityMatrix;
+  wider.a = 2 * kFixedOne;
+  const StoredAtom in_turn = MultiMatrixTween(
+      1, {TweenBetween(1, kTweenMatrix, BigEndian(wider), BigEndian(wider)),
+          TweenBetween(2, kTweenMatrix, BigEndian(Translation(1, 0)), BigEndian(Translation(1, 0)))});
+  Matrix3x3 expected = Translation(1, 0);
+  expected.a = 2 * kFixedOne;
+  EXPECT_EQ(RunningTween(in_turn).At<Matrix3x3>(50), expected);
 }
 
 constexpr FixedXY At(int x, int y) { return {x * kFixedOne, y * kFixedOne}; }
