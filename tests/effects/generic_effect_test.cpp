@@ -130,6 +130,13 @@ TEST_F(GenericEffect, RefusesDescriptionsItCannotServe) {
   auto without_sources = canvas_.Begin(frame_.get());
   Attach(without_sources, nullptr);
   EXPECT_EQ(without_sources.Draw(kFinished, clock_.At(0)), ErrNoEffectSources);
+  // A frame scheduled for later cannot wait for its sources.
+  const FrameTimingRecord later = {.time = 300, .scale = 600, .duration = 600, .rate = kFixedOne};
+  auto scheduled = canvas_.Begin(frame_.get());
+  Attach(scheduled, old_source_.Entry());
+  EXPECT_EQ(scheduled.Draw(EffectDescription({}, {test::kOldSource}), {.scheduled_time = &later}),
+            ErrCannotSchedule);
+  EXPECT_EQ(canvas_.Pixels(), canvas_.Before());
 }
 
 TEST_F(GenericEffect, HoldsThirtyFramesAtOnce) {
