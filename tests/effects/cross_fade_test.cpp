@@ -158,7 +158,10 @@ TEST_F(CrossFade, ACancelledFrameGivesItsRecordBackToThePoolOfThirty) {
   const auto cancel = [&](size_t frame) {
     return host::Call(fade.get(), EffectCalls::kCancel, &frames[frame]);
   };
-  for (size_t frame = 0; frame < 30; ++frame) ASSERT_EQ(begin(frame), ResultOK) << frame;
+  for (size_t frame = 0; frame < 30; ++frame) {
+    ASSERT_EQ(begin(frame), ResultOK) << frame;
+    EXPECT_EQ(frames[frame].asynchronous, 1) << frame;  // It may be drawn later.
+  }
   EXPECT_EQ(begin(30), ErrNoFreeFrame);
   ASSERT_EQ(cancel(3), ResultOK);
   ASSERT_EQ(cancel(3), ResultOK);  // Already given back: nothing more.
