@@ -71,9 +71,14 @@ TEST_F(CrossFade, BlendsAtTheLevelOfTheClock) {
     EXPECT_TRUE(canvas_.SurroundIsIntact());
   }
   EXPECT_TRUE(sequence.DrawsDirectly());
+  // A tween goes stale with the time, a constant only with the sources.
+  EXPECT_TRUE(sequence.Parameters().redraw_on_time_change);
+  EXPECT_FALSE(sequence.Parameters().redraw_on_source_change);
   ASSERT_EQ(sequence.Draw(EffectDescription({test::FixedParameter(kEffectPercentAtom, 0.5)}), clock_.At(0)),
             ResultOK);
   EXPECT_EQ(canvas_.Pixels(), MixedAt(127));
+  EXPECT_FALSE(sequence.Parameters().redraw_on_time_change);
+  EXPECT_TRUE(sequence.Parameters().redraw_on_source_change);
   // Whatever the percentage, the level stays within its range.
   ASSERT_EQ(sequence.Draw(EffectDescription({test::FixedParameter(kEffectPercentAtom, -40)}), clock_.At(0)),
             ResultOK);
