@@ -135,6 +135,8 @@ TEST_F(TweenComponents, APathTweenWithoutAPathIsRefused) {
   EXPECT_EQ(RunningTween(Tween(1, kPathToPointTween, zero_first)).Status(), ErrBadTweenData);
   const Bytes no_path = drawing::VectorStream().Color(0xFF000000).Bytes();
   EXPECT_EQ(RunningTween(Tween(1, kPathToTranslationTween, no_path)).Status(), ErrBadTweenData);
+  // Empty data leave the tween without a path, which is no error.
+  EXPECT_EQ(RunningTween(Tween(1, kPathToPointTween, {})).Status(), ResultOK);
 }
 
 // A tween track at 600 to the second, of one sample of 600.

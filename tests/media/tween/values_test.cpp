@@ -44,6 +44,7 @@ TEST_F(TweenValues, AListSendsEachTypeOfValueInNativeOrderAndLeavesItsOwnCopyAsS
       {kTweenDrawMode, ByteWriter().Big32(kModeBlend).Big16(0x1111).Big16(0x2222).Big16(0x3333),
        Native(kModeBlend, uint16_t{0x1111}, uint16_t{0x2222}, uint16_t{0x3333})},
       {kTweenFloat, ByteWriter().Big32(100000), Native(100000.0F)},
+      {kTweenFloat, ByteWriter().Big32(0xFFFFFF00), Native(4294967040.0F)},  // Unsigned.
       {kTweenWide, ByteWriter().Big32(0x01020304).Big32(0x05060708), Native(int64_t{0x0102030405060708})},
       {kTweenFixedPoint, ByteWriter().Big32(5).Big32(0x80000000), Native(uint32_t{5}, uint32_t{0x80000000})},
   };
