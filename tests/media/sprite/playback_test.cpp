@@ -45,22 +45,27 @@ class SpritePlayback : public testing::Test {
 };
 
 TEST_F(SpritePlayback, AKeyFrameDrawsItsSpritesInLayersAtTheirRegistrationPoints) {
-  SpriteMovie movie(8, 3);
   const StoredAtom red = SolidImage(3, 2, kRed);
   // Green's registration point (1, 1) lies at the sprite's origin.
   const StoredAtom green =
       SolidImage(2, 2, kGreen, {Leaf("imrg"_tag, 1, BigEndian32({kFixedOne, kFixedOne}))});
-  movie.AddKeyFrame(
-      KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .layer = 2, .image = 1}),
-                SpriteAtom(2, {.matrix = Translation(3, 1), .visible = true, .layer = 1, .image = 2}),
-                SpriteAtom(3, {.matrix = Translation(6, 0), .visible = false, .image = 1})},
-               {red, green}),
-      kStep);
-  movie.PlaceSamples();
-  ASSERT_EQ(movie.ShowAt(0), ResultOK);
-  EXPECT_EQ(Row(movie, 0), ".rgg....");
-  EXPECT_EQ(Row(movie, 1), ".rgg....");
-  EXPECT_EQ(Row(movie, 2), "........");
+  // Against the key frame every property is set again after the sprites are made; against the previous
+  // sample it is not, so the sprites show what they were made with.
+  for (const uint32_t format : {kAgainstKeyFrame, kAgainstPrevious}) {
+    SpriteMovie movie(8, 3, format);
+    movie.AddKeyFrame(
+        KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .layer = 2, .image = 1}),
+                  SpriteAtom(2, {.matrix = Translation(3, 1), .visible = true, .layer = 1, .image = 2}),
+                  SpriteAtom(3, {.matrix = Translation(6, 0), .visible = false, .image = 1}),
+                  SpriteAtom(4, {.matrix = Translation(7, 0), .image = 1})},  // Hidden unless it says.
+                 {red, green}),
+        kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(movie.ShowAt(0), ResultOK);
+    EXPECT_EQ(Row(movie, 0), ".rgg....") << format;
+    EXPECT_EQ(Row(movie, 1), ".rgg....") << format;
+    EXPECT_EQ(Row(movie, 2), "........") << format;
+  }
 }
 
 TEST_F(SpritePlayback, TheMostNegativeRegistrationPointMovesItsImageAsFarAsAMatrixCan) {
