@@ -157,6 +157,31 @@ TEST_F(TweenValues, RelativeTweensStepFromTheFirstPointOfAPathAwayFromTheOrigin)
   }
 }
 
+// A path tween initialized again without a flag atom keeps the mode it had.
+TEST_F(TweenValues, APathTweenInitializedAgainWithoutFlagsStaysRelative) {
+  const auto tween = test::Open(kTweenerType, kPathToPointTween);
+  ASSERT_NE(tween, nullptr);
+  const Bytes level = drawing::VectorStream().Draw(drawing::Path().To({10, 5}).To({30, 5})).Bytes();
+  static FixedXY sent;
+  TweenRecord record = {.position = 0,
+                        .procedure = [](Slot, const void* value, uint32_t size, uint32_t, ImageDescHandle,
+                                        const CompletionProcRecord*, Slot, Slot) {
+                          if (size == sizeof sent) sent = LoadNative<FixedXY>(value);
+                          return ResultOK;
+                        }};
+  for (const bool flagged : {true, false}) {
+    std::vector<StoredAtom> options;
+    if (flagged) options.push_back(TweenOption(kTweenFlagsAtom, kTweenIsRelative));
+    const UniqueAtomContainer container = NewContainer({Tween(1, kPathToPointTween, level, options)});
+    const AtomRef atom = LocateChildAtomByIndex(container.get(), kRootAtom, kTweenAtom, 1, nullptr);
+    const AtomRef data = LocateChildAtomByIndex(container.get(), atom, kTweenDataAtom, 1, nullptr);
+    ASSERT_EQ(Call(tween.get(), TweenerCalls::kInitialize, container.get(), atom, data), ResultOK);
+    sent = At(-1, -1);
+    ASSERT_EQ(Call(tween.get(), TweenerCalls::kComputeTweenValue, &record), ResultOK);
+    EXPECT_EQ(sent, At(0, 0)) << flagged;  // Not (10, 5), where the path starts.
+  }
+}
+
 TEST_F(TweenValues, CrossingTweensSendStepsInRelativeModeAndNeedEndsOnTheCurve) {
   const Bytes slope = drawing::VectorStream().Draw(drawing::Path().To({0, 0}).To({100, 50})).Bytes();
   const StoredAtom relative = TweenOption(kTweenFlagsAtom, kTweenIsRelative);
