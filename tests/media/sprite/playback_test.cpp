@@ -329,32 +329,6 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
   EXPECT_EQ(Row(movie, 0), ".r..");
 }
 
-// Puts an entry of the test in front of a host component's for as long as it lives; the entry passes the
-// calls on to the original.
-class Interposed {
- public:
-  Interposed(FourCharTag type, FourCharTag subtype, ComponentEntry entry, ComponentEntry& original) {
-    const Component registered = host::FindFirstComponent(type, subtype);
-    registration_ = *host::RegistrationOf(registered);
-    original = original_ = registration_.entry;
-    registration_.entry = entry;
-    host::WithdrawComponent(registered);
-    replacement_ = host::RegisterComponent(registration_);
-  }
-  Interposed(const Interposed&) = delete;
-  Interposed& operator=(const Interposed&) = delete;
-  ~Interposed() {
-    host::WithdrawComponent(replacement_);
-    registration_.entry = original_;
-    host::RegisterComponent(registration_);
-  }
-
- private:
-  host::Registration registration_;
-  ComponentEntry original_ = nullptr;
-  Component replacement_{};
-};
-
 // The host's generic media handler, noting the further words of the input values that reach it.
 struct {
   ComponentEntry entry = nullptr;
