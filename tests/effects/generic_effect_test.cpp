@@ -149,6 +149,32 @@ TEST_F(GenericEffect, HoldsThirtyFramesAtOnce) {
   EXPECT_EQ(sequence.Draw(description, clock_.At(40)), ResultOK);
 }
 
+// The push, noting the frame duration of each frame that it is asked to begin.
+struct {
+  ComponentEntry entry = nullptr;
+  std::vector<int32_t> durations;
+} push;
+
+Slot NoteFrameDurations(ComponentCallBlock* call, void* storage) {
+  if (call->selector == EffectCalls::kBegin) {
+    push.durations.push_back(reinterpret_cast<const EffectFrameParams*>(call->Parameter(1))->frame_duration);
+  }
+  return push.entry(call, storage);
+}
+
+TEST_F(GenericEffect, GivesEachFrameAThirtiethOfItsTimeScale) {
+  push = {};
+  const test::Interposed noting(kImageDecompressorType, kPushSubtype, NoteFrameDurations, push.entry);
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry());
+  const Bytes description = EffectDescription({}, {test::kOldSource});
+  for (const int32_t scale : {600, 29}) {
+    clock_.frame.scale = scale;
+    ASSERT_EQ(sequence.Draw(description, clock_.At(0)), ResultOK) << scale;
+  }
+  EXPECT_EQ(push.durations, (std::vector<int32_t>{20, 0}));
+}
+
 TEST_F(GenericEffect, DescribesItself) {
   const auto effect = test::Open(kImageDecompressorType, kGenericEffectSubtype);
   CodecInfoRecord info;
