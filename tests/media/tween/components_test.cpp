@@ -176,6 +176,12 @@ TEST_F(TweenHandler, InterestingTimesAlwaysLieInTheDirectionAsked) {
   }
 }
 
+TEST_F(TweenHandler, TellsItsDelegateItsCapabilities) {
+  uint32_t capabilities = 0;
+  ASSERT_EQ(Call(Handler(), GenericMediaCalls::kReportCapabilities, &capabilities), ResultOK);
+  EXPECT_EQ(capabilities, 704u);
+}
+
 TEST_F(TweenHandler, ItCanStepWhateverItsDelegateSays) {
   bool has = false;
   ASSERT_EQ(Call(Handler(), MediaHandlerCalls::kReportsCharacteristic, "step"_tag, &has), ResultOK);
