@@ -454,6 +454,18 @@ TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing)
   ASSERT_EQ(movie.ShowAt(150), ResultOK);
   EXPECT_EQ(Row(movie, 0), "..r.");
 
+  // A description too short to hold the compression field names none, whatever lies beyond it.
+  SpriteMovie plain(4, 1);
+  const AtomSampleDescRecord short_description = {
+      .size = 23, .format = kSpriteMediaType, .compression = "zlib"_tag};
+  ASSERT_EQ(host::AddHeldSample(
+                host::TrackMedia(plain.SpriteTrack()), Scene(1, 3), kStep,
+                {reinterpret_cast<const uint8_t*>(&short_description), sizeof short_description}, 0),
+            ResultOK);
+  plain.PlaceSamples();
+  ASSERT_EQ(plain.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(plain, 0), ".r..");
+
   SpriteMovie unknown(4, 1);
   unknown.AddKeyFrame(Packed(Scene(1, 3)), kStep, "none"_tag);
   unknown.PlaceSamples();
