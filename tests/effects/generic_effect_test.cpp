@@ -63,6 +63,8 @@ TEST_F(GenericEffect, ShowsTimedSamplesAtTheirTimesBothWays) {
     ASSERT_EQ(sequence.Draw(kFinished, clock_.At(time)), ResultOK);
     EXPECT_EQ(canvas_.Pixels(), PixelsOf(samples[shown])) << "at " << time;
   }
+  // Every parameter is a constant, the angle that of the side: the frame goes stale only with its sources.
+  EXPECT_FALSE(sequence.Parameters().redraw_on_time_change);
   clock_.clock.rate = -kFixedOne;
   for (const auto& [time, shown] : {std::pair{450, 2}, {300, 1}, {50, 0}}) {
     ASSERT_EQ(sequence.Draw(kFinished, clock_.At(time)), ResultOK);
@@ -187,6 +189,12 @@ TEST_F(GenericEffect, DescribesItself) {
   EXPECT_EQ(info.decompression_accuracy, 255);
   EXPECT_EQ(host::Call(effect.get(), ImageCodecCalls::kDescribeCodec, nullptr), ErrBadParameter);
   EXPECT_EQ(test::Send(effect.get(), kVersion), 0x30012u);
+  int32_t size = -1;
+  EXPECT_EQ(
+      host::Call(effect.get(), ImageCodecCalls::kMeasureCompressedImage, ImageDescHandle{nullptr},
+                 static_cast<const uint8_t*>(nullptr), 0, static_cast<const DataProcRecord*>(nullptr), &size),
+      ResultOK);
+  EXPECT_EQ(size, 0);
 }
 
 }  // namespace
