@@ -219,6 +219,7 @@ TEST_F(SpriteEvents, IdleEventsReachTheCallbackOncePerSprite) {
   EXPECT_EQ(frequency, none);
   EXPECT_EQ(host::Call(movie_.Handler(), kReadPublicInfo, "what"_tag, &frequency, &size),
             ErrUnsupportedInfoSelector);
+  EXPECT_EQ(host::Call(movie_.Handler(), kWritePublicInfo, "idfq"_tag, &none, 8u), ErrBadParameter);
 }
 
 TEST_F(SpriteEvents, ListActionsAreTheTracksEventAtomOfThatId) {
