@@ -71,9 +71,14 @@ TEST_F(CrossFade, BlendsAtTheLevelOfTheClock) {
     EXPECT_TRUE(canvas_.SurroundIsIntact());
   }
   EXPECT_TRUE(sequence.DrawsDirectly());
+  // A tween goes stale with the time, a constant only with the sources.
+  EXPECT_TRUE(sequence.Parameters().redraw_on_time_change);
+  EXPECT_FALSE(sequence.Parameters().redraw_on_source_change);
   ASSERT_EQ(sequence.Draw(EffectDescription({test::FixedParameter(kEffectPercentAtom, 0.5)}), clock_.At(0)),
             ResultOK);
   EXPECT_EQ(canvas_.Pixels(), MixedAt(127));
+  EXPECT_FALSE(sequence.Parameters().redraw_on_time_change);
+  EXPECT_TRUE(sequence.Parameters().redraw_on_source_change);
   // Whatever the percentage, the level stays within its range.
   ASSERT_EQ(sequence.Draw(EffectDescription({test::FixedParameter(kEffectPercentAtom, -40)}), clock_.At(0)),
             ResultOK);
@@ -140,6 +145,42 @@ TEST_F(CrossFade, FailedFramesGiveTheirRecordsBack) {
   const Bytes damaged = EffectDescription({test::Leaf(kEffectPercentAtom, 1, test::BigEndian16({1}))});
   for (int frame = 0; frame < 40; ++frame) EXPECT_EQ(sequence.Draw(damaged, clock_.At(300)), ErrBadParameter);
   ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(600)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(255));
+}
+
+// Frames begun straight on the effect, as the generic effect would: each holds a record until it is drawn or
+// cancelled.
+TEST_F(CrossFade, ACancelledFrameGivesItsRecordBackToThePoolOfThirty) {
+  const auto fade = test::Open(kImageDecompressorType, kCrossFadeSubtype);
+  const Bytes description = EffectDescription({test::FixedParameter(kEffectPercentAtom, 0.5)});
+  DecompressParamBlock params = {};
+  params.data = description.data();
+  params.buffer_size = static_cast<int32_t>(description.size());
+  std::vector<EffectFrameParams> frames(32, EffectFrameParams{.effect_length = 600});
+  const auto begin = [&](size_t frame) {
+    return host::Call(fade.get(), EffectCalls::kBegin, &params, &frames[frame]);
+  };
+  const auto cancel = [&](size_t frame) {
+    return host::Call(fade.get(), EffectCalls::kCancel, &frames[frame]);
+  };
+  for (size_t frame = 0; frame < 30; ++frame) {
+    ASSERT_EQ(begin(frame), ResultOK) << frame;
+    EXPECT_EQ(frames[frame].asynchronous, 1) << frame;  // It may be drawn later.
+  }
+  EXPECT_EQ(begin(30), ErrNoFreeFrame);
+  ASSERT_EQ(cancel(3), ResultOK);
+  ASSERT_EQ(cancel(3), ResultOK);  // Already given back: nothing more.
+  ASSERT_EQ(cancel(7), ResultOK);
+  EXPECT_EQ(begin(30), ResultOK);
+  EXPECT_EQ(begin(31), ResultOK);
+  EXPECT_EQ(begin(3), ErrNoFreeFrame);
+
+  // Drawn frames give theirs back too.
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(new_source_.Entry()));
+  for (int frame = 0; frame <= 30; ++frame) {
+    ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(20 * frame)), ResultOK) << frame;
+  }
   EXPECT_EQ(canvas_.Pixels(), MixedAt(255));
 }
 

@@ -63,6 +63,8 @@ TEST_F(GenericEffect, ShowsTimedSamplesAtTheirTimesBothWays) {
     ASSERT_EQ(sequence.Draw(kFinished, clock_.At(time)), ResultOK);
     EXPECT_EQ(canvas_.Pixels(), PixelsOf(samples[shown])) << "at " << time;
   }
+  // Every parameter is a constant, the angle that of the side: the frame goes stale only with its sources.
+  EXPECT_FALSE(sequence.Parameters().redraw_on_time_change);
   clock_.clock.rate = -kFixedOne;
   for (const auto& [time, shown] : {std::pair{450, 2}, {300, 1}, {50, 0}}) {
     ASSERT_EQ(sequence.Draw(kFinished, clock_.At(time)), ResultOK);
@@ -130,6 +132,13 @@ TEST_F(GenericEffect, RefusesDescriptionsItCannotServe) {
   auto without_sources = canvas_.Begin(frame_.get());
   Attach(without_sources, nullptr);
   EXPECT_EQ(without_sources.Draw(kFinished, clock_.At(0)), ErrNoEffectSources);
+  // A frame scheduled for later cannot wait for its sources.
+  const FrameTimingRecord later = {.time = 300, .scale = 600, .duration = 600, .rate = kFixedOne};
+  auto scheduled = canvas_.Begin(frame_.get());
+  Attach(scheduled, old_source_.Entry());
+  EXPECT_EQ(scheduled.Draw(EffectDescription({}, {test::kOldSource}), {.scheduled_time = &later}),
+            ErrCannotSchedule);
+  EXPECT_EQ(canvas_.Pixels(), canvas_.Before());
 }
 
 TEST_F(GenericEffect, HoldsThirtyFramesAtOnce) {
@@ -140,6 +149,32 @@ TEST_F(GenericEffect, HoldsThirtyFramesAtOnce) {
   EXPECT_EQ(sequence.Queue(description, clock_.At(31)), ErrNoFreeSourceSlot);
   // Drawing the queue frees the slots.
   EXPECT_EQ(sequence.Draw(description, clock_.At(40)), ResultOK);
+}
+
+// The push, noting the frame duration of each frame that it is asked to begin.
+struct {
+  ComponentEntry entry = nullptr;
+  std::vector<int32_t> durations;
+} push;
+
+Slot NoteFrameDurations(ComponentCallBlock* call, void* storage) {
+  if (call->selector == EffectCalls::kBegin) {
+    push.durations.push_back(reinterpret_cast<const EffectFrameParams*>(call->Parameter(1))->frame_duration);
+  }
+  return push.entry(call, storage);
+}
+
+TEST_F(GenericEffect, GivesEachFrameAThirtiethOfItsTimeScale) {
+  push = {};
+  const test::Interposed noting(kImageDecompressorType, kPushSubtype, NoteFrameDurations, push.entry);
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry());
+  const Bytes description = EffectDescription({}, {test::kOldSource});
+  for (const int32_t scale : {600, 29}) {
+    clock_.frame.scale = scale;
+    ASSERT_EQ(sequence.Draw(description, clock_.At(0)), ResultOK) << scale;
+  }
+  EXPECT_EQ(push.durations, (std::vector<int32_t>{20, 0}));
 }
 
 TEST_F(GenericEffect, DescribesItself) {
@@ -154,6 +189,12 @@ TEST_F(GenericEffect, DescribesItself) {
   EXPECT_EQ(info.decompression_accuracy, 255);
   EXPECT_EQ(host::Call(effect.get(), ImageCodecCalls::kDescribeCodec, nullptr), ErrBadParameter);
   EXPECT_EQ(test::Send(effect.get(), kVersion), 0x30012u);
+  int32_t size = -1;
+  EXPECT_EQ(
+      host::Call(effect.get(), ImageCodecCalls::kMeasureCompressedImage, ImageDescHandle{nullptr},
+                 static_cast<const uint8_t*>(nullptr), 0, static_cast<const DataProcRecord*>(nullptr), &size),
+      ResultOK);
+  EXPECT_EQ(size, 0);
 }
 
 }  // namespace

@@ -119,6 +119,9 @@ TEST_F(PushSlide, PushesFromEachSideAlongTheClock) {
   EXPECT_EQ(canvas_->Pixels(), Expected({0, 0, 99, 99}));
   ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600), ResultOK);
   EXPECT_EQ(canvas_->Pixels(), Expected({99, 99, 0, 0}));
+  // Without a side the new picture comes from the top.
+  ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 300), ResultOK);
+  EXPECT_EQ(canvas_->Pixels(), Expected(PushOffsets(kFromTop, 0.5)));
 }
 
 // Rows long enough to be moved many bytes at a time, split at every column, into destinations at each

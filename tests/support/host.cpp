@@ -80,4 +80,20 @@ std::string CheckMemoryDiscipline(const std::function<ResultCode()>& job) {
   }
 }
 
+Interposed::Interposed(FourCharTag type, FourCharTag subtype, ComponentEntry entry,
+                       ComponentEntry& original) {
+  const Component registered = host::FindFirstComponent(type, subtype);
+  registration_ = *host::RegistrationOf(registered);
+  original = registration_.entry;
+  host::Registration interposed = registration_;
+  interposed.entry = entry;
+  host::WithdrawComponent(registered);
+  replacement_ = host::RegisterComponent(interposed);
+}
+
+Interposed::~Interposed() {
+  host::WithdrawComponent(replacement_);
+  host::RegisterComponent(registration_);
+}
+
 }  // namespace ferrolink::test

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "host/memory/memory.h"
+#include "host/system/ticks.h"
 #include "tests/support/host.h"
 #include "tests/support/sprites.h"
 
@@ -44,7 +45,9 @@ class SpriteEvents : public testing::Test {
                   SpriteAtom(7, {.image = 5, .more = {click_actions}}),
                   SpriteAtom(8, {.image = 2, .more = {Leaf(8, 1, BigEndian32({7}))}}),
                   SpriteAtom(9, {.image = 5, .more = {Leaf(8, 1, BigEndian32({7}))}})},
-                 images),
+                 images,
+                 {Parent("evnt"_tag, "xtra"_tag, {Leaf("no  "_tag, 1)}),
+                  Parent("evnt"_tag, "list"_tag, {Leaf("yes "_tag, 1)})}),
         kStep);
     movie_.PlaceSamples();
     ASSERT_EQ(movie_.ShowAt(0), ResultOK);
@@ -103,6 +106,20 @@ TEST_F(SpriteEvents, AButtonGoesThroughItsFourStates) {
   EXPECT_THAT(released.codes, ElementsAre());
   // Keys are not for buttons.
   EXPECT_FALSE(Event("key "_tag, 4).has_container);
+}
+
+// Sprite 4's values by state: images (1, 2, 3, 4), cursors (10, 20, -1, 40), status texts (-1, 200, 300, -1).
+// Each action is inserted first, so they stand in the reverse of the order in which they are added.
+TEST_F(SpriteEvents, ATriggerActsAsInsideAndEnteringWhilePressedAsInsideAndPressed) {
+  constexpr uint32_t kSetCursor = 2054, kStatusText = 6153;
+  const Answer triggered = Event("trig"_tag, 4);
+  EXPECT_THAT(triggered.codes, ElementsAre(kStatusText, kSetCursor, kSetImage));
+  EXPECT_THAT(triggered.images, ElementsAre(2));
+  Event("clik"_tag, 4);
+  Event("exit"_tag, 4);
+  const Answer entered = Event("entr"_tag, 4);
+  EXPECT_THAT(entered.codes, ElementsAre(kStatusText, kSetImage));
+  EXPECT_THAT(entered.images, ElementsAre(3));
 }
 
 std::string Children(AtomContainer container, AtomRef atom);
@@ -171,6 +188,9 @@ TEST_F(SpriteEvents, AHandlingSpriteAnswersWithActionsChosenByTheImageOfTheSprit
   EXPECT_THAT(Event("clik"_tag, 9).other, ElementsAre("othr"_tag, "any "_tag));
   EXPECT_FALSE(Event("clik"_tag, 3).has_container);  // It has no actions of its own.
   EXPECT_FALSE(Event("clik"_tag, 99).has_container);
+  // A handling ID that names no sprite gives no actions, not even a button's.
+  ASSERT_EQ(host::Call(movie_.Handler(), SpriteTrackCalls::kSetProperty, 4u, 8u, Slot{99}), ResultOK);
+  EXPECT_FALSE(Event("clik"_tag, 4).has_container);
   SpriteEventRecord event = {};
   AtomContainer container = nullptr;
   EXPECT_EQ(host::Call(movie_.Handler(), kGetActionsForEvent, &event, 3u, &container, nullptr),
@@ -199,6 +219,40 @@ TEST_F(SpriteEvents, IdleEventsReachTheCallbackOncePerSprite) {
   EXPECT_EQ(frequency, none);
   EXPECT_EQ(host::Call(movie_.Handler(), kReadPublicInfo, "what"_tag, &frequency, &size),
             ErrUnsupportedInfoSelector);
+  EXPECT_EQ(host::Call(movie_.Handler(), kWritePublicInfo, "idfq"_tag, &none, 8u), ErrBadParameter);
+}
+
+TEST_F(SpriteEvents, ListActionsAreTheTracksEventAtomOfThatId) {
+  EXPECT_THAT(Event("list"_tag, 0).other, ElementsAre("evnt"_tag, "yes "_tag));
+}
+
+// Idle events of sprite 3, which has its share of each.
+TEST_F(SpriteEvents, ANewIdleFrequencyCountsFromTheLastIdleEvent) {
+  static int heard = 0;
+  heard = 0;
+  const ActionsCallbackProc callback = [](Slot, Track, uint32_t target, SpriteEventRecord* event) {
+    if (target == 3 && event->type == "idle"_tag) ++heard;
+  };
+  ASSERT_EQ(host::Call(movie_.Handler(), kAssignActionsCallback, callback, Slot{0}), ResultOK);
+  host::DrivenTicks ticks(1000);
+  const auto frequency = [&](uint32_t value) {
+    ASSERT_EQ(host::Call(movie_.Handler(), kWritePublicInfo, "idfq"_tag, &value, 4u), ResultOK);
+  };
+  TimeValue time = 0;
+  const auto idle_after = [&](uint32_t elapsed) {
+    ticks.Advance(elapsed);
+    EXPECT_EQ(movie_.ShowAt(++time), ResultOK);
+    return heard;
+  };
+  frequency(10);
+  EXPECT_EQ(idle_after(0), 1);  // Due at once, then at 1010.
+  ticks.Advance(4);
+  frequency(6);  // 4 of its 6 ticks since the last: due at 1006.
+  EXPECT_EQ(idle_after(0), 1);
+  EXPECT_EQ(idle_after(2), 2);
+  ticks.Advance(4);
+  frequency(3);  // Already 4 ticks since the last: due at once.
+  EXPECT_EQ(idle_after(0), 3);
 }
 
 // Samples 1 and 2 have frame actions, sample 3 none.

@@ -15,6 +15,7 @@
 #include "tests/support/canvas.h"
 #include "tests/support/host.h"
 #include "tests/support/sprites.h"
+#include "tests/support/tweens.h"
 
 namespace ferrolink::test {
 namespace {
@@ -44,22 +45,27 @@ class SpritePlayback : public testing::Test {
 };
 
 TEST_F(SpritePlayback, AKeyFrameDrawsItsSpritesInLayersAtTheirRegistrationPoints) {
-  SpriteMovie movie(8, 3);
   const StoredAtom red = SolidImage(3, 2, kRed);
   // Green's registration point (1, 1) lies at the sprite's origin.
   const StoredAtom green =
       SolidImage(2, 2, kGreen, {Leaf("imrg"_tag, 1, BigEndian32({kFixedOne, kFixedOne}))});
-  movie.AddKeyFrame(
-      KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .layer = 2, .image = 1}),
-                SpriteAtom(2, {.matrix = Translation(3, 1), .visible = true, .layer = 1, .image = 2}),
-                SpriteAtom(3, {.matrix = Translation(6, 0), .visible = false, .image = 1})},
-               {red, green}),
-      kStep);
-  movie.PlaceSamples();
-  ASSERT_EQ(movie.ShowAt(0), ResultOK);
-  EXPECT_EQ(Row(movie, 0), ".rgg....");
-  EXPECT_EQ(Row(movie, 1), ".rgg....");
-  EXPECT_EQ(Row(movie, 2), "........");
+  // Against the key frame every property is set again after the sprites are made; against the previous
+  // sample it is not, so the sprites show what they were made with.
+  for (const uint32_t format : {kAgainstKeyFrame, kAgainstPrevious}) {
+    SpriteMovie movie(8, 3, format);
+    movie.AddKeyFrame(
+        KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .layer = 2, .image = 1}),
+                  SpriteAtom(2, {.matrix = Translation(3, 1), .visible = true, .layer = 1, .image = 2}),
+                  SpriteAtom(3, {.matrix = Translation(6, 0), .visible = false, .image = 1}),
+                  SpriteAtom(4, {.matrix = Translation(7, 0), .image = 1})},  // Hidden unless it says.
+                 {red, green}),
+        kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(movie.ShowAt(0), ResultOK);
+    EXPECT_EQ(Row(movie, 0), ".rgg....") << format;
+    EXPECT_EQ(Row(movie, 1), ".rgg....") << format;
+    EXPECT_EQ(Row(movie, 2), "........") << format;
+  }
 }
 
 TEST_F(SpritePlayback, TheMostNegativeRegistrationPointMovesItsImageAsFarAsAMatrixCan) {
@@ -340,17 +346,8 @@ Slot NoteInputWords(ComponentCallBlock* call, void* storage) {
 }
 
 TEST_F(SpritePlayback, AnInputOfATypeThatSpritesDoNotTakeGoesToTheDelegateAsItCame) {
-  const Component original = host::FindFirstComponent("mhlr"_tag, "gnrc"_tag);
-  host::Registration noting = *host::RegistrationOf(original);
-  generic = {.entry = noting.entry};
-  noting.entry = NoteInputWords;
-  host::WithdrawComponent(original);
-  const Component replacement = host::RegisterComponent(noting);
-  const AtScopeEnd restore([&] {
-    host::WithdrawComponent(replacement);
-    noting.entry = generic.entry;
-    host::RegisterComponent(noting);
-  });
+  generic = {};
+  const Interposed noting("mhlr"_tag, "gnrc"_tag, NoteInputWords, generic.entry);
 
   SpriteMovie movie(4, 1);
   movie.AddKeyFrame(Scene(1, 3), kStep);
@@ -369,6 +366,79 @@ TEST_F(SpritePlayback, AnInputOfATypeThatSpritesDoNotTakeGoesToTheDelegateAsItCa
   EXPECT_EQ(generic.words[1], Slot{0x5678});
 }
 
+// The host's wired-action component, noting the code of every action event that reaches it.
+struct {
+  ComponentEntry entry = nullptr;
+  std::vector<FourCharTag> codes;
+} actions;
+
+Slot NoteActionEvents(ComponentCallBlock* call, void* storage) {
+  if (call->selector == GenericComponentCalls::kSendActionEvent) {
+    if (const auto* event = reinterpret_cast<const ActionEventRecord*>(call->Parameter(2))) {
+      actions.codes.push_back(event->code);
+    }
+  }
+  return actions.entry(call, storage);
+}
+
+// A key frame with frame actions and a wired world, idled by hand: what each idle reports and sends.
+TEST_F(SpritePlayback, IdlesSendTheWiredIdleAndReportQueuedEventsUnlessTheirFlagsSayNot) {
+  actions = {};
+  const Interposed noting("wire"_tag, "coco"_tag, NoteActionEvents, actions.entry);
+  std::optional<SpriteMovie> movie(std::in_place, 4, 1);
+  movie->AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)},
+                              {Leaf("Wrld"_tag, 1, {}), Parent("fram"_tag, 1, {Leaf("actn"_tag, 1)})}),
+                     kStep);
+  movie->PlaceSamples();
+  const struct {
+    TimeValue time;
+    uint32_t flags;
+    uint32_t out;
+    std::vector<FourCharTag> sent;
+  } kIdles[] = {
+      {0, kIdleLoadOnly | kIdleNoEvents, 0, {"init"_tag}},  // The frame event is queued, not reported.
+      {0, kIdleLoadOnly, kIdleEventsQueued, {}},
+      {0, kIdleCheckOnly, kIdleNeedsDrawing, {}},
+      {0, kIdleDraw | kIdleNoEvents, kIdleChanged, {"idle"_tag}},
+      {0, kIdleDraw, kIdleChanged | kIdleEventsQueued, {"idle"_tag}},
+      {kNoTime, 0, kIdleEventsQueued, {"idle"_tag}},  // Outside the media.
+  };
+  for (const auto& [time, flags, out, sent] : kIdles) {
+    actions.codes.clear();
+    uint32_t results = 0;
+    const host::WorldScope scope(movie->World());
+    ASSERT_EQ(host::Call(movie->Handler(), MediaHandlerCalls::kIdle, time, flags, &results,
+                         static_cast<const TimeStampRecord*>(nullptr)),
+              ResultOK);
+    EXPECT_EQ(results, out) << time << " with flags " << flags;
+    EXPECT_EQ(actions.codes, sent) << time << " with flags " << flags;
+  }
+  actions.codes.clear();
+  movie.reset();
+  EXPECT_EQ(actions.codes, std::vector{"clos"_tag});
+}
+
+// Sprites that scale to the world are drawn through the track's matrix into a layer whose bounds that
+// matrix moves, here by 1 and twice as wide: x 1 to 9, of which the port shows 1 to 3. The layer's own
+// matrix moves by the layer's origin, so the sprite at x 0 covers 2 and 3. A hidden track shows only the
+// layer's background colour.
+TEST_F(SpritePlayback, SpritesScaledToTheWorldTakeTheTrackMatrixAndAHiddenTrackShowsNone) {
+  Matrix3x3 matrix = Translation(1, 0);
+  matrix.a = 2 * kFixedOne;
+  const StoredAtom blue = Leaf(101, 1, BigEndian16({0, 0, 0xFFFF}));
+  const StoredAtom scaled = Leaf(104, 1, {1});
+  for (const auto& [visible, shown] : {std::pair{1, ".brr"}, {0, ".bbb"}}) {
+    const StoredAtom shows = Leaf(106, 1, {static_cast<uint8_t>(visible)});
+    SpriteMovie movie(4, 1, kAgainstKeyFrame, {blue, scaled, shows});
+    movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)}),
+                      kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(host::SetTrackMatrix(movie.SpriteTrack(), matrix), ResultOK);
+    ASSERT_EQ(movie.ShowAt(0), ResultOK);
+    EXPECT_EQ(Row(movie, 0), shown) << "visible " << visible;
+  }
+}
+
 // A compressed sample: its unpacked size and then the packed bytes.
 Bytes Packed(const Bytes& container) {
   return Bytes(ByteWriter().Big32(static_cast<uint32_t>(container.size())).Add(test::StoredZlib(container)));
@@ -383,6 +453,18 @@ TEST_F(SpritePlayback, CompressedSamplesPlayAndAMissingDecompressorShowsNothing)
   EXPECT_EQ(Row(movie, 0), ".r..");
   ASSERT_EQ(movie.ShowAt(150), ResultOK);
   EXPECT_EQ(Row(movie, 0), "..r.");
+
+  // A description too short to hold the compression field names none, whatever lies beyond it.
+  SpriteMovie plain(4, 1);
+  const AtomSampleDescRecord short_description = {
+      .size = 23, .format = kSpriteMediaType, .compression = "zlib"_tag};
+  ASSERT_EQ(host::AddHeldSample(
+                host::TrackMedia(plain.SpriteTrack()), Scene(1, 3), kStep,
+                {reinterpret_cast<const uint8_t*>(&short_description), sizeof short_description}, 0),
+            ResultOK);
+  plain.PlaceSamples();
+  ASSERT_EQ(plain.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(plain, 0), ".r..");
 
   SpriteMovie unknown(4, 1);
   unknown.AddKeyFrame(Packed(Scene(1, 3)), kStep, "none"_tag);
@@ -581,6 +663,134 @@ TEST_F(SpritePlayback, AStaleRegionAsksForDrawingOnlyWhenItCoversSomething) {
   ASSERT_EQ(movie.ShowAt(1), ResultOK);
   EXPECT_FALSE(needs_drawing());
   EXPECT_EQ(Row(movie, 0), "rrrr");
+}
+
+// Inputs 1 to 5 of the sprite track: matrix, graphics mode, image index, layer and visible, all for sprite 1.
+Bytes PropertyInputs() {
+  std::vector<StoredAtom> inputs;
+  uint32_t index = 1;
+  for (const uint32_t type : {6, 7, 11, 12, 13}) {
+    inputs.push_back(
+        Parent(kInputAtom, index++,
+               {Leaf(kInputTypeAtom, 1, BigEndian32({type})), Leaf(kInputObjectAtom, 1, BigEndian32({1}))}));
+  }
+  return host::StoredContainer(inputs);
+}
+
+// Sends each value from a block of its own size, so that a read past it is seen; an empty one withdraws.
+ResultCode SendInput(ComponentInstance handler, uint32_t input, const Bytes& value) {
+  const std::unique_ptr<uint8_t[]> exact(value.empty() ? nullptr : new uint8_t[value.size()]);
+  std::copy(value.begin(), value.end(), exact.get());
+  return host::Call(handler, MediaHandlerCalls::kSetInputValue, input, 1u, ImageDescHandle{nullptr},
+                    static_cast<const void*>(exact.get()), static_cast<uint32_t>(value.size()),
+                    static_cast<const CompletionProcRecord*>(nullptr), Slot{0}, Slot{0});
+}
+
+// Red sprite 1 behind green sprite 2 when they meet; three key frames of the same scene.
+TEST_F(SpritePlayback, EachPropertyInputSetsItsOwnPropertyForThisAndLaterKeyFrames) {
+  SpriteMovie movie(6, 2);
+  const Bytes scene =
+      KeyFrame({SpriteAtom(1, {.visible = true, .layer = 10, .image = 1}),
+                SpriteAtom(2, {.matrix = Translation(4, 1), .visible = true, .layer = 5, .image = 2})},
+               {SolidImage(1, 1, kRed), SolidImage(1, 1, kGreen), SolidImage(2, 1, kBlue)});
+  for (int key = 0; key < 3; ++key) movie.AddKeyFrame(scene, kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), PropertyInputs()), ResultOK);
+  const ComponentInstance handler = movie.Handler();
+  const auto shows = [&](TimeValue time, const std::string& top, const std::string& bottom) {
+    ASSERT_EQ(movie.ShowAt(time), ResultOK);
+    EXPECT_EQ(Row(movie, 0), top) << time;
+    EXPECT_EQ(Row(movie, 1), bottom) << time;
+  };
+  const auto mode = [&] {
+    DrawModeRecord shown = {};
+    EXPECT_EQ(host::Call(handler, SpriteTrackCalls::kGetProperty, 1u, 6u, static_cast<void*>(&shown)),
+              ResultOK);
+    return std::pair{shown.mode, shown.color.blue};
+  };
+  shows(0, "r.....", "....g.");
+
+  const DrawModeRecord copy = {kModeCopy, {1, 2, 3}};
+  const struct {
+    uint32_t input;
+    Bytes value;
+    std::string top, bottom;
+  } kSent[] = {
+      {1, Native(Translation(4, 1)), "......", "....g."},  // Behind sprite 2.
+      {4, Native(int16_t{1}), "......", "....r."},         // Now in front.
+      {3, Native(uint16_t{3}), "......", "....bb"},
+      {2, Native(copy), "......", "....bb"},
+      {5, {0, 1}, "......", "....g."},  // Only the first byte counts: hidden.
+      {5, {2, 0}, "......", "....bb"},
+  };
+  for (const auto& [input, value, top, bottom] : kSent) {
+    ASSERT_EQ(SendInput(handler, input, value), ResultOK) << input;
+    shows(1, top, bottom);
+  }
+  EXPECT_EQ(mode(), std::pair(kModeCopy, uint16_t{3}));
+
+  // A new key frame makes sprite 1 anew; the inputs still hold.
+  shows(kStep, "......", "....bb");
+  EXPECT_EQ(mode(), std::pair(kModeCopy, uint16_t{3}));
+  Matrix3x3 matrix = {};
+  ASSERT_EQ(host::Call(handler, SpriteTrackCalls::kGetProperty, 1u, 1u, static_cast<void*>(&matrix)),
+            ResultOK);
+  EXPECT_EQ(matrix, Translation(4, 1));
+
+  // Withdrawn, each gives back the key frame's value, and the key frames after it keep their own.
+  ASSERT_EQ(SendInput(handler, 1, {}), ResultOK);
+  shows(kStep + 1, "bb....", "....g.");
+  for (const uint32_t input : {2, 3, 4, 5}) ASSERT_EQ(SendInput(handler, input, {}), ResultOK) << input;
+  shows(kStep + 2, "r.....", "....g.");
+  EXPECT_EQ(mode(), std::pair(kModeDitherFlag, uint16_t{0}));
+  shows(2 * kStep, "r.....", "....g.");
+  EXPECT_EQ(mode(), std::pair(kModeDitherFlag, uint16_t{0}));
+}
+
+// A matrix input and an event input for sprite 1, over a key frame, a second key frame and an override
+// sample after it that moves the sprite to x 3.
+TEST_F(SpritePlayback, InputValuesHoldInNewSpritesUntilTheTrackReferencesChange) {
+  SpriteMovie movie(4, 1);
+  const Bytes scene = KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)});
+  movie.AddKeyFrame(scene, kStep);
+  movie.AddKeyFrame(scene, kStep);
+  movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(3, 0)})}), kStep);
+  movie.PlaceSamples();
+  const Bytes map = host::StoredContainer(
+      {Parent(kInputAtom, 1,
+              {Leaf(kInputTypeAtom, 1, BigEndian32({6})), Leaf(kInputObjectAtom, 1, BigEndian32({1}))}),
+       Parent(kInputAtom, 2,
+              {Leaf(kInputTypeAtom, 1, BigEndian32({"evnt"_tag})),
+               Leaf(kInputObjectAtom, 1, BigEndian32({1}))})});
+  ASSERT_EQ(host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), map), ResultOK);
+  static std::vector<FourCharTag> heard;
+  heard.clear();
+  const ActionsCallbackProc callback = [](Slot, Track, uint32_t, SpriteEventRecord* event) {
+    heard.push_back(event->type);
+  };
+  const ComponentInstance handler = movie.Handler();
+  ASSERT_EQ(host::Call(handler, MediaHandlerCalls::kAssignActionsCallback, callback, Slot{0}), ResultOK);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+
+  ASSERT_EQ(SendInput(handler, 1, Native(Translation(2, 0))), ResultOK);
+  for (const TimeValue time : {1, kStep + 1, 2 * kStep + 1}) {
+    ASSERT_EQ(movie.ShowAt(time), ResultOK);
+    EXPECT_EQ(Row(movie, 0), "..r.") << time;  // Held against the new sprite and the override sample.
+  }
+  ASSERT_EQ(host::Call(handler, MediaHandlerCalls::kNoteTrackReferences), ResultOK);
+  ASSERT_EQ(movie.ShowAt(2 * kStep + 2), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "...r");
+
+  // An event type queues once however often it comes, until another comes.
+  for (const FourCharTag type : {"clik"_tag, "clik"_tag, "entr"_tag}) {
+    ASSERT_EQ(SendInput(handler, 2, Native(type)), ResultOK);
+  }
+  ASSERT_EQ(movie.ShowAt(2 * kStep + 3), ResultOK);
+  EXPECT_THAT(heard, testing::ElementsAre("clik"_tag, "entr"_tag));
+
+  // No input atom names input 3; nor input 5, which asks for nothing.
+  EXPECT_EQ(SendInput(handler, 3, Native(Translation(1, 0))), ErrAtomNotFound);
+  EXPECT_EQ(SendInput(handler, 5, {}), ResultOK);
 }
 
 // A picture of two blue pixels that a data handler reads from a block, completing each request at a

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "host/memory/memory.h"
+#include "host/movies/movies.h"
+#include "host/movies/playback.h"
 #include "host/owners.h"
 #include "tests/support/host.h"
 #include "tests/support/sprites.h"
@@ -94,6 +96,28 @@ TEST_F(SpriteShell, AHiddenTrackAddsItsFlagToTheDrawingFlags) {
     EXPECT_EQ(host::Call(movie->Handler(), kGetDrawingFlags, &flags), ResultOK);
     EXPECT_EQ(flags, expected) << "visible " << visible;
   }
+}
+
+TEST_F(SpriteShell, TellsTheHostItsCapabilitiesAndWhetherTheTrackHasActions) {
+  for (const bool actions : {false, true}) {
+    const auto movie = Track(actions ? std::vector{Leaf(105, 1, {1})} : std::vector<StoredAtom>{});
+    uint32_t capabilities = 0;
+    EXPECT_EQ(host::Call(movie->Handler(), host::GenericMediaCalls::kReportCapabilities, &capabilities),
+              ResultOK);
+    EXPECT_EQ(capabilities, 1227u);
+    EXPECT_EQ(host::SettingsOf(movie->SpriteTrack()).flags & kTrackHasActions,
+              actions ? uint32_t{kTrackHasActions} : 0u);
+  }
+}
+
+TEST_F(SpriteShell, NamesItsMediaNumbersItAndReportsThroughAnyPointer) {
+  const auto movie = Track({});
+  uint8_t name[256] = {};
+  int32_t number = -1;
+  ASSERT_EQ(host::Call(movie->Handler(), kReportName, name, 0u, &number), ResultOK);
+  EXPECT_EQ(std::string(name + 1, name + 1 + name[0]), "Sprite");
+  EXPECT_EQ(number, 0);
+  EXPECT_EQ(host::Call(movie->Handler(), kReportStatus, static_cast<int32_t*>(nullptr)), ResultOK);
 }
 
 // A description of 28 bytes whose size field says `size`, with the big-endian values 1, 2 and 3 at bytes 16,

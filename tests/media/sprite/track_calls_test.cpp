@@ -90,6 +90,9 @@ TEST_F(SpriteTrackCalls, AddedSpritesTakeFreeIdsAndGoAway) {
   uint32_t hit = 0;
   ASSERT_EQ(host::Call(Handler(), kProbeSprites, 0u, Point16{5, 6}, &hit), ResultOK);
   EXPECT_EQ(hit, 4u);
+  int16_t short_hit = 0;
+  ASSERT_EQ(host::Call(Handler(), kProbeSpritesShort, 0u, Point16{5, 6}, &short_hit), ResultOK);
+  EXPECT_EQ(short_hit, 4);
   ASSERT_EQ(host::Call(Handler(), kRemoveSprite, 4u), ResultOK);
   EXPECT_EQ(host::Call(Handler(), kRemoveSprite, 4u), ErrInvalidSprite);
   ASSERT_EQ(host::Call(Handler(), kProbeSprites, 0u, Point16{5, 6}, &hit), ResultOK);
@@ -154,12 +157,22 @@ TEST_F(SpriteTrackCalls, SpritesAreFoundByNameIdAndIndexInSpriteOrder) {
     EXPECT_EQ(focus, to) << direction << " from " << from;
   }
 
+  bool has = false;
+  EXPECT_EQ(host::Call(Handler(), MediaHandlerCalls::kHasFocusTargets, 0u, 1u, &has), ResultOK);
+  EXPECT_TRUE(has);
+  EXPECT_EQ(host::Call(Handler(), MediaHandlerCalls::kHasFocusTargets, 0u, 2u, &has), ErrBadParameter);
+  EXPECT_EQ(host::Call(Handler(), MediaHandlerCalls::kSetFocus, 0u, 2u, 0u), ResultOK);
+  EXPECT_EQ(host::Call(Handler(), MediaHandlerCalls::kSetFocus, 0u, 1u, 0u), ErrBadParameter);
+
   uint16_t index = 0;
   EXPECT_EQ(host::Call(Handler(), kGetSpriteIndexFromID, 3u, &index), ResultOK);
   EXPECT_EQ(index, 2);
   EXPECT_EQ(host::Call(Handler(), kGetSpriteIndexFromID, 2u, &index), ErrUnknownSpriteID);
   uint8_t name[256] = {};
   ASSERT_EQ(host::Call(Handler(), kReadSpriteName, 3u, name), ResultOK);
+  EXPECT_EQ(Bytes(name, name + 6), kThree);
+  EXPECT_EQ(host::Call(Handler(), kReadSpriteName, 2u, name),
+            ResultOK);  // No such sprite: no name, no error.
   EXPECT_EQ(Bytes(name, name + 6), kThree);
 }
 
@@ -187,6 +200,10 @@ TEST_F(SpriteTrackCalls, ImagesAnswerForTheirPointGroupNameAndDescription) {
   ASSERT_EQ(host::Call(Handler(), kDescribeImage, int16_t{1}, description.get()), ResultOK);
   EXPECT_EQ((*description.get())->width, 2);
   EXPECT_EQ((*description.get())->height, 2);
+  // A sprite's data size is its image's: 6 bytes of header, two rows of 7, and the end byte.
+  int32_t size = 0;
+  EXPECT_EQ(host::Call(Handler(), kGetProperty, 1u, 7u, static_cast<void*>(&size)), ResultOK);
+  EXPECT_EQ(size, 21);
 
   int32_t shown = 0;
   EXPECT_EQ(host::Call(Handler(), kShownSampleNumber, &shown), ResultOK);

@@ -25,6 +25,14 @@ TEST_F(TweenComponents, AListTakesItsValuesInEqualShares) {
            {0, 10}, {25, 10}, {26, 20}, {50, 20}, {51, 30}, {99, 40}, {100, 40}}) {
     EXPECT_EQ(tween.At<int16_t>(time), value) << time;
   }
+  // Over 65536 units a time is its position: 3 shares of 21845, 21846 and 43691 units leave fractions of
+  // 65535, 2 and 1 units, and only 2 or more take the next value.
+  RunningTween thirds(ListTween(1, kTweenInt16, {BigEndian16({10}), BigEndian16({20}), BigEndian16({30})}),
+                      65536);
+  for (const auto& [time, value] :
+       std::vector<std::pair<TimeValue, int16_t>>{{21845, 10}, {21846, 20}, {43691, 20}, {43692, 30}}) {
+    EXPECT_EQ(thirds.At<int16_t>(time), value) << time;
+  }
   EXPECT_EQ(RunningTween(ListTween(1, kTweenFloat, {BigEndian32({3})})).At(0), Native(3.0F));
   EXPECT_EQ(RunningTween(ListTween(1, kTweenMatrix, {BigEndian(Translation(2, 5))})).At<Matrix3x3>(70),
             Translation(2, 5));
@@ -127,6 +135,8 @@ TEST_F(TweenComponents, APathTweenWithoutAPathIsRefused) {
   EXPECT_EQ(RunningTween(Tween(1, kPathToPointTween, zero_first)).Status(), ErrBadTweenData);
   const Bytes no_path = drawing::VectorStream().Color(0xFF000000).Bytes();
   EXPECT_EQ(RunningTween(Tween(1, kPathToTranslationTween, no_path)).Status(), ErrBadTweenData);
+  // Empty data leave the tween without a path, which is no error.
+  EXPECT_EQ(RunningTween(Tween(1, kPathToPointTween, {})).Status(), ResultOK);
 }
 
 // A tween track at 600 to the second, of one sample of 600.
@@ -164,6 +174,12 @@ TEST_F(TweenHandler, InterestingTimesAlwaysLieInTheDirectionAsked) {
     ASSERT_EQ(Call(Handler(), kNextInterestingTime, flags, time, &next, rate), ResultOK);
     EXPECT_EQ(next, expected) << time << " at rate " << rate << " with flags " << flags;
   }
+}
+
+TEST_F(TweenHandler, TellsItsDelegateItsCapabilities) {
+  uint32_t capabilities = 0;
+  ASSERT_EQ(Call(Handler(), GenericMediaCalls::kReportCapabilities, &capabilities), ResultOK);
+  EXPECT_EQ(capabilities, 704u);
 }
 
 TEST_F(TweenHandler, ItCanStepWhateverItsDelegateSays) {

@@ -34,6 +34,8 @@ TEST_F(TweenValues, AListSendsEachTypeOfValueInNativeOrderAndLeavesItsOwnCopyAsS
       {kTweenRegion, ByteWriter().Big16(14).Big16(1).Big16(2).Big16(3).Big16(4).Big16(0x7FFF).Big16(0x100),
        Native(uint16_t{14}, uint16_t{1}, uint16_t{2}, uint16_t{3}, uint16_t{4}, uint16_t{0x7FFF},
               uint16_t{0x100})},
+      {kTweenRegion, ByteWriter().Big16(10).Big16(1).Big16(2).Big16(0x300).Big16(4),
+       Native(uint16_t{10}, uint16_t{1}, uint16_t{2}, uint16_t{0x300}, uint16_t{4})},
       // One too small for a box is its size alone; what follows stays as stored.
       {kTweenRegion, ByteWriter().Big16(2).Big16(0x102), Native(uint16_t{2}, uint8_t{1}, uint8_t{2})},
       {kTweenMatrix, BigEndian(matrix), Native(matrix)},
@@ -42,6 +44,7 @@ TEST_F(TweenValues, AListSendsEachTypeOfValueInNativeOrderAndLeavesItsOwnCopyAsS
       {kTweenDrawMode, ByteWriter().Big32(kModeBlend).Big16(0x1111).Big16(0x2222).Big16(0x3333),
        Native(kModeBlend, uint16_t{0x1111}, uint16_t{0x2222}, uint16_t{0x3333})},
       {kTweenFloat, ByteWriter().Big32(100000), Native(100000.0F)},
+      {kTweenFloat, ByteWriter().Big32(0xFFFFFF00), Native(4294967040.0F)},  // Unsigned.
       {kTweenWide, ByteWriter().Big32(0x01020304).Big32(0x05060708), Native(int64_t{0x0102030405060708})},
       {kTweenFixedPoint, ByteWriter().Big32(5).Big32(0x80000000), Native(uint32_t{5}, uint32_t{0x80000000})},
   };
@@ -79,6 +82,15 @@ TEST_F(TweenValues, AMultiMatrixTweenLeavesOutAPartThatFailsAndIsTheIdentityWith
   EXPECT_EQ(tween.At<Matrix3x3>(50), Translation(3, 0));
   EXPECT_EQ(tween.Status(), ResultOK);
   EXPECT_EQ(RunningTween(MultiMatrixTween(1, {})).At<Matrix3x3>(50), kIdentityMatrix);
+  // Each part applies after those before it: twice as wide, then 1 to the right.
+  Matrix3x3 wider = kIdentityMatrix;
+  wider.a = 2 * kFixedOne;
+  const StoredAtom in_turn = MultiMatrixTween(
+      1, {TweenBetween(1, kTweenMatrix, BigEndian(wider), BigEndian(wider)),
+          TweenBetween(2, kTweenMatrix, BigEndian(Translation(1, 0)), BigEndian(Translation(1, 0)))});
+  Matrix3x3 expected = Translation(1, 0);
+  expected.a = 2 * kFixedOne;
+  EXPECT_EQ(RunningTween(in_turn).At<Matrix3x3>(50), expected);
 }
 
 constexpr FixedXY At(int x, int y) { return {x * kFixedOne, y * kFixedOne}; }
@@ -123,6 +135,50 @@ TEST_F(TweenValues, MatrixPathTweensTurnWithThePathAndThenByTheirInitialRotation
   for (const auto& [subtype, options, expected] : kCases) {
     RunningTween tween(Tween(1, subtype, down, options));
     EXPECT_THAT(tween.At<Matrix3x3>(25), NearMatrix(expected)) << subtype << " " << options.size();
+  }
+}
+
+// The first step of a relative tween is from the path's first point, wherever the path starts.
+TEST_F(TweenValues, RelativeTweensStepFromTheFirstPointOfAPathAwayFromTheOrigin) {
+  const StoredAtom relative = TweenOption(kTweenFlagsAtom, kTweenIsRelative);
+  // Right from (10, 5) to (30, 5), and back.
+  const Bytes level = drawing::VectorStream().Draw(drawing::Path().To({10, 5}).To({30, 5})).Bytes();
+  RunningTween steps(Tween(1, kPathToPointTween, level, {relative}));
+  for (const auto& [time, x] : {std::pair{0, 0}, {25, 10}, {50, 10}, {100, -20}}) {
+    EXPECT_EQ(steps.At<FixedXY>(time), At(x, 0)) << time;
+  }
+  // From (10, 20) to (110, 70).
+  const Bytes slope = drawing::VectorStream().Draw(drawing::Path().To({10, 20}).To({110, 70})).Bytes();
+  RunningTween y_steps(Tween(1, kPathXToYTween, slope, {relative}));
+  RunningTween x_steps(Tween(1, kPathYToXTween, slope, {relative}));
+  for (const auto& [time, y_step, x_step] : {std::tuple{0, 0, 0}, {50, 25, 50}}) {
+    EXPECT_EQ(y_steps.At<Fixed16>(time), y_step * kFixedOne) << time;
+    EXPECT_EQ(x_steps.At<Fixed16>(time), x_step * kFixedOne) << time;
+  }
+}
+
+// A path tween initialized again without a flag atom keeps the mode it had.
+TEST_F(TweenValues, APathTweenInitializedAgainWithoutFlagsStaysRelative) {
+  const auto tween = test::Open(kTweenerType, kPathToPointTween);
+  ASSERT_NE(tween, nullptr);
+  const Bytes level = drawing::VectorStream().Draw(drawing::Path().To({10, 5}).To({30, 5})).Bytes();
+  static FixedXY sent;
+  TweenRecord record = {.position = 0,
+                        .procedure = [](Slot, const void* value, uint32_t size, uint32_t, ImageDescHandle,
+                                        const CompletionProcRecord*, Slot, Slot) {
+                          if (size == sizeof sent) sent = LoadNative<FixedXY>(value);
+                          return ResultOK;
+                        }};
+  for (const bool flagged : {true, false}) {
+    std::vector<StoredAtom> options;
+    if (flagged) options.push_back(TweenOption(kTweenFlagsAtom, kTweenIsRelative));
+    const UniqueAtomContainer container = NewContainer({Tween(1, kPathToPointTween, level, options)});
+    const AtomRef atom = LocateChildAtomByIndex(container.get(), kRootAtom, kTweenAtom, 1, nullptr);
+    const AtomRef data = LocateChildAtomByIndex(container.get(), atom, kTweenDataAtom, 1, nullptr);
+    ASSERT_EQ(Call(tween.get(), TweenerCalls::kInitialize, container.get(), atom, data), ResultOK);
+    sent = At(-1, -1);
+    ASSERT_EQ(Call(tween.get(), TweenerCalls::kComputeTweenValue, &record), ResultOK);
+    EXPECT_EQ(sent, At(0, 0)) << flagged;  // Not (10, 5), where the path starts.
   }
 }
 
