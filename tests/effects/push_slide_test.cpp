@@ -146,10 +146,11 @@ TEST_F(PushSlide, PushesLongRowsSplitAtEveryColumn) {
 }
 
 // Each kind of vector that the movers may use, at every alignment of the destination and of both pictures
-// within 32 bytes, with a row of 75 pixels split at every column either way.
+// within 32 bytes, with a row split at every column either way. The row of 520 bytes is long enough for the
+// widest loop, 128 bytes a step, to go round three times between its first and last stores.
 template <int kPixelBytes>
 void MovesRowsAtEveryAlignment(const char* name, decltype(&effects::MovePicturesSSE2<kPixelBytes>) move) {
-  constexpr int kLine = 32, kLong = 75, kRowBytes = kLong * kPixelBytes;
+  constexpr int kLine = 32, kRowBytes = 520, kLong = kRowBytes / kPixelBytes;
   test::Random random(kPixelBytes);
   const Bytes old_pixels = random.Noise(kLine + kRowBytes), new_pixels = random.Noise(kLine + kRowBytes);
   const Bytes before = random.Noise(kLine + kRowBytes + kLine);
