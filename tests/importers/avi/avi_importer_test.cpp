@@ -1003,9 +1003,14 @@ TEST(AVIImporter, FailsForACutClipThatHoldsNoWholeFrame) {
   empty.streams = {AVIStream{"vids"_tag, 0, 1, 25, 0, test::VideoFormat(8, 4, 8, 0x01000000, {0, 0xFFFFFF})}};
   for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
     empty.index = index;
-    const Imported imported(empty.Build());
+    const Bytes bytes = empty.Build();
+    const Imported imported(bytes);
     EXPECT_EQ(imported.status, ResultOK);
     EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+    // Cut by its last byte, its RIFF data run past the end, even where its movie list is whole.
+    const Imported cut(Prefix(bytes, bytes.size() - 1));
+    EXPECT_EQ(cut.status, ErrEndOfFile) << int{index};
+    EXPECT_TRUE(host::MovieTracks(cut.movie.get()).empty());
   }
 }
 
