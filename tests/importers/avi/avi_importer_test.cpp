@@ -1012,6 +1012,14 @@ TEST(AVIImporter, FailsForACutClipThatHoldsNoWholeFrame) {
     EXPECT_EQ(cut.status, ErrEndOfFile) << int{index};
     EXPECT_TRUE(host::MovieTracks(cut.movie.get()).empty());
   }
+
+  // Arriving, a clip cut in its first frame fails in the idle call that finds it ended, and leaves no track.
+  const Bytes clip = RunLengthClip().Build();
+  const Arriving arrived(Prefix(clip, FindChunk(clip, "movi") + 4 + 8 + 3), FindChunk(clip, "movi") + 4);
+  EXPECT_GT(arrived.passes, 0);
+  EXPECT_EQ(arrived.status, ErrEndOfFile);
+  EXPECT_EQ(arrived.results, uint32_t{kImportComplete});
+  EXPECT_TRUE(host::MovieTracks(arrived.movie.get()).empty());
 }
 
 // A clip cut short in its index, as an interrupted download leaves it, still holds its whole movie list:
@@ -1258,6 +1266,9 @@ TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
               const Imported imported(before_first_frame);
               if (imported.status != ErrEndOfFile) return imported.status;
               EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+              const Arriving arrived(before_first_frame, FindChunk(before_first_frame, "movi") + 4);
+              if (arrived.status != ErrEndOfFile) return arrived.status;
+              EXPECT_TRUE(host::MovieTracks(arrived.movie.get()).empty());
               return ResultOK;
             }),
             "");
