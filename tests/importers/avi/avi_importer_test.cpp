@@ -966,8 +966,7 @@ TEST(AVIImporter, KeepsWhatIsWholeOfACutFile) {
 }
 
 // A clip cut before its first frame is whole has lost its data: the import fails with the end of the file and
-// leaves no track. Cut later, it keeps exactly the frames that are whole. A whole file whose stream holds
-// nothing is no loss: it makes no track, and no error.
+// leaves no track. Cut later, it keeps exactly the frames that are whole.
 TEST(AVIImporter, FailsForACutClipThatHoldsNoWholeFrame) {
   FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
   const Bytes whole = test::ReadFile(folder / "rle8-search.avi");
@@ -998,7 +997,11 @@ TEST(AVIImporter, FailsForACutClipThatHoldsNoWholeFrame) {
     EXPECT_EQ(FrameCRCs(cut.Video()),
               std::vector<std::string>(crcs.begin(), crcs.begin() + static_cast<ptrdiff_t>(held)));
   }
+}
 
+// A whole file whose stream holds nothing is no loss: it makes no track, and no error. Cut short, or arriving
+// and then found cut before its first frame, it has lost its data.
+TEST(AVIImporter, TellsAFileCutBeforeItsSamplesFromOneWithEmptyStreams) {
   AVIFile empty;
   empty.streams = {AVIStream{"vids"_tag, 0, 1, 25, 0, test::VideoFormat(8, 4, 8, 0x01000000, {0, 0xFFFFFF})}};
   for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
