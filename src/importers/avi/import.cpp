@@ -65,16 +65,6 @@ ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, ui
   return AVIScanMovi(globals, AVIGetPosition(globals));
 }
 
-// A file whose RIFF data or movie list claims more than the file holds has been cut short, as a download
-// that stopped leaves it.
-bool IsCutShort(EatAVIGlobals& globals, Wide64 movie_list) {
-  AVISetPosition(globals, movie_list + sizeof(FourCharTag));
-  uint32_t list_size = 0;
-  const bool list_read = AVIReadLong(globals, list_size) == ResultOK;
-  return Wide64{kChunkHeaderBytes} + globals.riff_size > globals.file_size ||
-         (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size);
-}
-
 void PlaceWholeMedia(Track track) {
   const TimeValue duration = AVIMediaDurationOf(track);
   if (duration > 0) PlaceMediaInTrack(track, 0, 0, duration, kNormalRate);
@@ -118,15 +108,10 @@ ResultCode Import(EatAVIGlobals& globals, const ImportRequest& request, uint32_t
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }
-  const Wide64 movie_list = AVIGetPosition(globals);
-  globals.movie_list_base = movie_list + kChunkHeaderBytes;
+  globals.movie_list_base = AVIGetPosition(globals) + kChunkHeaderBytes;
   if (const ResultCode error = BuildSamples(globals, request, result_flags)) return error;
   if (result_flags & kImportNeedsIdles) return ResultOK;
-  // Streams that hold only empty media make no track; a cut file that holds no sample has lost its data.
-  if (AVIMediaDurationOf(globals.video_track) == 0 && AVIMediaDurationOf(globals.sound_track) == 0 &&
-      IsCutShort(globals, movie_list)) {
-    return ErrEndOfFile;
-  }
+  if (AVILostItsData(globals)) return ErrEndOfFile;
   return Finish(globals, request);
 }
 
@@ -155,6 +140,19 @@ bool AVIPlaceNewMediaTime(EatAVIGlobals& globals, TimeValue video_before, TimeVa
     changed = true;
   }
   return changed;
+}
+
+// Streams that hold only empty media make no track; a file that holds no sample and whose RIFF data or movie
+// list claims more than the file holds has been cut short, as a download that stopped leaves it.
+bool AVILostItsData(EatAVIGlobals& globals) {
+  if (AVIMediaDurationOf(globals.video_track) > 0 || AVIMediaDurationOf(globals.sound_track) > 0)
+    return false;
+  const Wide64 movie_list = globals.movie_list_base - kChunkHeaderBytes;
+  AVISetPosition(globals, movie_list + sizeof(FourCharTag));
+  uint32_t list_size = 0;
+  const bool list_read = AVIReadLong(globals, list_size) == ResultOK;
+  return Wide64{kChunkHeaderBytes} + globals.riff_size > globals.file_size ||
+         (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size);
 }
 
 TimeValue AVIMediaDurationOf(Track track) {

@@ -36,6 +36,9 @@ void AVIEndImport(EatAVIGlobals& globals);
 // The shorter of the durations of the video and the sound track, a missing track not counting.
 TimeValue AVIMaxLoadedTime(const EatAVIGlobals& globals);
 
+// Whether the import found no sample in a file cut short: its data are lost, which is no empty success.
+bool AVILostItsData(EatAVIGlobals& globals);
+
 // The media duration of a track, 0 for none.
 TimeValue AVIMediaDurationOf(Track track);
 

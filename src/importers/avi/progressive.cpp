@@ -195,12 +195,17 @@ ResultCode AVIIdle(EatAVIGlobals& globals, uint32_t& result_flags) {
                       IndexHasArrived(globals));
   }
   if (!result && done && globals.key_frames_unmarked) result = RebuildVideoFromIndex(globals);
+  if (!result && done && AVILostItsData(globals)) result = ErrEndOfFile;
   if (!result && done) AVIReadInfoList(globals, globals.riff_start, globals.riff_size);
   if (result || done) {
     AVIEndImport(globals);
     result_flags = kImportComplete;
   }
-  if (done || changed) result = AnnounceMovieChange(movie);
+  // The import's own failure comes first.
+  if (done || changed) {
+    const ResultCode announced = AnnounceMovieChange(movie);
+    if (!result) result = announced;
+  }
   return result;
 }
 

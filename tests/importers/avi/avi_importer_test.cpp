@@ -944,8 +944,7 @@ TEST(AVIImporter, KeepsWhatIsWholeOfACutFile) {
 }
 
 // A clip cut before its first frame is whole has lost its data: the import fails with the end of the file and
-// leaves no track. Cut later, it keeps exactly the frames that are whole. A whole file whose stream holds
-// nothing is no loss: it makes no track, and no error.
+// leaves no track. Cut later, it keeps exactly the frames that are whole.
 TEST(AVIImporter, FailsForACutClipThatHoldsNoWholeFrame) {
   FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
   const Bytes whole = test::ReadFile(folder / "rle8-search.avi");
@@ -976,15 +975,32 @@ TEST(AVIImporter, FailsForACutClipThatHoldsNoWholeFrame) {
     EXPECT_EQ(FrameCRCs(cut.Video()),
               std::vector<std::string>(crcs.begin(), crcs.begin() + static_cast<ptrdiff_t>(held)));
   }
+}
 
+// A whole file whose stream holds nothing is no loss: it makes no track, and no error. Cut short, or arriving
+// and then found cut before its first frame, it has lost its data.
+TEST(AVIImporter, TellsAFileCutBeforeItsSamplesFromOneWithEmptyStreams) {
   AVIFile empty;
   empty.streams = {AVIStream{"vids"_tag, 0, 1, 25, 0, test::VideoFormat(8, 4, 8, 0x01000000, {0, 0xFFFFFF})}};
   for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
     empty.index = index;
-    const Imported imported(empty.Build());
+    const Bytes bytes = empty.Build();
+    const Imported imported(bytes);
     EXPECT_EQ(imported.status, ResultOK);
     EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+    // Cut by its last byte, its RIFF data run past the end, even where its movie list is whole.
+    const Imported cut(Prefix(bytes, bytes.size() - 1));
+    EXPECT_EQ(cut.status, ErrEndOfFile) << int{index};
+    EXPECT_TRUE(host::MovieTracks(cut.movie.get()).empty());
   }
+
+  // Arriving, a clip cut in its first frame fails in the idle call that finds it ended, and leaves no track.
+  const Bytes clip = RunLengthClip().Build();
+  const Arriving arrived(Prefix(clip, FindChunk(clip, "movi") + 4 + 8 + 3), FindChunk(clip, "movi") + 4);
+  EXPECT_GT(arrived.passes, 0);
+  EXPECT_EQ(arrived.status, ErrEndOfFile);
+  EXPECT_EQ(arrived.results, uint32_t{kImportComplete});
+  EXPECT_TRUE(host::MovieTracks(arrived.movie.get()).empty());
 }
 
 // A clip cut short in its index, as an interrupted download leaves it, still holds its whole movie list:
@@ -1231,6 +1247,9 @@ TEST(AVIImporter, LeavesNothingBehindWhenMemoryRunsShort) {
               const Imported imported(before_first_frame);
               if (imported.status != ErrEndOfFile) return imported.status;
               EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+              const Arriving arrived(before_first_frame, FindChunk(before_first_frame, "movi") + 4);
+              if (arrived.status != ErrEndOfFile) return arrived.status;
+              EXPECT_TRUE(host::MovieTracks(arrived.movie.get()).empty());
               return ResultOK;
             }),
             "");

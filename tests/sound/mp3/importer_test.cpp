@@ -320,6 +320,18 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   const Imported short_stream = ImportFile(folder / "short.mp3");
   EXPECT_EQ(short_stream.status, ErrCannotImport);
   EXPECT_THAT(host::MovieTracks(short_stream.movie.get()), testing::IsEmpty());
+
+  // Arriving slowly, it is refused by the idle call that makes its track, which the caller never had.
+  host::DataArrival arrival(folder / "short.mp3");
+  arrival.available = 100;
+  const Imported waiting = ImportFile(folder / "short.mp3", kImportWithIdle);
+  ASSERT_EQ(waiting.status, ResultOK);
+  EXPECT_EQ(waiting.results, kImportNeedsIdles);
+  arrival.available = host::DataArrival::kEverything;
+  uint32_t results = 0;
+  EXPECT_EQ(host::Call(waiting.importer.get(), kIdle, 0U, &results), ErrCannotImport);
+  EXPECT_EQ(results, kImportComplete);
+  EXPECT_THAT(host::MovieTracks(waiting.movie.get()), testing::IsEmpty());
 }
 
 // A stream spliced from two of different rates or versions is its first part, at that part's own rate. Where
