@@ -171,6 +171,7 @@ TEST_F(Binding, TheMachineComesBeforeTheUserAndBothBeforeTheSystemFolder) {
       {machine + "\\gone", user, "user"},
       {stretched(kLongestFolder), user, "machine"},
       {stretched(kLongestFolder) + '\\', user, "machine"},
+      {stretched(kLongestFolder) + '/', user, "machine"},
       {stretched(kLongestFolder + 1), user, "user"},
       {stretched(1000), "", "system"},
   };

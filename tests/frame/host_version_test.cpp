@@ -26,6 +26,7 @@ TEST(HostVersion, CompatibilityOfVersionWords) {
       {0x05016001, 0x05016007, true},
       {0x05016001, 0x05016101, true},
       {0x05016001, 0x05014001, false},
+      {0x05016001, 0x05017001, false},                        // its lowest bit as well,
       {0x05006001, 0x05004003, true},                         // ...except on the way to 5.0,
       {0x05006001, 0x05002001, true},                         // a development build as well as an alpha.
       {0x05002000, 0x04108000, true},                         // The file's first development build too.

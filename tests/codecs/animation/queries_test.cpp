@@ -130,12 +130,14 @@ TEST_F(AnimationQueries, ProbesFindWhatAFrameWrites) {
   }
 }
 
-// A map is probed at its own width, which may be more than the picture's, and a line count of 0 in a header
-// is the height of what it heads.
+// A map is probed at its own width and height, which may be more than the picture's, and a line count of 0 in
+// a header is the height of what it heads.
 TEST_F(AnimationQueries, ProbesReadTheSizesThatTheFrameGives) {
   test::ByteWriter map_lines;
-  map_lines.Add({1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF});                       // A literal of two units,
-  const Bytes map_data = map_lines.Add({1, 0xFE, 11, 12, 13, 14, 0xFF, 0});  // then a run of two.
+  map_lines.Add({1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF});                    // A literal of two units,
+  map_lines.Add({1, 0xFE, 11, 12, 13, 14, 0xFF});                         // then a run of two,
+  map_lines.Add({1, 1, 21, 22, 23, 24, 0xFF});                            // and two lines more than
+  const Bytes map_data = map_lines.Add({1, 1, 31, 32, 33, 34, 0xFF, 0});  // the picture has.
   const uint32_t map_length = 22 + map_data.size();
   const Bytes mapped = test::ByteWriter()
                            .Big32(0x80000000 + map_length)
@@ -144,7 +146,7 @@ TEST_F(AnimationQueries, ProbesReadTheSizesThatTheFrameGives) {
                            .Big16(8)
                            .Big16(0)
                            .Big16(0)
-                           .Big16(2)
+                           .Big16(4)
                            .Big16(8)
                            .Add(map_data)
                            .Add(test::AnimationChunk({0}));
@@ -158,6 +160,7 @@ TEST_F(AnimationQueries, ProbesReadTheSizesThatTheFrameGives) {
       {"past the picture's width", mapped, {1, 6}, 13},
       {"the map's last pixel", mapped, {1, 7}, 14},
       {"the map's first line", mapped, {0, 5}, 6},
+      {"the map's last line, below the picture's", mapped, {3, 2}, 33},
       {"the line of the first coded line", all_lines, {1, 0}, 1},
       {"the line after it", all_lines, {2, 0}, 1},
       {"above the first coded line", all_lines, {0, 0}, 0},

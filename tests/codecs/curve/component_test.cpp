@@ -54,6 +54,7 @@ TEST(CurveComponent, NegotiatesTheFormatAndItsCapabilities) {
       {kFormatB555, kFormatB555, {}, 0, kQualityNormal, 261},
       {8, kFormatBGRA, deep(0x80000020), 0x8000000},
       {8, kFormatL555, deep(16)},
+      {4, 8, deep(8)},
       {kFormatRGBA, kFormatRGBA, deep(16)},
       {8, 8, VectorStream().Rule(kFillWinding).Words(kMinimumDepthAtom, {0x80000020})},
       // Only a rectangle of a mask is clipped to.

@@ -214,6 +214,9 @@ TEST_F(CurvePaths, ClosestPointsAreFoundAmongTheStoredOnesAndAlongThePath) {
   EXPECT_EQ(length, ToFixed(50));
   Ask(kCurveLengthAtClosestPoint, path.data(), 1000, 1256, &above, &length);
   EXPECT_EQ(length, 1000);
+  // A wider one is halved until it is not, here once: the start is the farther end, so it moves.
+  Ask(kCurveLengthAtClosestPoint, path.data(), 1000, 1300, &above, &length);
+  EXPECT_EQ(length, 1150);
   // Beyond its length the path rests at its end, which is the nearest point of its last side.
   Ask(kCurveLengthAtClosestPoint, path.data(), ToFixed(260), ToFixed(900), &above, &length);
   EXPECT_GE(length, ToFixed(300));
@@ -238,6 +241,8 @@ TEST_F(CurvePaths, CrossingsAreTheFirstAlongThePath) {
       {arch, false, 10, 10, 0.001},
       {arch, false, 10.5, kNoCrossing / 65536.0, 0},
       {vast, true, 16000, -8000, 0.001},
+      // A curve that ends there answers its end, though it passes there halfway, at (20, 10).
+      {Path().To({0, 0}).Via({30, 20}).To({20, 0}), true, 20, 0, 0},
   };
   for (const auto& each : kCases) {
     Fixed16 crossing = 0;

@@ -105,8 +105,9 @@ TEST(GraphicsDecompressor, AsksForWholeBlocksAndForAFormatThatItHas) {
     EXPECT_EQ(sequence.Capabilities().extend_width, 3);
     EXPECT_EQ(sequence.Capabilities().extend_height, 2);
   }
-  // The margin below is the one that the part shown needs, which may stop short of the picture. The margin at
-  // the right is for the whole width, as every block row is. Double size is offered only without unit scale.
+  // The margin below takes the part shown to a block boundary of the picture, so it counts from the top of
+  // the picture, not of the part, and may stop short of the picture's bottom. The margin at the right is for
+  // the whole width, as every block row is. Double size is offered only without unit scale.
   const auto codec = test::Open(kImageDecompressorType, kCodec);
   const auto description = host::NewDescription(kCodec, 33, 10, 40);
   const auto world = World::Make(kFormatBGRA, 36, 12);
@@ -116,7 +117,7 @@ TEST(GraphicsDecompressor, AsksForWholeBlocksAndForAFormatThatItHas) {
     DecompressParamBlock params = {.description = description.get(),
                                    .capabilities = &caps,
                                    .destination = world->Map(),
-                                   .source_rect = Rect16{0, 0, 5, 30},
+                                   .source_rect = Rect16{2, 0, 5, 30},
                                    .matrix_flags = matrix_flags};
     ASSERT_EQ(host::Call(codec.get(), BaseCodecCalls::kNegotiateDestination, &params), ResultOK);
     EXPECT_EQ(caps.flags, flags);

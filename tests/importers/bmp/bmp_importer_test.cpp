@@ -111,6 +111,7 @@ TEST(BMPImporter, FindsMasksPaletteAndDataBehindEachHeader) {
       {{.bits = 8}, 256, 14 + 40 + 1024},
       {{.bits = 4}, 16, 14 + 40 + 64},
       {{.bits = 1}, 2, 14 + 40 + 8},
+      {{.bits = 1, .colors_used = 1}, 1, 14 + 40 + 4},
       {{.bits = 24, .data_offset = 60}, 0, 60},
   };
   for (auto [file, colors, offset] : cases) {

@@ -196,6 +196,30 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
   for (const auto& [what, tag, expected] : kCases) EXPECT_EQ(TextsOf(tag), expected) << what;
 }
 
+// Each text frame of both spellings becomes the item of its own type: 0xA9 and three letters.
+TEST(Mp3Tags, GivesEachTextFrameItsType) {
+  const struct {
+    const char* short_id;
+    FourCharTag id;
+    FourCharTag type;
+  } kFrames[] = {
+      {"TAL", "TALB"_tag, 0xA9616C62}, {"TCM", "TCOM"_tag, 0xA9636F6D}, {"TCR", "TCOP"_tag, 0xA9637079},
+      {"TYE", "TYER"_tag, 0xA9646179}, {"TT1", "TIT1"_tag, 0xA9646573}, {"TEN", "TENC"_tag, 0xA9656E63},
+      {"TXT", "TEXT"_tag, 0xA9777274}, {"TT2", "TIT2"_tag, 0xA96E616D}, {"TT3", "TIT3"_tag, 0xA9696E66},
+      {"TOA", "TOPE"_tag, 0xA96F7065}, {"TP1", "TPE1"_tag, 0xA9415254}, {"TP2", "TPE2"_tag, 0xA9707266},
+      {"TRK", "TRCK"_tag, 0xA974726B},
+  };
+  std::vector<Bytes> frames22, frames23;
+  Texts expected;
+  for (const auto& [short_id, id, type] : kFrames) {
+    frames22.push_back(Frame22(short_id, Latin1(short_id)));
+    frames23.push_back(Frame23(id, Latin1(short_id)));
+    expected[type] = short_id;
+  }
+  EXPECT_EQ(TextsOf(Tag(2, test::Join(frames22))), expected);
+  EXPECT_EQ(TextsOf(Tag(3, test::Join(frames23))), expected);
+}
+
 TEST(Mp3Tags, TakesTheVersion1TagAfterTheVersion2Tag) {
   const Version1 tag = {"Silence", "piman", "Quod Libet Test Data", "2004", "Quiet  ", 0, 7};
   EXPECT_EQ(TextsOf({}, tag.Build()), (Texts{{types::kName, "Silence"},

@@ -41,6 +41,8 @@ TEST(Video1, BlocksWorkedOutByHand) {
       {8, {0x00, 0x84, 0x03, 0x80}, PixelValues(16, 3)},
       {8, {0x13, 0x40, 1, 2}, {2, 2, 1, 2, 2, 2, 2, 2, 1, 2, 2, 2, 1, 1, 2, 2}},
       {8, {0x0F, 0xF0, 1, 2, 3, 4, 5, 6, 7, 8}, {5, 5, 7, 7, 6, 6, 8, 8, 2, 2, 4, 4, 1, 1, 3, 3}},
+      // The lowest code that is followed by eight colours.
+      {8, {0x00, 0x90, 1, 2, 3, 4, 5, 6, 7, 8}, {5, 6, 8, 7, 6, 6, 8, 8, 2, 2, 4, 4, 2, 2, 4, 4}},
       {16, {0x00, 0xFC}, PixelValues(16, 0xFC00)},
       {16, {0x00, 0x80}, PixelValues(16, 0x8000)},  // The lowest code that fills.
   };
