@@ -21,7 +21,6 @@ constexpr uint32_t kStepChanged = 0x1, kStepNeedsDrawing = 0x2;
 constexpr uint32_t kWorldHintA = 0x4, kWorldHintB = 0x8, kWorldHidden = 0x10;
 constexpr uint32_t kHintDeferFrameEvents = 0x1, kHintA = 0x100, kHintB = 0x800;
 
-constexpr int16_t kColorPortByte = 7;  // Of a port; its high bit marks a colour port.
 constexpr uint16_t kOffscreenFlags = 0x1000;
 
 // The modes that want an alpha channel to work with.
@@ -104,7 +103,9 @@ TimeValue TimeOfStamp(SpriteGlobals& globals, const TimeStampRecord* now) {
 ResultCode DrawIntoPort(SpriteGlobals& globals, uint32_t& result) {
   GraphicsPort port = nullptr;
   GetCurrentWorld(&port, nullptr);
-  const bool color_port = port && (reinterpret_cast<const uint8_t*>(port)[kColorPortByte] & 0x80);
+  // The flag is the high bit of the port's version, its byte 7 in the 32-bit record; where pointers are
+  // wider the record moves it, so it is read through the field.
+  const bool color_port = port && (port->version & GraphicsPortRecord::kColorPortFlag);
   const bool transparent = WithoutDither(globals.draw_mode.mode) == kModeTransparent;
   ColorRGB16 saved = {};
   if (color_port) {

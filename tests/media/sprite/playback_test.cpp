@@ -439,6 +439,23 @@ TEST_F(SpritePlayback, SpritesScaledToTheWorldTakeTheTrackMatrixAndAHiddenTrackS
   }
 }
 
+// The transparent mode leaves out the pixels of the track's colour, dithered or not: the layer's blue
+// background lets the port's black through, whatever the port's own background colour (white here).
+TEST_F(SpritePlayback, TheTransparentModeLeavesOutTheTracksColour) {
+  const StoredAtom blue = Leaf(101, 1, BigEndian16({0, 0, 0xFFFF}));
+  const ColorRGB16 track_blue = {0, 0, 0xFFFF};
+  for (const TransferMode mode : {kModeTransparent, kModeTransparent | kModeDitherFlag}) {
+    SpriteMovie movie(3, 1, kAgainstKeyFrame, {blue});
+    movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)}),
+                      kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignDrawMode, mode, &track_blue), ResultOK);
+    ASSERT_EQ(movie.ShowAt(0), ResultOK);
+    EXPECT_EQ(Row(movie, 0), "r..") << mode;
+    EXPECT_EQ(movie.World().Port()->background_color, ColorRGB16::FromBytes(0xFF, 0xFF, 0xFF)) << mode;
+  }
+}
+
 // A compressed sample: its unpacked size and then the packed bytes.
 Bytes Packed(const Bytes& container) {
   return Bytes(ByteWriter().Big32(static_cast<uint32_t>(container.size())).Add(test::StoredZlib(container)));
