@@ -456,6 +456,24 @@ TEST_F(SpritePlayback, TheTransparentModeLeavesOutTheTracksColour) {
   }
 }
 
+// Every other mode draws with the track's colour as the port's operation colour, here a blend, whose weight
+// for each channel is that channel of the colour; the port has its own colour back afterwards.
+TEST_F(SpritePlayback, TheOtherModesDrawWithTheTracksOperationColour) {
+  SpriteMovie movie(3, 1);
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)}),
+                    kStep);
+  movie.PlaceSamples();
+  const ColorRGB16 weights = {0x9999, 0x3333, 0xCCCC}, own = {0x1111, 0x2222, 0x4444};
+  ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignDrawMode, kModeBlend, &weights), ResultOK);
+  ColorRGB16& port_color = **movie.World().Port()->operation_color;
+  port_color = own;
+  host::Fill(movie.World().View(), movie.World().Bounds(), host::MakeArgb(0, 255, 255));
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  // Red over cyan and black over cyan: each channel is (over * w + under * (255 - w)) / 255.
+  EXPECT_EQ(movie.Picture(), (std::vector<uint8_t>{0x99, 0xCC, 0x33, 0, 0xCC, 0x33, 0, 0xCC, 0x33}));
+  EXPECT_EQ(port_color, own);
+}
+
 // A compressed sample: its unpacked size and then the packed bytes.
 Bytes Packed(const Bytes& container) {
   return Bytes(ByteWriter().Big32(static_cast<uint32_t>(container.size())).Add(test::StoredZlib(container)));
