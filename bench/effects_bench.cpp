@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 constexpr size_t kPictureBytes = size_t{kWidth} * kHeight * 4;
-constexpr int kLine = 64;
+constexpr int kLine = static_cast<int>(host::kCacheLineBytes);
 // Wide enough to put the rectangle at any place within a line, and a whole number of lines to a row, so
 // that every row begins where the first does.
 constexpr int kWorldWidth = kWidth + kLine / 4;
@@ -44,42 +44,21 @@ class PlacedBlock {
   uint8_t* data_;
 };
 
-// A still picture of noise, as the host holds one, but at the place asked for.
-struct PlacedPicture {
-  PlacedPicture(FourCharTag type, uint64_t seed, int offset)
-      : picture(kFormatBGRA, kWidth, kHeight, seed), block(picture.pixels.size(), offset) {
-    std::ranges::copy(picture.pixels, block.data());
-    const auto size = static_cast<int32_t>(picture.pixels.size());
-    entry = {.type = type,
-             .data = block.data(),
-             .description = picture.description.get(),
-             .seed = 1,
-             .data_size = size,
-             .original_data = block.data(),
-             .original_data_size = size,
-             .original_description = picture.description.get()};
+// A still picture of noise at the place asked for, made once for each place, as they are costly. The old
+// picture's noise differs from the new one's.
+host::EffectSource& PictureAt(FourCharTag type, int offset) {
+  static std::map<std::pair<FourCharTag, int>, host::EffectSource> sources;
+  const auto [found, made] = sources.try_emplace({type, offset}, type);
+  if (made) {
+    const test::Picture picture(kFormatBGRA, kWidth, kHeight, type == test::kOldSource ? 1 : 2);
+    found->second.SetStill(picture.description.get(), picture.pixels, static_cast<size_t>(offset));
   }
-
-  test::Picture picture;
-  PlacedBlock block;
-  SourceDataEntry entry = {};
-};
-
-// Made once for each place, as they are costly. The old picture's noise differs from the new one's.
-SourceDataEntry& PictureAt(FourCharTag type, int offset) {
-  static std::map<std::pair<FourCharTag, int>, PlacedPicture> pictures;
-  const auto key = std::pair{type, offset};
-  auto found = pictures.find(key);
-  if (found == pictures.end())
-    found = pictures.try_emplace(key, type, type == test::kOldSource ? 1 : 2, offset).first;
-  return found->second.entry;
+  return found->second;
 }
 
 void DrawEffect(benchmark::State& state, FourCharTag effect, const test::Bytes& description, Placement at) {
-  SourceDataEntry& old_source = PictureAt(test::kOldSource, at.old_picture);
-  SourceDataEntry& new_source = PictureAt(test::kNewSource, at.new_picture);
-  old_source.next = &new_source;
-  new_source.next = nullptr;
+  host::EffectSource& old_source = PictureAt(test::kOldSource, at.old_picture);
+  host::EffectSource& new_source = PictureAt(test::kNewSource, at.new_picture);
   const auto world = host::World::Make(kFormatBGRA, kWorldWidth, kHeight);
   const auto misses = static_cast<int>(reinterpret_cast<uintptr_t>(world->Map().base) % kLine);
   const int left = (at.destination - misses + kLine) % kLine / 4;
@@ -89,7 +68,7 @@ void DrawEffect(benchmark::State& state, FourCharTag effect, const test::Bytes& 
   host::DecompressionSequence sequence(frame.get(), *world, options);
   test::EffectClock clock;
   sequence.SetTimeBase(&clock.clock);
-  sequence.SetSources(&old_source);
+  sequence.SetSources(old_source.Entry(new_source.Entry()));
   int64_t time = 0;
   for (auto _ : state) {
     time = (time + 37) % test::EffectClock::kLength;

@@ -1,5 +1,7 @@
 #include "host/imaging/effect_sources.h"
 
+#include <algorithm>
+
 namespace ferrolink::host {
 namespace {
 
@@ -24,12 +26,16 @@ EffectSource::EffectSource(FourCharTag type) {
   entry_.convert_reference = ToSlot(this);
 }
 
-ResultCode EffectSource::SetStill(ImageDescHandle description, std::span<const uint8_t> data) {
+ResultCode EffectSource::SetStill(ImageDescHandle description, std::span<const uint8_t> data,
+                                  size_t past_line) {
   still_description_ = CopyDescription(description);
   if (!still_description_) return ErrOutOfMemory;
-  still_data_.assign(data.begin(), data.end());
-  entry_.data = entry_.original_data = still_data_.data();
-  entry_.data_size = entry_.original_data_size = static_cast<int32_t>(still_data_.size());
+  still_data_.assign(data.size() + 2 * kCacheLineBytes, 0);
+  const size_t misses = reinterpret_cast<uintptr_t>(still_data_.data()) % kCacheLineBytes;
+  uint8_t* const pixels = still_data_.data() + (kCacheLineBytes - misses) % kCacheLineBytes + past_line;
+  std::ranges::copy(data, pixels);
+  entry_.data = entry_.original_data = pixels;
+  entry_.data_size = entry_.original_data_size = static_cast<int32_t>(data.size());
   entry_.description = entry_.original_description = still_description_.get();
   ++entry_.seed;
   return ResultOK;

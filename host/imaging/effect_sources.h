@@ -14,14 +14,17 @@
 
 namespace ferrolink::host {
 
+inline constexpr size_t kCacheLineBytes = 64;
+
 class EffectSource {
  public:
   explicit EffectSource(FourCharTag type);
   EffectSource(const EffectSource&) = delete;
   EffectSource& operator=(const EffectSource&) = delete;
 
-  // The bytes are copied, and so is the description.
-  ResultCode SetStill(ImageDescHandle description, std::span<const uint8_t> data);
+  // The bytes are copied, and so is the description. The copy begins `past_line` bytes (below
+  // `kCacheLineBytes`) past a cache line, so that a measurement can place its pictures.
+  ResultCode SetStill(ImageDescHandle description, std::span<const uint8_t> data, size_t past_line = 0);
   // Samples go in the order of their times. One without data stands for a gap.
   ResultCode AddSample(ImageDescHandle description, std::span<const uint8_t> data, int32_t start,
                        int32_t duration, int32_t scale);
