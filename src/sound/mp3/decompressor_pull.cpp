@@ -20,6 +20,16 @@ bool SourceDataIsSpent(const mp3DecompGlobals& globals) {
                                : record.sample_count < globals.packet_info.samples_per_packet;
 }
 
+// Gives the kit more while it holds less than one second of the stream, by the bit rate of the frame just
+// decoded, or until `feed` can give it nothing more.
+template <class Feed>
+void KeepASecondAhead(mp3DecompGlobals& globals, Feed& feed) {
+  constexpr size_t kBitsPerByte = 8;
+  const size_t one_second = static_cast<size_t>(globals.decoder.sync.header.bit_rate) / kBitsPerByte;
+  while (MpegLayer3InputFill(globals.decoder) < one_second && feed()) {
+  }
+}
+
 // Decodes into the output area until it holds `wanted` bytes or `feed` answers that it could give the kit
 // nothing more. After each frame the kit is given more while it holds less than a second of the stream, by
 // the bit rate of that frame; so the kit holds what a new buffer from the source will follow.
@@ -30,11 +40,7 @@ size_t DecodeFrames(mp3DecompGlobals& globals, size_t wanted, Feed feed) {
     size_t written = 0;
     const MpegStatus status = MpegLayer3DecodeFrame(globals.decoder, globals.output_area + produced, written);
     produced += written;
-    if (status == MpegStatus::kFrame) {
-      const auto one_second = static_cast<size_t>(globals.decoder.sync.header.bit_rate / 8);
-      while (MpegLayer3InputFill(globals.decoder) < one_second && feed()) {
-      }
-    }
+    if (status == MpegStatus::kFrame) KeepASecondAhead(globals, feed);
     if (status == MpegStatus::kNeedsInput && !feed()) break;
     if (status == MpegStatus::kFatal) {
       globals.feed = {};
