@@ -138,6 +138,9 @@ ResultCode mp3ImportListMIMETypes(mp3ImportGlobals& globals, AtomContainer* type
 
 // ---- The import
 
+// A limit of `FindConstantFrames` that lets it follow the frames to the end of the data.
+constexpr uint32_t kToTheEnd = UINT32_MAX;
+
 // Where the frames of a constant-rate stream end.
 struct ConstantFrames {
   uint32_t end;     // Of the bytes that the track describes.
@@ -184,19 +187,24 @@ ConstantFrames FindConstantFrames(mp3ImportGlobals& globals, uint32_t data_start
   return found;
 }
 
+// The samples that a constant-rate stream may claim: those of the whole frames in its whole packets when it
+// ends early, else as many as its packets hold.
+uint64_t SamplesClaimed(mp3ImportGlobals& globals, uint32_t data_start, const ConstantFrames& frames,
+                        uint32_t frame_bytes) {
+  if (!frames.ends_early) return UINT64_MAX;
+  const uint32_t packets_end = data_start + (frames.end - data_start) / frame_bytes * frame_bytes;
+  return uint64_t{FindConstantFrames(globals, data_start, packets_end).frames} *
+         static_cast<uint32_t>(SamplesPerFrame(globals.stream.sample_rate));
+}
+
 // A constant-rate stream is described in runs of packets, each run one reference. A stream that ends early
 // claims no more than the whole frames in its whole packets, which are all that a player, taking the data in
 // packets, decodes; one that ends with its data claims every packet, as it always has.
 ResultCode ImportConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start) {
   const auto packets = DescribePackets(kSoundLayer3, globals.stream);
   const uint32_t frame_bytes = packets->bytes_per_frame;
-  const ConstantFrames frames = FindConstantFrames(globals, data_start, UINT32_MAX);
-  uint64_t samples_left = UINT64_MAX;
-  if (frames.ends_early) {
-    const uint32_t packets_end = data_start + (frames.end - data_start) / frame_bytes * frame_bytes;
-    samples_left = uint64_t{FindConstantFrames(globals, data_start, packets_end).frames} *
-                   static_cast<uint32_t>(SamplesPerFrame(globals.stream.sample_rate));
-  }
+  const ConstantFrames frames = FindConstantFrames(globals, data_start, kToTheEnd);
+  uint64_t samples_left = SamplesClaimed(globals, data_start, frames, frame_bytes);
   for (uint32_t offset = data_start; offset < frames.end;) {
     const uint32_t bytes = std::min(frames.end - offset, kPacketsPerReference * frame_bytes);
     const auto samples = static_cast<uint32_t>(
