@@ -122,6 +122,17 @@ ResultCode RebuildVideoFromIndex(EatAVIGlobals& globals) {
   return duration ? PlaceMediaInTrack(video, 0, 0, duration, kNormalRate) : ResultOK;
 }
 
+// What the last idle call does once the movie list has been walked: the video from the index where only the
+// index tells key frames, the check for a file cut before its samples, and the file's text.
+ResultCode CompleteSamples(EatAVIGlobals& globals) {
+  if (globals.key_frames_unmarked) {
+    if (const ResultCode error = RebuildVideoFromIndex(globals)) return error;
+  }
+  if (AVILostItsData(globals)) return ErrEndOfFile;
+  AVIReadInfoList(globals, globals.riff_start, globals.riff_size);
+  return ResultOK;
+}
+
 // Keeps the video description and its pending checks as the header list made them, for the rebuild.
 ResultCode KeepVideoAtStart(EatAVIGlobals& globals) {
   if (!globals.video_description) return ResultOK;
@@ -194,9 +205,7 @@ ResultCode AVIIdle(EatAVIGlobals& globals, uint32_t& result_flags) {
     done = walked && (!globals.key_frames_unmarked || globals.available_size >= globals.file_size ||
                       IndexHasArrived(globals));
   }
-  if (!result && done && globals.key_frames_unmarked) result = RebuildVideoFromIndex(globals);
-  if (!result && done && AVILostItsData(globals)) result = ErrEndOfFile;
-  if (!result && done) AVIReadInfoList(globals, globals.riff_start, globals.riff_size);
+  if (!result && done) result = CompleteSamples(globals);
   if (result || done) {
     AVIEndImport(globals);
     result_flags = kImportComplete;
