@@ -217,6 +217,13 @@ TEST(AnimationDecompressor, MarksThePixelsThatAFrameWrites) {
   }
 }
 
+// A checked frame must have units of the size of the last frame set up: 2 bytes at 1 and 16 bits (code 2), 4
+// bytes at 2, 4, 8 and 32 bits (code 3), 3 bytes at 24 bits (code 4), which is taken without a check.
+int ExpectedUnitCode(int depth) {
+  const int bits = depth > 32 ? depth - 32 : depth;
+  return bits == 1 || bits == 16 ? 2 : bits == 24 ? 4 : 3;
+}
+
 TEST(AnimationDecompressor, TheUnitCheckNeedsAnEarlierFrameExceptAt24Bits) {
   const Bytes plain = AnimationChunk({0}), checked = {1, 0, 0, 7, 0, 0, 0};
   EXPECT_EQ(Draw({1, 1, 24}, checked, 32).result, ResultOK);
@@ -225,6 +232,48 @@ TEST(AnimationDecompressor, TheUnitCheckNeedsAnEarlierFrameExceptAt24Bits) {
   EXPECT_EQ(sequence.Draw(checked), ErrNotImplemented);
   EXPECT_EQ(sequence.Draw(plain), ResultOK);
   EXPECT_EQ(sequence.Draw(checked), ResultOK);
+}
+
+// The kept code outlives the description: a caller who changes depth within one instance meets each code.
+TEST(AnimationDecompressor, ACheckedFrameOfAnotherDepthMustShareTheUnitCode) {
+  const auto frame_of = [](int depth, bool checked) {
+    const bool words = depth == 1 || depth == 33;
+    Bytes frame = {
+        0, 0, 0, static_cast<uint8_t>(words ? 8 : 7), 0, 0, static_cast<uint8_t>(words ? 0x80 : 0)};
+    if (words) frame.push_back(0);
+    if (checked) frame[0] = 1;
+    return frame;
+  };
+  const int depths[] = {1, 2, 4, 8, 16, 24, 32, 33, 36, 40};
+  const auto world = World::Make(kFormatARGB, 1, 1);
+  for (const int before : depths) {
+    for (const int after : depths) {
+      SCOPED_TRACE(testing::Message() << before << " bits, then " << after);
+      DecompressionSequence sequence(Picture{1, 1, before}.Description().get(), *world);
+      ASSERT_EQ(sequence.Draw(frame_of(before, false)), ResultOK);
+      // A band of the new description, prepared as the host would for the first frame of it.
+      const auto prepare = [&](int depth, bool checked) {
+        const auto description = Picture{1, 1, depth}.Description();
+        const Bytes frame = frame_of(depth, checked);
+        DecompressParamBlock params = sequence.Parameters();
+        params.description = description.get();
+        params.data = frame.data();
+        params.buffer_size = static_cast<int32_t>(frame.size());
+        params.destination = world->Map();
+        params.destination_rect = world->Bounds();
+        params.conditions |= kConditionNewDescription | kConditionNewDestination | kConditionFirstBand;
+        uint64_t record[32] = {};
+        BandDrawRecord band = {.data = frame.data(), .frame_record = record};
+        return host::Call(sequence.Codec(), BaseCodecCalls::kPrepareBand, &params, &band, 0);
+      };
+      const bool shared = after == 24 || ExpectedUnitCode(after) == ExpectedUnitCode(before);
+      EXPECT_EQ(prepare(after, true), shared ? ResultOK : ErrNotImplemented);
+      // A refused frame leaves the kept code; a 24-bit one sets it to its own, which no other depth has.
+      EXPECT_EQ(prepare(before, true), after == 24 && before != 24 ? ErrNotImplemented : ResultOK);
+      ASSERT_EQ(prepare(after, false), ResultOK);
+      EXPECT_EQ(prepare(after, true), ResultOK);
+    }
+  }
 }
 
 TEST(AnimationDecompressor, DamageIsAnErrorInDrawingProbingAndMeasuringAlike) {
