@@ -64,6 +64,57 @@ TEST(GraphicsDecompressor, DrawsEveryKindOfBlockWrittenByHand) {
   // clang-format on
 }
 
+// An op with a short count covers n + 1 blocks (pairs for a pair repeat), and the next op starts a new row.
+TEST(GraphicsDecompressor, EachShortCountIsTheLowNibblePlusOne) {
+  constexpr uint8_t kOld = 77, kBelow = 99;
+  const struct {
+    uint8_t op;
+    Bytes before;                        // Ops ahead of it in its row.
+    std::vector<uint8_t> before_blocks;  // Their colours.
+    Bytes operands, block;               // After the op byte, and for each of its blocks.
+    std::vector<uint8_t> blocks;         // The colours that each count of the op draws.
+  } cases[] = {
+      {0x00, {}, {}, {}, {}, {kOld}},
+      {0x20, {0x60, 5}, {5}, {}, {}, {5}},
+      {0x40, {0x60, 5, 0x60, 6}, {5, 6}, {}, {}, {5, 6}},
+      {0x60, {}, {}, {7}, {}, {7}},
+      {0x80, {}, {}, {8, 9}, {0xFF, 0xFF}, {9}},
+      {0x90, {0x80, 10, 11, 0xFF, 0xFF}, {11}, {0}, {0, 0}, {10}},
+      {0xA0, {}, {}, {12, 13, 14, 15}, {0xFF, 0xFF, 0xFF, 0xFF}, {15}},
+      {0xB0, {0xA0, 16, 17, 18, 19, 0, 0, 0, 0}, {16}, {0}, {0x55, 0x55, 0x55, 0x55}, {17}},
+      {0xC0, {}, {}, {20, 21, 22, 23, 24, 25, 26, 27}, Bytes(6, 0xFF), {27}},
+      {0xD0,
+       ByteWriter().Add({0xC0, 28, 29, 30, 31, 32, 33, 34, 35}).Zeros(6),
+       {28},
+       {0},
+       Bytes(6, 0xFF),
+       {35}},
+      {0xE0, {}, {}, {}, Bytes(16, 36), {36}},
+      {0xF0, {}, {}, {}, Bytes(16, 37), {37}},
+  };
+  for (const auto& c : cases) {
+    for (int n = 0; n < 16; ++n) {
+      SCOPED_TRACE(testing::Message() << std::hex << (c.op | n));
+      std::vector<uint8_t> row = c.before_blocks;
+      ByteWriter data;
+      data.Add(c.before).Byte(static_cast<uint8_t>(c.op | n)).Add(c.operands);
+      for (int i = 0; i <= n; ++i) {
+        data.Add(c.block);
+        row.insert(row.end(), c.blocks.begin(), c.blocks.end());
+      }
+      const int blocks = static_cast<int>(row.size());
+      data.Add({0x70, static_cast<uint8_t>(blocks - 1), kBelow});
+      Screen screen(4 * blocks, 8);
+      std::ranges::fill(screen.world->Bytes(), kOld);
+      ByteWriter expected;
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 4 * blocks; ++x) expected.Byte(y < 4 ? row[x / 4] : kBelow);
+      }
+      EXPECT_EQ(screen.Show(GraphicsFrame(data.Get())), expected.Get());
+    }
+  }
+}
+
 TEST(GraphicsDecompressor, DrawsEachFormatItselfAtBothSizes) {
   const host::Colors colors = {ColorRGB16::FromBytes(64, 72, 0), ColorRGB16::FromBytes(255, 0, 8)};
   const struct {
