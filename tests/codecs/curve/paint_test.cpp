@@ -230,6 +230,39 @@ TEST(CurveGradient, LinearOnesRunAcrossTheBoxAtTheirAngle) {
   }
 }
 
+// Only strictly between 89 and 91 degrees (and their mirrors) does x weigh 16000 / w; at 89 and 91 it weighs
+// tan(89°), with the angle's constants in single precision. A tall, narrow box makes the two far apart.
+TEST(CurveGradient, NearlyLevelOnesWeighXAsTheTangentUpTo89Degrees) {
+  constexpr int kWidth = 4, kHeight = 200;
+  const double tan_89 = std::tan(89 * double{0.0055555557f} * double{3.1415f});
+  constexpr double kStep = 1.0 / 65536, kLevel = 16000 / kWidth;
+  const struct {
+    double angle, x_weight;
+    bool from_bottom;
+  } kCases[] = {{89, tan_89, true},
+                {89 + kStep, kLevel, true},
+                {91 - kStep, kLevel, false},
+                {91, tan_89, false},
+                {-89, -tan_89, true},
+                {-89 - kStep, -kLevel, true},
+                {269 + kStep, -kLevel, false},
+                {269, -tan_89, false}};
+  for (const auto& [angle, x_weight, from_bottom] : kCases) {
+    const auto world =
+        Drawn(Hard().LinearGradient(angle, kBlackToWhite).Draw(Path().Rectangle(0, 0, kWidth, kHeight)),
+              kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const double across = x_weight < 0 ? kWidth - 1 - x : x + 1, down = from_bottom ? kHeight - y : y;
+        const double t = (std::abs(x_weight) * across + down) / (std::abs(x_weight) * kWidth + kHeight);
+        const double level = 256 * t + (y % 2 ? -2 : 1) - 0.5;
+        ASSERT_NEAR(Green(*world, x, y), std::clamp(level, 0.0, 255.0), 0.6)
+            << angle << ": " << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST(CurveGradient, CircularOnesMoveAndGrowWithThePath) {
   const auto stream =
       Hard().CircularGradient({10, 12}, 20, kBlackToWhite).Draw(Path().Rectangle(-5, -5, 40, 40));
