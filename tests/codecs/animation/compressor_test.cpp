@@ -238,7 +238,7 @@ TEST(AnimationCompressor, ThePictureStartsWhereTheSourceBoundsSay) {
   }
 }
 
-TEST(AnimationCompressor, APreviousFrameOfAnotherDepthIsRefused) {
+TEST(AnimationCompressor, APreviousFrameCountsOnlyWithTemporalQualityAndItsOwnDepth) {
   const auto codec = test::Open(kImageCompressorType, kCodec);
   const auto description = host::NewDescription(kCodec, 2, 1, 32);
   Bytes pixels(8), previous(8), out(64);
@@ -250,10 +250,13 @@ TEST(AnimationCompressor, APreviousFrameOfAnotherDepthIsRefused) {
       params.previous = host::PixelMapOf({previous.data(), 8, {0, 0, 1, 2}, previous_depth});
       params.temporal_quality = temporal;
       ASSERT_EQ(host::Call(codec.get(), kCheckCompressRequest, &params), ResultOK);
-      // Without temporal quality there is no previous frame to judge.
-      EXPECT_EQ(host::Call(codec.get(), kCompressBand, &params),
-                previous_depth != 32 && temporal != 0 ? ErrBadParameter : ResultOK)
+      // Without temporal quality there is no previous frame to judge, and the frame is a key frame.
+      const bool refused = previous_depth != 32 && temporal != 0;
+      EXPECT_EQ(host::Call(codec.get(), kCompressBand, &params), refused ? ErrBadParameter : ResultOK)
           << previous_depth << ", " << temporal;
+      if (!refused) {
+        EXPECT_EQ(out[0], temporal == 0 ? 0x40 : 0) << previous_depth << ", " << temporal;
+      }
     }
   }
 }
