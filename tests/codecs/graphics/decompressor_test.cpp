@@ -176,6 +176,19 @@ TEST(GraphicsDecompressor, AsksForWholeBlocksAndForAFormatThatItHas) {
                          caps.band_increment),
               std::tuple(0, 3, 3, 4, 4));
   }
+  // A destination that it cannot draw is offered each size that it can.
+  for (const auto& [format, listed] :
+       {std::pair<PixelFormat, std::vector<PixelFormat>>{kFormatBGRA, {kFormatBGRA}},
+        {kFormatRGB, {8, 16, 32}}}) {
+    const auto other = World::Make(format, 36, 12);
+    CodecCapsRecord caps = {};
+    DecompressParamBlock params = {
+        .description = description.get(), .capabilities = &caps, .destination = other->Map()};
+    ASSERT_EQ(host::Call(codec.get(), BaseCodecCalls::kNegotiateDestination, &params), ResultOK);
+    std::vector<PixelFormat> offered;
+    for (const PixelFormat* entry = *params.wanted_formats; *entry != 0; ++entry) offered.push_back(*entry);
+    EXPECT_EQ(offered, listed) << format;
+  }
 }
 
 TEST(GraphicsDecompressor, LongCountsReach256) {
@@ -341,6 +354,19 @@ TEST(GraphicsDecompressor, RefusesABandThatItCannotDrawOrThatDoesNotFit) {
   EXPECT_EQ(prepare([](auto& params) { params.matrix_flags = kMatrixDoubleSize; }), ErrBadParameter);
   EXPECT_EQ(prepare([](auto& params) { params.stop_line = 8; }), ErrBadParameter);
   EXPECT_EQ(screen.sequence.Draw(frame), ResultOK);
+
+  // The last block row of a picture 3 lines high may be asked for whole, margin and all, in 3 lines of room.
+  Screen short_one(4, 3);
+  ASSERT_EQ(short_one.sequence.Draw(frame), ResultOK);
+  DecompressParamBlock params = short_one.sequence.Parameters();
+  params.destination_rect = Rect16::OfSize(4, 3);
+  uint64_t record[16] = {};
+  for (const auto& [stop_line, result] : {std::pair{4, ResultOK}, {5, ErrBadParameter}}) {
+    params.stop_line = stop_line;
+    BandDrawRecord band = {.data = frame.data(), .frame_record = record};
+    EXPECT_EQ(host::Call(short_one.sequence.Codec(), BaseCodecCalls::kPrepareBand, &params, &band, 0), result)
+        << stop_line;
+  }
 }
 
 }  // namespace
