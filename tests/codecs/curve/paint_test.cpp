@@ -103,6 +103,11 @@ TEST(CurvePaint, EdgePixelsBlendByTheirWeights) {
        1,
        {0, 64, 127, 191, 256, 256}},
       // The same at the right, from pixel 7 on, falling over three pixels.
+      // 1 - 0.748046875 = 0x4080, whose weight rounds up to 65.
+      {"a coverage halfway between two weights",
+       Path().Rectangle(2.748046875, 0, 6, 3),
+       1,
+       {0, 65, 256, 256, 256, 0}},
       {"a right ramp",
        Path().Polygon({{-1, 0}, {1.25 - kShift, 0}, {13.25 - kShift, 3}, {-1, 3}}),
        5,
@@ -210,6 +215,12 @@ TEST(CurvePaint, ACallersRecordDrawsIntoPackedRowsAndFields) {
   EXPECT_EQ(render(4, false, true), ResultOK);
   EXPECT_EQ(pixels, (Bytes{0x44, 0x4F, 0xFF, 0xFF, 0xF4, 0x44, 0x44, 0x44, 0x44, 0x44}));
   EXPECT_EQ(render(24, false, false), ErrUnsupportedDestination);
+  // A gradient into indexes needs the inverse table that the record lacks.
+  const Bytes white_stop = test::ByteWriter().Zeros(0).Big32(0xFFFFFFFF).Big32(0xFFFFFFFF).Big32(0x10000);
+  record.stops = white_stop.data();
+  for (const int depth : {4, 8}) EXPECT_EQ(render(depth, false, false), ErrUnsupportedDestination) << depth;
+  EXPECT_EQ(pixels, Bytes(10, 0x44));
+  record.stops = nullptr;
   EXPECT_EQ(host::Call(codec.get(), CurvePathCalls::kCurveReleaseWorkspace, record.workspace), ResultOK);
 }
 
@@ -217,8 +228,18 @@ TEST(CurveGradient, LinearOnesRunAcrossTheBoxAtTheirAngle) {
   // The weights of x and y, counted from the corner where the gradient starts; negative from the far side.
   const struct {
     double angle, x_weight, y_weight;
-  } kCases[] = {{90, 100, 1}, {270, -100, 1}, {180, 1.0 / 32, 1}, {0, 1.0 / 32, -1},
-                {135, 1, 1},  {45, 1, -1},    {-45, -1, -1},      {210 - 720, -0.57735, 1}};
+  } kCases[] = {
+      {90, 100, 1},
+      {270, -100, 1},
+      {180, 1.0 / 32, 1},
+      {0, 1.0 / 32, -1},
+      {135, 1, 1},
+      {45, 1, -1},
+      {-45, -1, -1},
+      {210 - 720, -0.57735, 1},
+      // Within half a degree of 0 from below, and of 180 from above, the gradient comes from the right.
+      {-0.25, -1.0 / 32, -1},
+      {180.25, 1.0 / 32, 1}};
   for (const auto& [angle, x_weight, y_weight] : kCases) {
     const auto world =
         Drawn(Hard().LinearGradient(angle, kBlackToWhite).Draw(Path().Rectangle(8, 4, 168, 104)), 170, 106);
@@ -312,6 +333,13 @@ TEST(CurveGradient, SixteenBitPixelsAreDitheredInFours) {
   EXPECT_EQ(flat(0xFF000700), "+.+. .+.+");
   EXPECT_EQ(flat(0xFF000600), ".... .+.+");
   EXPECT_EQ(flat(0xFF000A00), "+.+. ++++");
+  // Bit 15 of a gradient's 16-bit pixel is the top bit of its dithered alpha, which 0x70 stays below.
+  for (const auto& [color, pixel] :
+       {std::pair<uint32_t, Bytes>{0xFF00FF00, {0x83, 0xE0}}, {0x7000FF00, {0x03, 0xE0}}}) {
+    const auto world = Drawn(Hard().LinearGradient(0, {{1, color}}).Draw(Path().Rectangle(0, 0, 1, 1)), 1, 1,
+                             {}, kFormatB555);
+    EXPECT_EQ(FirstRow(*world, 2), pixel) << std::hex << color;
+  }
 }
 
 TEST(CurveTransfer, EachModeCombinesAsItsFormulaSays) {
@@ -336,6 +364,10 @@ TEST(CurveTransfer, EachModeCombinesAsItsFormulaSays) {
   EXPECT_EQ(Transferred(UniformTransfer(kCombineAdd), 0xFF101800, 0xFF084008, kFormatL565) & 0xF8F8F8,
             0x185808u);
 
+  // A migration moves by exactly its operand: 0x0100 of the way from black to white is 1 in 8 bits.
+  EXPECT_EQ(Transferred(UniformTransfer(kCombineMigrate, kSpaceRGB, 0x0100), kWhite, 0xFF000000) & 0xFFFFFF,
+            0x010101u);
+
   const TransferRecord replace = UniformTransfer(kCombineReplace, kSpaceRGB, 0x8400);
   EXPECT_EQ(Transferred(replace, 0xFF102030, 0xFF102030), 0xFF848484u);
   EXPECT_EQ(Transferred(replace, 0xFF102131, 0xFF848484, kFormatL555), 0xFF102131u);
@@ -354,6 +386,16 @@ TEST(CurveTransfer, RangesFlagsAndMatricesShapeTheResult) {
          r.components[1].clamp = {0x9000, 0x5000};
        },
        0xFFFF5030},
+      // Halfway between the ends of an inverted range a value goes to its minimum; a range of one value
+      // holds only that value.
+      {[](TransferRecord& r) {
+         r.components[1].clamp = {0x8060, 0x4060};
+       },
+       0xFFFF8030},
+      {[](TransferRecord& r) {
+         r.components[1].clamp = {0x7070, 0x7070};
+       },
+       0xFFFF7030},
       {[](TransferRecord& r) {
          r.components[2].source = {0, 0x1000};
        },
@@ -432,9 +474,19 @@ TEST(CurveColorSpaces, ConvertKnownColoursThereAndBack) {
     for (int i = 0; i < 3; ++i)
       EXPECT_NEAR(color.components[i], each.rgb[i], 8) << &each - kCases << ": " << i;
   }
-  ColorRecord red = {kSpaceRGB, nullptr, {kFull}};
-  ConvertColorSpace(red, kSpaceGray, nullptr);
-  EXPECT_EQ(red.components[0], 20479);
+  // Grey by the integer formula: (r + 2g + (r + g + 2b) / 4) / 4, each division dropping its remainder.
+  for (const auto& [rgb, grey] : {std::pair<Components, uint16_t>{{kFull}, 20479}, {{0, 0, kFull}, 8191}}) {
+    ColorRecord color = {kSpaceRGB, nullptr, rgb};
+    ConvertColorSpace(color, kSpaceGray, nullptr);
+    EXPECT_EQ(color.components[0], grey);
+  }
+  // Packed components of 5 bits widen by repeating their bits, whichever end alpha would have taken.
+  for (const uint32_t alpha_first : {0u, uint32_t{kSpaceAlphaFirst}}) {
+    ColorRecord packed = {kSpaceRGB | 5 << 8 | alpha_first, nullptr,
+                          std::bit_cast<Components>(uint64_t{31 << 10 | 16 << 5 | 1})};
+    ASSERT_TRUE(ConvertColorSpace(packed, kSpaceRGB, nullptr));
+    EXPECT_EQ(packed.components, (Components{0xFFFF, 0x8421, 0x0842, kFull})) << alpha_first;
+  }
 }
 
 TEST(CurveColorSpaces, IndexesCountFromOneWithinTheirSet) {
@@ -451,6 +503,14 @@ TEST(CurveColorSpaces, IndexesCountFromOneWithinTheirSet) {
     color = {kSpaceIndexed, &set.head, {index}};
     EXPECT_FALSE(ConvertColorSpace(color, kSpaceRGB, nullptr));
   }
+  // Of two colours equally near, the first is taken.
+  const struct {
+    ColorSet head = {{}, 0x8000 | kSpaceGray, 2};
+    Components entries[2] = {{1000}, {1000}};
+  } twins;
+  color = {kSpaceRGB, nullptr, {1000, 1000, 1000}};
+  ASSERT_TRUE(ConvertColorSpace(color, kSpaceIndexed, &twins.head));
+  EXPECT_EQ(color.components[0], 1);
 }
 
 }  // namespace
