@@ -155,6 +155,30 @@ TEST(CurvePaint, EdgePixelsBlendByTheirWeights) {
   host::DestroyColorLookup(inverse);
 }
 
+// Index 0 is a colour like any other: here white, under a black edge of weight 192.
+TEST(CurvePaint, AnEightBitBlendReadsIndexZeroOfTheDeviceTable) {
+  constexpr double kInto = 0x3F40 / 65536.0;
+  host::Colors colors = host::StandardColors(8);
+  std::swap(colors[0], colors[215]);  // White first, black at the end of the cube.
+  const auto world = host::World::Make(kFormatIndexed8, 6, 1, colors);
+  const VectorStream stream = Hard()
+                                  .Draw(Path().Rectangle(0, 0, 6, 1))
+                                  .AntiAliasing(true)
+                                  .Color(0xFF000000)
+                                  .Draw(Path().Rectangle(2 + kInto, 0, 6, 1));
+  ASSERT_EQ(DrawInto(*world, stream.Bytes()), ResultOK);
+  const host::WorldScope scope(*world);
+  ColorLookupHandle inverse = nullptr;
+  ASSERT_EQ(host::BuildColorLookup(nullptr, 0, &inverse, 0, nullptr), ResultOK);
+  const auto grey = [&](int channel) {
+    return (*inverse)->Entries()[(channel >> 11) * 2048 + (channel >> 11) * 64 + (channel >> 12) * 4];
+  };
+  const int blended = 65535 * (255 - 192) >> 8;  // 16127.
+  EXPECT_EQ(FirstRow(*world, 6), (Bytes{0, 0, grey(blended), 215, 215, 215}));
+  EXPECT_NE(grey(blended), grey(0));
+  host::DestroyColorLookup(inverse);
+}
+
 // A caller prepares the workspace of its own record, whose first word is its capacity in entries.
 TEST(CurvePaint, AWorkspaceHasRoomForThePathsPointsAndIsKeptWhileLargeEnough) {
   const host::UniqueInstance codec = test::Open(kImageDecompressorType, kCurveCodecType);
