@@ -132,6 +132,13 @@ TEST(AnimationCompressor, HeadersAndSimilarityTellWhatChanged) {
   EXPECT_EQ(loop.frame, test::AnimationChunk(
                             3, 4, {1, 1, 0, 0, 0, 9, 0xFF, 1, 0xFF, 1, 0xFF, 1, 1, 0, 0, 0, 9, 0xFF, 0}));
   EXPECT_EQ(loop.compressor.Similarity(), (18 * 256 / 20 - 1) * kFixedOne);
+
+  // One unit in 300 unchanged is less than a 256th, and still counts as 1.
+  Loop wide(300, 1, 32);
+  ASSERT_EQ(wide.Code(FrameKind::kKey), ResultOK);
+  for (int x = 1; x < 300; ++x) wide.picture->Row(0)[4 * x + 3] = 9;
+  ASSERT_EQ(wide.Code(FrameKind::kDifference), ResultOK);
+  EXPECT_EQ(wide.compressor.Similarity(), kFixedOne);
 }
 
 TEST(AnimationCompressor, ProceduresSeeEveryLineAndTheirFailuresAreTold) {
@@ -177,6 +184,21 @@ TEST(AnimationCompressor, TheImageMapAnswersProbesEvenWhereNothingIsCoded) {
   }
 }
 
+// One line in one piece, asked of the codec itself.
+CompressParamBlock OneLine(ImageDescHandle description, Bytes& out, CodecCapsRecord& caps,
+                           const PixelMapRecord& source) {
+  return {
+      .description = description,
+      .data = out.data(),
+      .buffer_size = static_cast<int32_t>(out.size()),
+      .stop_line = 1,
+      .conditions = kConditionFirstBand | kConditionLastBand,
+      .capabilities = &caps,
+      .source = source,
+      .spatial_quality = kQualityLossless,
+  };
+}
+
 // Where the source's bounds begin to the left of its pixels. Below 8 bits the picture starts at the unit that
 // holds its first pixel; from 8 bits on at that pixel itself.
 TEST(AnimationCompressor, ThePictureStartsWhereTheSourceBoundsSay) {
@@ -194,16 +216,9 @@ TEST(AnimationCompressor, ThePictureStartsWhereTheSourceBoundsSay) {
     const auto description = host::NewDescription(kCodec, width, 1, static_cast<int>(c.depth));
     CodecCapsRecord caps = {};
     Bytes out(64);
-    CompressParamBlock params = {
-        .description = description.get(),
-        .data = out.data(),
-        .buffer_size = static_cast<int32_t>(out.size()),
-        .stop_line = 1,
-        .conditions = kConditionFirstBand | kConditionLastBand,
-        .capabilities = &caps,
-        .source = host::PixelMapOf({row.data(), 32, {0, static_cast<int16_t>(c.left), 1, 100}, c.depth}),
-        .spatial_quality = kQualityLossless,
-    };
+    CompressParamBlock params =
+        OneLine(description.get(), out, caps,
+                host::PixelMapOf({row.data(), 32, {0, static_cast<int16_t>(c.left), 1, 100}, c.depth}));
     ASSERT_EQ(host::Call(codec.get(), kCheckCompressRequest, &params), ResultOK);
     ASSERT_EQ(host::Call(codec.get(), kCompressBand, &params), ResultOK);
 
@@ -220,6 +235,29 @@ TEST(AnimationCompressor, ThePictureStartsWhereTheSourceBoundsSay) {
                             .Big16(0)
                             .Add(line);
     EXPECT_EQ(Bytes(out.begin(), out.begin() + (*description)->data_size), frame);
+  }
+}
+
+TEST(AnimationCompressor, APreviousFrameCountsOnlyWithTemporalQualityAndItsOwnDepth) {
+  const auto codec = test::Open(kImageCompressorType, kCodec);
+  const auto description = host::NewDescription(kCodec, 2, 1, 32);
+  Bytes pixels(8), previous(8), out(64);
+  for (const PixelFormat previous_depth : {32u, 16u}) {
+    for (const CodecQuality temporal : {kQualityNormal, CodecQuality{0}}) {
+      CodecCapsRecord caps = {};
+      CompressParamBlock params =
+          OneLine(description.get(), out, caps, host::PixelMapOf({pixels.data(), 8, {0, 0, 1, 2}, 32}));
+      params.previous = host::PixelMapOf({previous.data(), 8, {0, 0, 1, 2}, previous_depth});
+      params.temporal_quality = temporal;
+      ASSERT_EQ(host::Call(codec.get(), kCheckCompressRequest, &params), ResultOK);
+      // Without temporal quality there is no previous frame to judge, and the frame is a key frame.
+      const bool refused = previous_depth != 32 && temporal != 0;
+      EXPECT_EQ(host::Call(codec.get(), kCompressBand, &params), refused ? ErrBadParameter : ResultOK)
+          << previous_depth << ", " << temporal;
+      if (!refused) {
+        EXPECT_EQ(out[0], temporal == 0 ? 0x40 : 0) << previous_depth << ", " << temporal;
+      }
+    }
   }
 }
 

@@ -64,6 +64,21 @@ TEST(AnimationDecompressor, DrawsFramesWrittenByHand) {
        kFormatARGB,
        ByteWriter().Add(other_atom).Add(AnimationChunk({1, 0xFE, 1, 2, 3, 0xFF, 0})),
        {0, 1, 2, 3, 0, 1, 2, 3}},
+      {"an atom of no data",
+       {2, 1, 24},
+       kFormatARGB,
+       ByteWriter().Big32(0x80000008).Tag("none"_tag).Add(AnimationChunk({1, 0xFE, 1, 2, 3, 0xFF, 0})),
+       {0, 1, 2, 3, 0, 1, 2, 3}},
+      {"a header that ends with the line count",
+       {1, 2, 32},
+       kFormatARGB,
+       {0, 0, 0, 20, 0, 6, 0, 1, 0, 0, 0, 1, 1, 1, 1, 2, 3, 4, 0xFF, 0},
+       {kOld, kOld, kOld, kOld, 1, 2, 3, 4}},
+      {"a longer header, passed over by its length",
+       {1, 2, 32},
+       kFormatARGB,
+       {0, 0, 0, 24, 0, 10, 0, 1, 0, 0, 0, 1, 0, 0, 0xAB, 0xCD, 1, 1, 1, 2, 3, 4, 0xFF, 0},
+       {kOld, kOld, kOld, kOld, 1, 2, 3, 4}},
       {"the header's lines only, without an end marker",
        {2, 3, 16},
        kFormatL565,
@@ -149,6 +164,34 @@ TEST(AnimationDecompressor, BandsAndPiecesGiveThePixelsOfAWholeFrame) {
   }
 }
 
+// The header may count lines below the picture, so long as the frame ends before them; only the band that
+// reaches the bottom looks for the end marker.
+TEST(AnimationDecompressor, ACountPastThePictureIsSoundWhereItCodesNoMoreLines) {
+  const Bytes frame = AnimationChunk(0, 3, {1, 1, 1, 2, 3, 4, 0xFF, 1, 1, 5, 6, 7, 8, 0xFF, 0});
+  for (const DecompressionOptions& options : {DecompressionOptions{},
+                                              {.band_height = 1},
+                                              {.piece_bytes = 4},
+                                              {.band_height = 1, .piece_bytes = 4}}) {
+    const Drawn drawn = Draw({1, 2, 32}, frame, kFormatARGB, options);
+    EXPECT_EQ(drawn.result, ResultOK) << options.band_height << ", " << options.piece_bytes;
+    EXPECT_EQ(drawn.pixels, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+  }
+}
+
+// A mask whose rows hold exactly its width, 32 pixels in 4 bytes, is read whole.
+TEST(AnimationDecompressor, DrawsOnlyWhereAMaskOfWholeWordsShows) {
+  const host::Region mask(Rect16::OfSize(32, 2), [](int x, int y) { return (x + y) % 3 == 0; });
+  const Bytes white_line = {1, 0xE0, 0x7F, 0xFF, 0xFF};
+  const Bytes frame = AnimationChunk(ByteWriter().Add(white_line).Add(white_line).Byte(0));
+  const Drawn drawn = Draw({32, 2, 16}, frame, kFormatL555, {.mask = mask});
+  ASSERT_EQ(drawn.result, ResultOK);
+  EXPECT_TRUE(drawn.directly);
+  ByteWriter expected;
+  for (int i = 0; i < 64; ++i)
+    expected.Add((i % 32 + i / 32) % 3 == 0 ? Bytes{0xFF, 0x7F} : Bytes{kOld, kOld});
+  EXPECT_EQ(drawn.pixels, expected.Get());
+}
+
 TEST(AnimationDecompressor, ALineLongerThanAnyOfOursArrivesInPiecesToo) {
   ByteWriter lines;
   lines.Byte(1);
@@ -204,17 +247,39 @@ TEST(AnimationDecompressor, QueuedFramesAreDrawnLaterAndInOrder) {
   EXPECT_EQ(Bytes(world->Bytes().begin(), world->Bytes().end()), (Bytes{1, 1, 1, 1, 2, 2, 3, 3}));
 }
 
+// One bit a pixel at 16, 24 and 32 bits. Indexed units are groups of pixels, and mark none, though the mask
+// still counts as built.
 TEST(AnimationDecompressor, MarksThePixelsThatAFrameWrites) {
-  const auto world = World::Make(kFormatARGB, 12, 3);
-  DecompressionSequence sequence(Picture{12, 3, 24}.Description().get(), *world,
-                                 {.wants_changed_pixels = true});
-  ASSERT_EQ(sequence.Draw(AnimationChunk(1, 1, {2, 1, 7, 7, 7, 0, 6, 0xFD, 7, 7, 7, 0xFF, 0})), ResultOK);
-  ASSERT_NE(sequence.ChangedPixels(), nullptr);
-  for (int i = 0; i < 12 * 3; ++i) {
-    const int x = i % 12, y = i / 12;
-    EXPECT_EQ(sequence.ChangedPixels()->Contains(x, y), y == 1 && (x == 1 || (x >= 7 && x <= 9)))
-        << x << ", " << y;
+  const struct {
+    int depth;
+    Bytes lines;
+    std::vector<int> marked;  // Of line 1.
+  } cases[] = {
+      {16, {2, 2, 0x7C, 0, 0x03, 0xE0, 0, 6, 0xFE, 0, 0x1F, 0xFF, 0}, {1, 2, 8, 9}},
+      {24, {2, 1, 7, 7, 7, 0, 6, 0xFD, 7, 7, 7, 0xFF, 0}, {1, 7, 8, 9}},
+      {32, {2, 0xFE, 1, 2, 3, 4, 0, 5, 1, 5, 6, 7, 8, 0xFF, 0}, {1, 2, 7}},
+      {8, {1, 1, 5, 6, 7, 8, 0xFF, 0}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    const auto world = World::Make(kFormatARGB, 12, 3);
+    DecompressionSequence sequence(Picture{12, 3, c.depth}.Description().get(), *world,
+                                   {.wants_changed_pixels = true});
+    ASSERT_EQ(sequence.Draw(AnimationChunk(1, 1, c.lines)), ResultOK);
+    ASSERT_NE(sequence.ChangedPixels(), nullptr);
+    for (int i = 0; i < 12 * 3; ++i) {
+      const int x = i % 12, y = i / 12;
+      EXPECT_EQ(sequence.ChangedPixels()->Contains(x, y), y == 1 && std::ranges::count(c.marked, x) == 1)
+          << x << ", " << y;
+    }
   }
+}
+
+// A checked frame must have units of the size of the last frame set up: 2 bytes at 1 and 16 bits (code 2), 4
+// bytes at 2, 4, 8 and 32 bits (code 3), 3 bytes at 24 bits (code 4), which is taken without a check.
+int ExpectedUnitCode(int depth) {
+  const int bits = depth > 32 ? depth - 32 : depth;
+  return bits == 1 || bits == 16 ? 2 : bits == 24 ? 4 : 3;
 }
 
 TEST(AnimationDecompressor, TheUnitCheckNeedsAnEarlierFrameExceptAt24Bits) {
@@ -225,6 +290,48 @@ TEST(AnimationDecompressor, TheUnitCheckNeedsAnEarlierFrameExceptAt24Bits) {
   EXPECT_EQ(sequence.Draw(checked), ErrNotImplemented);
   EXPECT_EQ(sequence.Draw(plain), ResultOK);
   EXPECT_EQ(sequence.Draw(checked), ResultOK);
+}
+
+// The kept code outlives the description: a caller who changes depth within one instance meets each code.
+TEST(AnimationDecompressor, ACheckedFrameOfAnotherDepthMustShareTheUnitCode) {
+  const auto frame_of = [](int depth, bool checked) {
+    const bool words = depth == 1 || depth == 33;
+    Bytes frame = {
+        0, 0, 0, static_cast<uint8_t>(words ? 8 : 7), 0, 0, static_cast<uint8_t>(words ? 0x80 : 0)};
+    if (words) frame.push_back(0);
+    if (checked) frame[0] = 1;
+    return frame;
+  };
+  const int depths[] = {1, 2, 4, 8, 16, 24, 32, 33, 36, 40};
+  const auto world = World::Make(kFormatARGB, 1, 1);
+  for (const int before : depths) {
+    for (const int after : depths) {
+      SCOPED_TRACE(testing::Message() << before << " bits, then " << after);
+      DecompressionSequence sequence(Picture{1, 1, before}.Description().get(), *world);
+      ASSERT_EQ(sequence.Draw(frame_of(before, false)), ResultOK);
+      // A band of the new description, prepared as the host would for the first frame of it.
+      const auto prepare = [&](int depth, bool checked) {
+        const auto description = Picture{1, 1, depth}.Description();
+        const Bytes frame = frame_of(depth, checked);
+        DecompressParamBlock params = sequence.Parameters();
+        params.description = description.get();
+        params.data = frame.data();
+        params.buffer_size = static_cast<int32_t>(frame.size());
+        params.destination = world->Map();
+        params.destination_rect = world->Bounds();
+        params.conditions |= kConditionNewDescription | kConditionNewDestination | kConditionFirstBand;
+        uint64_t record[32] = {};
+        BandDrawRecord band = {.data = frame.data(), .frame_record = record};
+        return host::Call(sequence.Codec(), BaseCodecCalls::kPrepareBand, &params, &band, 0);
+      };
+      const bool shared = after == 24 || ExpectedUnitCode(after) == ExpectedUnitCode(before);
+      EXPECT_EQ(prepare(after, true), shared ? ResultOK : ErrNotImplemented);
+      // A refused frame leaves the kept code; a 24-bit one sets it to its own, which no other depth has.
+      EXPECT_EQ(prepare(before, true), after == 24 && before != 24 ? ErrNotImplemented : ResultOK);
+      ASSERT_EQ(prepare(after, false), ResultOK);
+      EXPECT_EQ(prepare(after, true), ResultOK);
+    }
+  }
 }
 
 TEST(AnimationDecompressor, DamageIsAnErrorInDrawingProbingAndMeasuringAlike) {
@@ -287,6 +394,8 @@ TEST(AnimationDecompressor, NegotiatesDestinationAndCapabilities) {
       {16, kFormatL565, 0, 0x40, 0, 0x4182, 0, kFormatL565},
       {16, kFormatRGBA, 0, 0x80, 0, 0x4001, 0, kFormatRGBA},
       {16, kFormatRGBA, 0, 0xC0, 0, 0x4182, 0, kFormatRGBA},
+      {16, 8, 0, 0x40, 0, 0x4382, 0, 8},
+      {40, kFormatBGRA, 0, 0x40, 0, 0, 0, kFormatBGRA},
       {24, 8, 0x40, 0x80, 512, 0x4201, 0, 8},
       {24, 8, 0x40, 0x80, 513, 0x4000, 32, 0},
       {32, kFormatL555, 256 | 0x40, 0x40, 0, 0x4010, 0, kFormatL555},

@@ -106,7 +106,7 @@ TEST(AnimationLineEncoders, TolerancesOfQualities) {
     CodecQuality quality;
     int at_16_bits, at_32_bits;
   } cases[] = {{0, 4, 0},     {1, 3, 17},    {0x100, 3, 10}, {0x200, 2, 6}, {0x300, 1, 2},
-               {0x380, 0, 1}, {0x400, 0, 0}, {0x401, 3, 17}, {0x801, 0, 0}};
+               {0x380, 0, 1}, {0x400, 0, 0}, {0x401, 3, 17}, {0x801, 0, 0}, {0x900, 0, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(RLEQualityToTolerance(c.quality, 16), c.at_16_bits) << c.quality;
     EXPECT_EQ(RLEQualityToTolerance(c.quality, 32), c.at_32_bits) << c.quality;

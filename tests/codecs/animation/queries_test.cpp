@@ -58,6 +58,8 @@ TEST_F(AnimationQueries, WorstCaseSizes) {
       {640, 480, 8, 540511},
       {640, 480, 40, 540511},
       {16, 1, 1, 41},
+      {0, 10, 8, 170},
+      {1, 1, 32, 39},
       {16, 1, 1, 82, &map},
       {16, 1, 3, -1},
       // Widths at which each allowance's division comes out even.
@@ -164,6 +166,10 @@ TEST_F(AnimationQueries, ProbesReadTheSizesThatTheFrameGives) {
       {"the line of the first coded line", all_lines, {1, 0}, 1},
       {"the line after it", all_lines, {2, 0}, 1},
       {"above the first coded line", all_lines, {0, 0}, 0},
+      {"another atom is no map",
+       test::ByteWriter().Big32(0x80000010).Tag("junk"_tag).Zeros(8).Add(all_lines),
+       {1, 0},
+       1},
   };
   const auto description = host::NewDescription("rle "_tag, 4, 3, 32);
   for (const auto& c : cases) {

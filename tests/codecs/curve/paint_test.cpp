@@ -103,6 +103,11 @@ TEST(CurvePaint, EdgePixelsBlendByTheirWeights) {
        1,
        {0, 64, 127, 191, 256, 256}},
       // The same at the right, from pixel 7 on, falling over three pixels.
+      // 1 - 0.748046875 = 0x4080, whose weight rounds up to 65.
+      {"a coverage halfway between two weights",
+       Path().Rectangle(2.748046875, 0, 6, 3),
+       1,
+       {0, 65, 256, 256, 256, 0}},
       {"a right ramp",
        Path().Polygon({{-1, 0}, {1.25 - kShift, 0}, {13.25 - kShift, 3}, {-1, 3}}),
        5,
@@ -147,6 +152,30 @@ TEST(CurvePaint, EdgePixelsBlendByTheirWeights) {
   EXPECT_NE(cell(28719), cell(28591));  // And one of 95.
   EXPECT_EQ(world->Row(1)[2], cell(16383));
   EXPECT_NE(cell(16383), cell(16639));
+  host::DestroyColorLookup(inverse);
+}
+
+// Index 0 is a colour like any other: here white, under a black edge of weight 192.
+TEST(CurvePaint, AnEightBitBlendReadsIndexZeroOfTheDeviceTable) {
+  constexpr double kInto = 0x3F40 / 65536.0;
+  host::Colors colors = host::StandardColors(8);
+  std::swap(colors[0], colors[215]);  // White first, black at the end of the cube.
+  const auto world = host::World::Make(kFormatIndexed8, 6, 1, colors);
+  const VectorStream stream = Hard()
+                                  .Draw(Path().Rectangle(0, 0, 6, 1))
+                                  .AntiAliasing(true)
+                                  .Color(0xFF000000)
+                                  .Draw(Path().Rectangle(2 + kInto, 0, 6, 1));
+  ASSERT_EQ(DrawInto(*world, stream.Bytes()), ResultOK);
+  const host::WorldScope scope(*world);
+  ColorLookupHandle inverse = nullptr;
+  ASSERT_EQ(host::BuildColorLookup(nullptr, 0, &inverse, 0, nullptr), ResultOK);
+  const auto grey = [&](int channel) {
+    return (*inverse)->Entries()[(channel >> 11) * 2048 + (channel >> 11) * 64 + (channel >> 12) * 4];
+  };
+  const int blended = 65535 * (255 - 192) >> 8;  // 16127.
+  EXPECT_EQ(FirstRow(*world, 6), (Bytes{0, 0, grey(blended), 215, 215, 215}));
+  EXPECT_NE(grey(blended), grey(0));
   host::DestroyColorLookup(inverse);
 }
 
@@ -210,6 +239,12 @@ TEST(CurvePaint, ACallersRecordDrawsIntoPackedRowsAndFields) {
   EXPECT_EQ(render(4, false, true), ResultOK);
   EXPECT_EQ(pixels, (Bytes{0x44, 0x4F, 0xFF, 0xFF, 0xF4, 0x44, 0x44, 0x44, 0x44, 0x44}));
   EXPECT_EQ(render(24, false, false), ErrUnsupportedDestination);
+  // A gradient into indexes needs the inverse table that the record lacks.
+  const Bytes white_stop = test::ByteWriter().Zeros(0).Big32(0xFFFFFFFF).Big32(0xFFFFFFFF).Big32(0x10000);
+  record.stops = white_stop.data();
+  for (const int depth : {4, 8}) EXPECT_EQ(render(depth, false, false), ErrUnsupportedDestination) << depth;
+  EXPECT_EQ(pixels, Bytes(10, 0x44));
+  record.stops = nullptr;
   EXPECT_EQ(host::Call(codec.get(), CurvePathCalls::kCurveReleaseWorkspace, record.workspace), ResultOK);
 }
 
@@ -217,8 +252,18 @@ TEST(CurveGradient, LinearOnesRunAcrossTheBoxAtTheirAngle) {
   // The weights of x and y, counted from the corner where the gradient starts; negative from the far side.
   const struct {
     double angle, x_weight, y_weight;
-  } kCases[] = {{90, 100, 1}, {270, -100, 1}, {180, 1.0 / 32, 1}, {0, 1.0 / 32, -1},
-                {135, 1, 1},  {45, 1, -1},    {-45, -1, -1},      {210 - 720, -0.57735, 1}};
+  } kCases[] = {
+      {90, 100, 1},
+      {270, -100, 1},
+      {180, 1.0 / 32, 1},
+      {0, 1.0 / 32, -1},
+      {135, 1, 1},
+      {45, 1, -1},
+      {-45, -1, -1},
+      {210 - 720, -0.57735, 1},
+      // Within half a degree of 0 from below, and of 180 from above, the gradient comes from the right.
+      {-0.25, -1.0 / 32, -1},
+      {180.25, 1.0 / 32, 1}};
   for (const auto& [angle, x_weight, y_weight] : kCases) {
     const auto world =
         Drawn(Hard().LinearGradient(angle, kBlackToWhite).Draw(Path().Rectangle(8, 4, 168, 104)), 170, 106);
@@ -226,6 +271,39 @@ TEST(CurveGradient, LinearOnesRunAcrossTheBoxAtTheirAngle) {
       const double across = x_weight < 0 ? 159 - x : x + 1, down = y_weight < 0 ? 100 - y : y;
       const double t = (std::abs(x_weight) * across + down) / (std::abs(x_weight) * 160 + 100);
       EXPECT_NEAR(Level(*world, x + 8, y + 4), 256 * t - 0.5, 0.6) << angle << ": " << x << ", " << y;
+    }
+  }
+}
+
+// Only strictly between 89 and 91 degrees (and their mirrors) does x weigh 16000 / w; at 89 and 91 it weighs
+// tan(89°), with the angle's constants in single precision. A tall, narrow box makes the two far apart.
+TEST(CurveGradient, NearlyLevelOnesWeighXAsTheTangentUpTo89Degrees) {
+  constexpr int kWidth = 4, kHeight = 200;
+  const double tan_89 = std::tan(89 * double{0.0055555557f} * double{3.1415f});
+  constexpr double kStep = 1.0 / 65536, kLevel = 16000 / kWidth;
+  const struct {
+    double angle, x_weight;
+    bool from_bottom;
+  } kCases[] = {{89, tan_89, true},
+                {89 + kStep, kLevel, true},
+                {91 - kStep, kLevel, false},
+                {91, tan_89, false},
+                {-89, -tan_89, true},
+                {-89 - kStep, -kLevel, true},
+                {269 + kStep, -kLevel, false},
+                {269, -tan_89, false}};
+  for (const auto& [angle, x_weight, from_bottom] : kCases) {
+    const auto world =
+        Drawn(Hard().LinearGradient(angle, kBlackToWhite).Draw(Path().Rectangle(0, 0, kWidth, kHeight)),
+              kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const double across = x_weight < 0 ? kWidth - 1 - x : x + 1, down = from_bottom ? kHeight - y : y;
+        const double t = (std::abs(x_weight) * across + down) / (std::abs(x_weight) * kWidth + kHeight);
+        const double level = 256 * t + (y % 2 ? -2 : 1) - 0.5;
+        ASSERT_NEAR(Green(*world, x, y), std::clamp(level, 0.0, 255.0), 0.6)
+            << angle << ": " << x << ", " << y;
+      }
     }
   }
 }
@@ -279,6 +357,13 @@ TEST(CurveGradient, SixteenBitPixelsAreDitheredInFours) {
   EXPECT_EQ(flat(0xFF000700), "+.+. .+.+");
   EXPECT_EQ(flat(0xFF000600), ".... .+.+");
   EXPECT_EQ(flat(0xFF000A00), "+.+. ++++");
+  // Bit 15 of a gradient's 16-bit pixel is the top bit of its dithered alpha, which 0x70 stays below.
+  for (const auto& [color, pixel] :
+       {std::pair<uint32_t, Bytes>{0xFF00FF00, {0x83, 0xE0}}, {0x7000FF00, {0x03, 0xE0}}}) {
+    const auto world = Drawn(Hard().LinearGradient(0, {{1, color}}).Draw(Path().Rectangle(0, 0, 1, 1)), 1, 1,
+                             {}, kFormatB555);
+    EXPECT_EQ(FirstRow(*world, 2), pixel) << std::hex << color;
+  }
 }
 
 TEST(CurveTransfer, EachModeCombinesAsItsFormulaSays) {
@@ -303,6 +388,10 @@ TEST(CurveTransfer, EachModeCombinesAsItsFormulaSays) {
   EXPECT_EQ(Transferred(UniformTransfer(kCombineAdd), 0xFF101800, 0xFF084008, kFormatL565) & 0xF8F8F8,
             0x185808u);
 
+  // A migration moves by exactly its operand: 0x0100 of the way from black to white is 1 in 8 bits.
+  EXPECT_EQ(Transferred(UniformTransfer(kCombineMigrate, kSpaceRGB, 0x0100), kWhite, 0xFF000000) & 0xFFFFFF,
+            0x010101u);
+
   const TransferRecord replace = UniformTransfer(kCombineReplace, kSpaceRGB, 0x8400);
   EXPECT_EQ(Transferred(replace, 0xFF102030, 0xFF102030), 0xFF848484u);
   EXPECT_EQ(Transferred(replace, 0xFF102131, 0xFF848484, kFormatL555), 0xFF102131u);
@@ -321,6 +410,16 @@ TEST(CurveTransfer, RangesFlagsAndMatricesShapeTheResult) {
          r.components[1].clamp = {0x9000, 0x5000};
        },
        0xFFFF5030},
+      // Halfway between the ends of an inverted range a value goes to its minimum; a range of one value
+      // holds only that value.
+      {[](TransferRecord& r) {
+         r.components[1].clamp = {0x8060, 0x4060};
+       },
+       0xFFFF8030},
+      {[](TransferRecord& r) {
+         r.components[1].clamp = {0x7070, 0x7070};
+       },
+       0xFFFF7030},
       {[](TransferRecord& r) {
          r.components[2].source = {0, 0x1000};
        },
@@ -399,9 +498,19 @@ TEST(CurveColorSpaces, ConvertKnownColoursThereAndBack) {
     for (int i = 0; i < 3; ++i)
       EXPECT_NEAR(color.components[i], each.rgb[i], 8) << &each - kCases << ": " << i;
   }
-  ColorRecord red = {kSpaceRGB, nullptr, {kFull}};
-  ConvertColorSpace(red, kSpaceGray, nullptr);
-  EXPECT_EQ(red.components[0], 20479);
+  // Grey by the integer formula: (r + 2g + (r + g + 2b) / 4) / 4, each division dropping its remainder.
+  for (const auto& [rgb, grey] : {std::pair<Components, uint16_t>{{kFull}, 20479}, {{0, 0, kFull}, 8191}}) {
+    ColorRecord color = {kSpaceRGB, nullptr, rgb};
+    ConvertColorSpace(color, kSpaceGray, nullptr);
+    EXPECT_EQ(color.components[0], grey);
+  }
+  // Packed components of 5 bits widen by repeating their bits, whichever end alpha would have taken.
+  for (const uint32_t alpha_first : {0u, uint32_t{kSpaceAlphaFirst}}) {
+    ColorRecord packed = {kSpaceRGB | 5 << 8 | alpha_first, nullptr,
+                          std::bit_cast<Components>(uint64_t{31 << 10 | 16 << 5 | 1})};
+    ASSERT_TRUE(ConvertColorSpace(packed, kSpaceRGB, nullptr));
+    EXPECT_EQ(packed.components, (Components{0xFFFF, 0x8421, 0x0842, kFull})) << alpha_first;
+  }
 }
 
 TEST(CurveColorSpaces, IndexesCountFromOneWithinTheirSet) {
@@ -418,6 +527,14 @@ TEST(CurveColorSpaces, IndexesCountFromOneWithinTheirSet) {
     color = {kSpaceIndexed, &set.head, {index}};
     EXPECT_FALSE(ConvertColorSpace(color, kSpaceRGB, nullptr));
   }
+  // Of two colours equally near, the first is taken.
+  const struct {
+    ColorSet head = {{}, 0x8000 | kSpaceGray, 2};
+    Components entries[2] = {{1000}, {1000}};
+  } twins;
+  color = {kSpaceRGB, nullptr, {1000, 1000, 1000}};
+  ASSERT_TRUE(ConvertColorSpace(color, kSpaceIndexed, &twins.head));
+  EXPECT_EQ(color.components[0], 1);
 }
 
 }  // namespace

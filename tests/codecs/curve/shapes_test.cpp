@@ -294,5 +294,13 @@ TEST(CurveStroke, HasNoPinholesInTightBends) {
   }
 }
 
+// With anti-aliasing a gap of up to an eighth of a pixel between two spans is closed; without it the pixel
+// whose centre lies in the gap stays empty.
+TEST(CurveScanConversion, OnlySoftEdgesCloseAGapOfAnEighth) {
+  const Path gap = Path().Rectangle(0, 0, 2.4375, 1).Rectangle(2.5625, 0, 5, 1);
+  EXPECT_EQ(Sketch(*Drawn(Soft().Draw(gap), 5, 1)), "#####");
+  EXPECT_EQ(Sketch(*Drawn(Hard().Draw(gap), 5, 1)), "##.##");
+}
+
 }  // namespace
 }  // namespace ferrolink::curve

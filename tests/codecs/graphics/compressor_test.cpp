@@ -90,6 +90,11 @@ TEST(GraphicsCompressor, WritesTheRunsWorkedOutByHand) {
        4,
        {{1, 2, 3, 4, 5, 5, 5, 5}},
        {0xC0, 1, 2, 3, 4, 5, 0, 0, 0, 0x05, 0x39, 0x92, 0x42, 0x05, 0x34}},
+      {"eight colours",
+       4,
+       4,
+       {{1, 2, 3, 4, 5, 6, 7, 8}},
+       {0xC0, 1, 2, 3, 4, 5, 6, 7, 8, 0x05, 0x39, 0x97, 0x77, 0x05, 0x37}},
       {"nine colours",
        4,
        4,
@@ -180,6 +185,24 @@ TEST(GraphicsCompressor, AsksForBandsOfBlocksAndIndexesOfEightBits) {
   params.previous = params.source;
   ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ResultOK);
   EXPECT_EQ(Bytes(out.begin(), out.begin() + 6), GraphicsFrame({0x60, 0}, 0xA0));
+  // With temporal quality it is, and then it must have 8 bits too.
+  params.temporal_quality = kQualityNormal;
+  ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ResultOK);
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 5), GraphicsFrame({0x00}, 0x60));
+  params.previous = host::PixelMapOf({pixels.data(), 16, Rect16::OfSize(4, 4), 32});
+  EXPECT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ErrBadParameter);
+  params.temporal_quality = 0;
+  // A band that starts inside a block row, and a flush procedure with no buffer, are refused.
+  params.start_line = 2;
+  EXPECT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ErrBadParameter);
+  params.start_line = 0;
+  host::PieceCollector pieces;
+  params.flush = pieces.Procedure();
+  params.buffer_size = 0;
+  EXPECT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ErrDataProcFailed);
+  EXPECT_EQ(pieces.Calls(), 0u);
+  params.flush = {};
+  params.buffer_size = static_cast<int32_t>(out.size());
   params.source = host::PixelMapOf({pixels.data(), 16, Rect16::OfSize(4, 4), 32});
   EXPECT_EQ(host::Call(codec.get(), ImageCodecCalls::kCompressBand, &params), ErrBadParameter);
 }

@@ -64,6 +64,57 @@ TEST(GraphicsDecompressor, DrawsEveryKindOfBlockWrittenByHand) {
   // clang-format on
 }
 
+// An op with a short count covers n + 1 blocks (pairs for a pair repeat), and the next op starts a new row.
+TEST(GraphicsDecompressor, EachShortCountIsTheLowNibblePlusOne) {
+  constexpr uint8_t kOld = 77, kBelow = 99;
+  const struct {
+    uint8_t op;
+    Bytes before;                        // Ops ahead of it in its row.
+    std::vector<uint8_t> before_blocks;  // Their colours.
+    Bytes operands, block;               // After the op byte, and for each of its blocks.
+    std::vector<uint8_t> blocks;         // The colours that each count of the op draws.
+  } cases[] = {
+      {0x00, {}, {}, {}, {}, {kOld}},
+      {0x20, {0x60, 5}, {5}, {}, {}, {5}},
+      {0x40, {0x60, 5, 0x60, 6}, {5, 6}, {}, {}, {5, 6}},
+      {0x60, {}, {}, {7}, {}, {7}},
+      {0x80, {}, {}, {8, 9}, {0xFF, 0xFF}, {9}},
+      {0x90, {0x80, 10, 11, 0xFF, 0xFF}, {11}, {0}, {0, 0}, {10}},
+      {0xA0, {}, {}, {12, 13, 14, 15}, {0xFF, 0xFF, 0xFF, 0xFF}, {15}},
+      {0xB0, {0xA0, 16, 17, 18, 19, 0, 0, 0, 0}, {16}, {0}, {0x55, 0x55, 0x55, 0x55}, {17}},
+      {0xC0, {}, {}, {20, 21, 22, 23, 24, 25, 26, 27}, Bytes(6, 0xFF), {27}},
+      {0xD0,
+       ByteWriter().Add({0xC0, 28, 29, 30, 31, 32, 33, 34, 35}).Zeros(6),
+       {28},
+       {0},
+       Bytes(6, 0xFF),
+       {35}},
+      {0xE0, {}, {}, {}, Bytes(16, 36), {36}},
+      {0xF0, {}, {}, {}, Bytes(16, 37), {37}},
+  };
+  for (const auto& c : cases) {
+    for (int n = 0; n < 16; ++n) {
+      SCOPED_TRACE(testing::Message() << std::hex << (c.op | n));
+      std::vector<uint8_t> row = c.before_blocks;
+      ByteWriter data;
+      data.Add(c.before).Byte(static_cast<uint8_t>(c.op | n)).Add(c.operands);
+      for (int i = 0; i <= n; ++i) {
+        data.Add(c.block);
+        row.insert(row.end(), c.blocks.begin(), c.blocks.end());
+      }
+      const int blocks = static_cast<int>(row.size());
+      data.Add({0x70, static_cast<uint8_t>(blocks - 1), kBelow});
+      Screen screen(4 * blocks, 8);
+      std::ranges::fill(screen.world->Bytes(), kOld);
+      ByteWriter expected;
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 4 * blocks; ++x) expected.Byte(y < 4 ? row[x / 4] : kBelow);
+      }
+      EXPECT_EQ(screen.Show(GraphicsFrame(data.Get())), expected.Get());
+    }
+  }
+}
+
 TEST(GraphicsDecompressor, DrawsEachFormatItselfAtBothSizes) {
   const host::Colors colors = {ColorRGB16::FromBytes(64, 72, 0), ColorRGB16::FromBytes(255, 0, 8)};
   const struct {
@@ -124,6 +175,19 @@ TEST(GraphicsDecompressor, AsksForWholeBlocksAndForAFormatThatItHas) {
     EXPECT_EQ(std::tuple(caps.wanted_pixel_size, caps.extend_width, caps.extend_height, caps.band_minimum,
                          caps.band_increment),
               std::tuple(0, 3, 3, 4, 4));
+  }
+  // A destination that it cannot draw is offered each size that it can.
+  for (const auto& [format, listed] :
+       {std::pair<PixelFormat, std::vector<PixelFormat>>{kFormatBGRA, {kFormatBGRA}},
+        {kFormatRGB, {8, 16, 32}}}) {
+    const auto other = World::Make(format, 36, 12);
+    CodecCapsRecord caps = {};
+    DecompressParamBlock params = {
+        .description = description.get(), .capabilities = &caps, .destination = other->Map()};
+    ASSERT_EQ(host::Call(codec.get(), BaseCodecCalls::kNegotiateDestination, &params), ResultOK);
+    std::vector<PixelFormat> offered;
+    for (const PixelFormat* entry = *params.wanted_formats; *entry != 0; ++entry) offered.push_back(*entry);
+    EXPECT_EQ(offered, listed) << format;
   }
 }
 
@@ -290,6 +354,19 @@ TEST(GraphicsDecompressor, RefusesABandThatItCannotDrawOrThatDoesNotFit) {
   EXPECT_EQ(prepare([](auto& params) { params.matrix_flags = kMatrixDoubleSize; }), ErrBadParameter);
   EXPECT_EQ(prepare([](auto& params) { params.stop_line = 8; }), ErrBadParameter);
   EXPECT_EQ(screen.sequence.Draw(frame), ResultOK);
+
+  // The last block row of a picture 3 lines high may be asked for whole, margin and all, in 3 lines of room.
+  Screen short_one(4, 3);
+  ASSERT_EQ(short_one.sequence.Draw(frame), ResultOK);
+  DecompressParamBlock params = short_one.sequence.Parameters();
+  params.destination_rect = Rect16::OfSize(4, 3);
+  uint64_t record[16] = {};
+  for (const auto& [stop_line, result] : {std::pair{4, ResultOK}, {5, ErrBadParameter}}) {
+    params.stop_line = stop_line;
+    BandDrawRecord band = {.data = frame.data(), .frame_record = record};
+    EXPECT_EQ(host::Call(short_one.sequence.Codec(), BaseCodecCalls::kPrepareBand, &params, &band, 0), result)
+        << stop_line;
+  }
 }
 
 }  // namespace

@@ -43,11 +43,14 @@ TEST_F(GraphicsQueries, SizesAndQualities) {
   };
   EXPECT_EQ(worst_case({0, 0, 480, 640}), (160 * 16 + 10 + 1) * 120 + 4);
   EXPECT_EQ(worst_case({10, 10, 15, 15}), 70);
+  EXPECT_EQ(worst_case({0, 0, 8, 0}), (0 + 0 + 1) * 2 + 4);  // Of no width, 8 lines high.
   EXPECT_EQ(worst_case({INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX}), ErrBadParameter);
 
   const uint8_t header[] = {0xA0, 0, 1, 0};
   int32_t size = 0;
   EXPECT_EQ(Call(codec, kMeasureCompressedImage, nullptr, header, 4, nullptr, &size), ResultOK);
+  EXPECT_EQ(size, 256);
+  EXPECT_EQ(Call(codec, kMeasureCompressedImage, nullptr, header, 0, nullptr, &size), ResultOK);  // Unsized.
   EXPECT_EQ(size, 256);
   EXPECT_EQ(Call(codec, kMeasureCompressedImage, nullptr, header + 1, 3, nullptr, &size),
             ErrBadCompressedData);
