@@ -474,6 +474,39 @@ TEST_F(SpritePlayback, TheOtherModesDrawWithTheTracksOperationColour) {
   EXPECT_EQ(port_color, own);
 }
 
+// A port without the colour flag has no colours for the track to lend: it keeps its own, and the modes draw
+// with them. On a blue layer, the blend weighs by the port's colour, and the transparent mode leaves out the
+// port's white background, which the layer does not hold.
+TEST_F(SpritePlayback, APortWithoutTheColourFlagKeepsItsOwnColours) {
+  const ColorRGB16 track_blue = {0, 0, 0xFFFF}, own = {0x1111, 0x2222, 0x4444};
+  const struct {
+    TransferMode mode;
+    std::vector<uint8_t> picture;
+  } cases[] = {
+      // Red over cyan and blue over cyan, by the port's weights 0x11, 0x22, 0x44.
+      {kModeBlend, {0x11, 0xDD, 0xBB, 0, 0xDD, 0xFF, 0, 0xDD, 0xFF}},
+      {kModeTransparent, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0xFF}},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << one.mode);
+    SpriteMovie movie(3, 1, kAgainstKeyFrame, {Leaf(101, 1, BigEndian16({0, 0, 0xFFFF}))});
+    movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)}),
+                      kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignDrawMode, one.mode, &track_blue),
+              ResultOK);
+    GraphicsPortRecord& port = *movie.World().Port();
+    port.version &= ~GraphicsPortRecord::kColorPortFlag;
+    **port.operation_color = own;
+    const ColorRGB16 background = port.background_color;
+    host::Fill(movie.World().View(), movie.World().Bounds(), host::MakeArgb(0, 255, 255));
+    ASSERT_EQ(movie.ShowAt(0), ResultOK);
+    EXPECT_EQ(movie.Picture(), one.picture);
+    EXPECT_EQ(**port.operation_color, own);
+    EXPECT_EQ(port.background_color, background);
+  }
+}
+
 // A compressed sample: its unpacked size and then the packed bytes.
 Bytes Packed(const Bytes& container) {
   return Bytes(ByteWriter().Big32(static_cast<uint32_t>(container.size())).Add(test::StoredZlib(container)));
