@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "effects/push_slide_movers.h"
-#include "frame/cpu.h"
+#include "frame/records/cpu.h"
 #include "tests/support/effects.h"
 #include "tests/support/host.h"
 
@@ -184,9 +184,11 @@ void MovesRowsAtEveryAlignment(const char* name, decltype(&effects::MovePictures
 TEST(PushSlideMovers, MoveRowsAtEveryAlignmentInEachKindOfVector) {
   MovesRowsAtEveryAlignment<4>("SSE2", effects::MovePicturesSSE2<4>);
   MovesRowsAtEveryAlignment<2>("SSE2", effects::MovePicturesSSE2<2>);
-  if (!HasAVX2()) GTEST_SKIP() << "no AVX2 here";
-  MovesRowsAtEveryAlignment<4>("AVX2", effects::MovePicturesAVX2<4>);
-  MovesRowsAtEveryAlignment<2>("AVX2", effects::MovePicturesAVX2<2>);
+  // As with the blender's mix, the AVX2 movers are left out where the processor has no AVX2 to run them.
+  if (HasAVX2()) {
+    MovesRowsAtEveryAlignment<4>("AVX2", effects::MovePicturesAVX2<4>);
+    MovesRowsAtEveryAlignment<2>("AVX2", effects::MovePicturesAVX2<2>);
+  }
 }
 
 TEST_F(PushSlide, TakesConstantAndTweenedProgress) {
