@@ -148,6 +148,22 @@ TEST_F(CrossFade, FailedFramesGiveTheirRecordsBack) {
   EXPECT_EQ(canvas_.Pixels(), MixedAt(255));
 }
 
+// A progress constant is a `Fixed16`: one of any other size is refused and mixes nothing, even when its first
+// four bytes are a good value.
+TEST_F(CrossFade, RefusesAProgressConstantOfAnotherSize) {
+  const Bytes half = {0, 0, 0x80, 0, 0, 0, 0, 0};
+  for (const size_t size : {0, 3, 5, 6, 8}) {
+    SCOPED_TRACE(testing::Message() << size << " bytes");
+    auto sequence = canvas_.Begin(frame_.get());
+    Attach(sequence, old_source_.Entry(new_source_.Entry()));
+    const PixelValues before = canvas_.Before();
+    const Bytes value(half.begin(), half.begin() + static_cast<ptrdiff_t>(size));
+    EXPECT_EQ(sequence.Draw(EffectDescription({test::Leaf(kEffectPercentAtom, 1, value)}), clock_.At(300)),
+              ErrBadParameter);
+    EXPECT_EQ(canvas_.Pixels(), before);
+  }
+}
+
 // Frames begun straight on the effect, as the generic effect would: each holds a record until it is drawn or
 // cancelled.
 TEST_F(CrossFade, ACancelledFrameGivesItsRecordBackToThePoolOfThirty) {

@@ -210,6 +210,27 @@ TEST_F(PushSlide, TakesConstantAndTweenedProgress) {
   EXPECT_EQ(Draw(kPushSubtype, short_percent, 300), ErrBadParameter);
 }
 
+// A constant whose size is not its value's is refused, and nothing is drawn, whether it is shorter or longer
+// than the four bytes of a `Fixed16`, and even when its first four bytes would make a good value.
+TEST_F(PushSlide, RefusesAConstantOfAnotherSizeThanItsValue) {
+  const struct {
+    FourCharTag effect, parameter;
+    Bytes value;  // 0.5 or 90 degrees, then zeros.
+  } parameters[] = {
+      {kPushSubtype, kEffectPercentAtom, {0, 0, 0x80, 0, 0, 0, 0, 0}},
+      {kSlideSubtype, kEffectAngleAtom, {0, 90, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& one : parameters) {
+    for (const size_t size : {0, 2, 3, 5, 6, 8}) {
+      SCOPED_TRACE(testing::Message() << std::hex << one.parameter << std::dec << " of " << size << " bytes");
+      const Bytes value(one.value.begin(), one.value.begin() + static_cast<ptrdiff_t>(size));
+      EXPECT_EQ(Draw(one.effect, EffectDescription({test::Leaf(one.parameter, 1, value)}), 300),
+                ErrBadParameter);
+      EXPECT_EQ(canvas_->Pixels(), canvas_->Before());
+    }
+  }
+}
+
 TEST_F(PushSlide, SlidesInAtAnyAngle) {
   // Across the width where the cosine is nearly 0, else down the height; a tweened angle travels the
   // diagonal.
