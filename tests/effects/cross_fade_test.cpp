@@ -79,6 +79,14 @@ TEST_F(CrossFade, BlendsAtTheLevelOfTheClock) {
   EXPECT_EQ(canvas_.Pixels(), MixedAt(127));
   EXPECT_FALSE(sequence.Parameters().redraw_on_time_change);
   EXPECT_TRUE(sequence.Parameters().redraw_on_source_change);
+  // A tween that the description gives goes stale with the time too; from 1.0 down to 0, a quarter of the
+  // way it is 0.75.
+  ASSERT_EQ(
+      sequence.Draw(EffectDescription({test::TweenedParameter(kEffectPercentAtom, 1, 0)}), clock_.At(150)),
+      ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(191));
+  EXPECT_TRUE(sequence.Parameters().redraw_on_time_change);
+  EXPECT_FALSE(sequence.Parameters().redraw_on_source_change);
   // Whatever the percentage, the level stays within its range.
   ASSERT_EQ(sequence.Draw(EffectDescription({test::FixedParameter(kEffectPercentAtom, -40)}), clock_.At(0)),
             ResultOK);
@@ -97,6 +105,44 @@ TEST_F(CrossFade, MixesOneSourceWithWhatIsThere) {
   sequence.SetSources(new_source_.Entry());
   ASSERT_EQ(sequence.Draw(EffectDescription({}, {}), clock_.At(450)), ResultOK);
   EXPECT_EQ(canvas_.Pixels(), mixed);
+}
+
+// The blender takes the first two sources of a list and none of an earlier list's: a third is left out, and
+// after two a list of one mixes that one with what the destination shows.
+TEST_F(CrossFade, BlendsTheFirstTwoSourcesOfEachList) {
+  host::EffectSource third("srcC"_tag);
+  Picture other(kFormatBGRA, kWidth, kHeight, 3);
+  ASSERT_EQ(third.SetStill(other.description.get(), other.pixels), ResultOK);
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(new_source_.Entry(third.Entry())));
+  const Bytes three = EffectDescription({}, {test::kOldSource, test::kNewSource, "srcC"_tag});
+  ASSERT_EQ(sequence.Draw(three, clock_.At(300)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(127));
+
+  const PixelValues before = canvas_.Pixels();
+  sequence.SetSources(old_source_.Entry());
+  ASSERT_EQ(sequence.Draw(EffectDescription({}, {test::kOldSource}), clock_.At(450)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(191, &before));
+}
+
+// A source whose data have not arrived is not ready: the frame is answered as one that cannot be begun yet,
+// and nothing is drawn.
+TEST_F(CrossFade, ASourceWithoutDataIsNotReady) {
+  SourceDataEntry waiting = {.type = test::kNewSource, .description = new_picture_.description.get()};
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(&waiting));
+  const PixelValues before = canvas_.Before();
+  EXPECT_EQ(sequence.Draw(EffectDescription(), clock_.At(300)), ErrNoFreeFrame);
+  EXPECT_EQ(canvas_.Pixels(), before);
+}
+
+// The tween runs from the start of the effect, wherever in its movie that lies.
+TEST_F(CrossFade, CountsItsTimeFromTheStartOfTheEffect) {
+  clock_.frame.time = 1000;
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(new_source_.Entry()));
+  ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(1450)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(191));
 }
 
 TEST_F(CrossFade, DecodesSourcesOfAnotherForm) {

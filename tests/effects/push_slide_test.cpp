@@ -122,6 +122,14 @@ TEST_F(PushSlide, PushesFromEachSideAlongTheClock) {
   // Without a side the new picture comes from the top.
   ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 300), ResultOK);
   EXPECT_EQ(canvas_->Pixels(), Expected(PushOffsets(kFromTop, 0.5)));
+  // A side that holds a tween is read as the number of its `data` atoms, other children left out: two make
+  // the right.
+  const Bytes counted = EffectDescription({test::Parent(
+      kEffectFromAtom, 1,
+      {test::Leaf(kTweenKindAtom, 1, test::BigEndian32({kTweenInt32})),
+       test::Leaf(kTweenDataAtom, 1, test::BigEndian32({1, 4})), test::Leaf(kTweenDataAtom, 2, {})})});
+  ASSERT_EQ(Draw(kPushSubtype, counted, 300), ResultOK);
+  EXPECT_EQ(canvas_->Pixels(), Expected(PushOffsets(kFromRight, 0.5)));
 }
 
 // Rows long enough to be moved many bytes at a time, split at every column, into destinations at each
