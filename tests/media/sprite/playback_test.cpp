@@ -612,8 +612,14 @@ TEST_F(SpritePlayback, TheSpriteLayerIsAsDeepAsTheScreenOrTheTrackAsks) {
       {4, 0, kModeCopy, Through(kFormatIndexed8, kColor)},
       {kFormatB555, 32, kModeCopy, kColor},
       {kFormatIndexed8, 16, kModeCopy, Through(kFormatB555, kColor)},
-      // A mode with alpha needs 32 bits whatever the screen.
+      // A mode with alpha needs 32 bits whatever the screen, unless the track asks for a depth.
       {kFormatB555, 0, kPremultipliedWhiteAlpha, kColor},
+      {kFormatB555, 0, kModeStraightAlpha, kColor},
+      {kFormatB555, 0, kModePremulColorAlpha, kColor},
+      {kFormatB555, 16, kPremultipliedWhiteAlpha, Through(kFormatB555, kColor)},
+      // 8 bits asked for on a shallower screen: 8 bits with the screen's colours.
+      {4, 8, kModeCopy, Through(kFormatIndexed8, kColor, palette)},
+      {kFormatBGR, 0, kModeCopy, kColor},
   };
   for (const auto& [screen_format, requested, mode, shown] : kCases) {
     const auto screen =

@@ -99,6 +99,54 @@ TEST_F(SpriteTrackCalls, AddedSpritesTakeFreeIdsAndGoAway) {
   EXPECT_EQ(hit, 0u);
 }
 
+// An added sprite keeps the action-handling sprite and the image data size of its record. The track keeps
+// one record for each ID value given, 0 included, and adds those again to a world that it makes anew.
+TEST_F(SpriteTrackCalls, AddedSpritesKeepTheirRecordsAndOneRecordForEachId) {
+  NewSpriteRecord first = {
+      .id = 0, .image = 1, .matrix = Translation(6, 6), .visible = 1, .action_handler = 3};
+  NewSpriteRecord second = {.id = 0, .image = 1, .matrix = Translation(1, 6), .visible = 1};
+  ASSERT_EQ(host::Call(Handler(), kAddNewSprite, &first), ResultOK);
+  ASSERT_EQ(host::Call(Handler(), kAddNewSprite, &second), ResultOK);
+  uint32_t handler = 0;
+  ASSERT_EQ(host::Call(Handler(), kGetProperty, 4u, 8u, static_cast<void*>(&handler)), ResultOK);
+  EXPECT_EQ(handler, 3u);
+  int32_t size = 0;
+  ASSERT_EQ(host::Call(Handler(), kGetProperty, 4u, 7u, static_cast<void*>(&size)), ResultOK);
+  EXPECT_EQ(size, 21);  // As the key frame's sprites of the same image.
+  ASSERT_EQ(movie_.ShowAt(1), ResultOK);
+  EXPECT_TRUE(RedAt(5, 5) && RedAt(0, 5));
+
+  ASSERT_EQ(host::Call(Handler(), MediaHandlerCalls::kNotePropertyAtomChange), ResultOK);
+  ASSERT_EQ(movie_.ShowAt(1), ResultOK);
+  uint16_t count = 0;
+  host::Call(Handler(), kGetSpriteCount, &count);
+  EXPECT_EQ(count, 3);
+  EXPECT_TRUE(RedAt(5, 5));
+  EXPECT_FALSE(RedAt(0, 5));
+}
+
+// Names of the longest length, 255 characters, are read whole.
+TEST(SpriteNames, OfTheLongestLengthAreReadWhole) {
+  StartHost();
+  Bytes name(256, 'n');
+  name[0] = 255;
+  SpriteMovie movie(2, 2);
+  movie.AddKeyFrame(
+      host::StoredContainer(
+          {SpriteAtom(1, {.more = {Leaf("name"_tag, 1, name)}}),
+           Parent("dflt"_tag, 1,
+                  {Parent("imct"_tag, 1, {SolidImage(1, 1, kRed, {Leaf("name"_tag, 1, name)})})})}),
+      kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  uint8_t read[256] = {};
+  ASSERT_EQ(host::Call(movie.Handler(), kReadSpriteName, 1u, read), ResultOK);
+  EXPECT_EQ(Bytes(read, read + 256), name);
+  std::fill_n(read, 256, 0);
+  ASSERT_EQ(host::Call(movie.Handler(), kReadImageName, int16_t{1}, read), ResultOK);
+  EXPECT_EQ(Bytes(read, read + 256), name);
+}
+
 TEST_F(SpriteTrackCalls, VariablesReadAsEitherKind) {
   float value = 0;
   EXPECT_EQ(host::Call(Handler(), kGetVariable, 5u, &value), ResultOK);
@@ -187,8 +235,16 @@ TEST_F(SpriteTrackCalls, ImagesAnswerForTheirPointGroupNameAndDescription) {
   EXPECT_EQ(host::Call(Handler(), kGetImageProperty, int16_t{1}, 1001u, static_cast<void*>(&group)),
             ResultOK);
   EXPECT_EQ(group, 7u);
-  EXPECT_EQ(host::Call(Handler(), kGetImageProperty, int16_t{2}, 1000u, static_cast<void*>(&point)),
-            ErrBadParameter);
+  for (const int16_t outside : {0, 2}) {
+    EXPECT_EQ(host::Call(Handler(), kGetImageProperty, outside, 1000u, static_cast<void*>(&point)),
+              ErrBadParameter)
+        << outside;
+    uint8_t none[256] = {};
+    EXPECT_EQ(host::Call(Handler(), kReadImageName, outside, none), ErrBadParameter) << outside;
+  }
+  uint16_t images = 0;
+  EXPECT_EQ(host::Call(Handler(), kGetImageCount, &images), ResultOK);
+  EXPECT_EQ(images, 1);
   uint8_t name[256] = {};
   ASSERT_EQ(host::Call(Handler(), kReadImageName, int16_t{1}, name), ResultOK);
   EXPECT_EQ(Bytes(name, name + 4), Bytes({3, 's', 'u', 'n'}));
