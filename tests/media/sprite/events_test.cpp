@@ -206,6 +206,12 @@ TEST_F(SpriteEvents, IdleEventsReachTheCallbackOncePerSprite) {
   ASSERT_EQ(host::Call(movie_.Handler(), kAssignActionsCallback, callback, Slot{0}), ResultOK);
   const uint32_t every_tick = 0;
   ASSERT_EQ(host::Call(movie_.Handler(), kWritePublicInfo, "idfq"_tag, &every_tick, 4u), ResultOK);
+  // An idle call without events queues none.
+  uint32_t out = 0;
+  ASSERT_EQ(host::Call(movie_.Handler(), MediaHandlerCalls::kIdle, TimeValue{0}, 0x1000u, &out, nullptr),
+            ResultOK);
+  ASSERT_EQ(host::Call(movie_.Handler(), kRunQueuedEvents), ResultOK);
+  EXPECT_THAT(heard, ElementsAre());
   ASSERT_EQ(movie_.ShowAt(1), ResultOK);  // The movie runs the queued events.
   EXPECT_THAT(heard, ElementsAre(Pair(3, "idle"_tag), Pair(4, "idle"_tag), Pair(7, "idle"_tag),
                                  Pair(8, "idle"_tag), Pair(9, "idle"_tag)));

@@ -465,6 +465,8 @@ TEST_F(SpritePlayback, TheOtherModesDrawWithTheTracksOperationColour) {
   movie.PlaceSamples();
   const ColorRGB16 weights = {0x9999, 0x3333, 0xCCCC}, own = {0x1111, 0x2222, 0x4444};
   ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignDrawMode, kModeBlend, &weights), ResultOK);
+  // A mode given again without a colour keeps the colour.
+  ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignDrawMode, kModeBlend, nullptr), ResultOK);
   ColorRGB16& port_color = **movie.World().Port()->operation_color;
   port_color = own;
   host::Fill(movie.World().View(), movie.World().Bounds(), host::MakeArgb(0, 255, 255));
@@ -550,6 +552,10 @@ TEST_F(SpritePlayback, AFailedSampleIsReportedAndTheNextGoodOnePlays) {
   movie.AddKeyFrame(Scene(2, 3), kStep);
   movie.PlaceSamples();
   ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  uint32_t out = ~0u;  // The caller's flags are cleared.
+  EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kIdle, TimeValue{150}, 0u, &out, nullptr),
+            ErrMalformedAtom);
+  EXPECT_EQ(out, 0u);
   EXPECT_EQ(movie.ShowAt(150), ErrMalformedAtom);
   int32_t status = 0;
   EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kReportStatus, &status), ResultOK);
@@ -737,6 +743,41 @@ TEST_F(SpritePlayback, AStaleRegionAsksForDrawingOnlyWhenItCoversSomething) {
   ASSERT_EQ(movie.ShowAt(1), ResultOK);
   EXPECT_FALSE(needs_drawing());
   EXPECT_EQ(Row(movie, 0), "rrrr");
+  // The matrix that the track has already changes nothing.
+  ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignMatrix, &kIdentityMatrix), ResultOK);
+  EXPECT_FALSE(needs_drawing());
+}
+
+// A track without sprites keeps its world, and so the layer's size, when its display is resized.
+TEST_F(SpritePlayback, ResizingATrackWithoutSpritesKeepsItsWorld) {
+  SpriteMovie movie(4, 1, kAgainstKeyFrame, {Leaf(101, 1, BigEndian16({0, 0, 0xFFFF}))});
+  movie.AddKeyFrame(KeyFrame({}, {}), kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "bbbb");
+  ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kResizeDisplay, 2 * kFixedOne, kFixedOne),
+            ResultOK);
+  host::Fill(movie.World().View(), movie.World().Bounds(), kBlack);
+  ASSERT_EQ(movie.ShowAt(1), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "bbbb");
+}
+
+// With flag 0x10 the time is the stamp's, less one: the sample that ends at the stamp shows.
+TEST_F(SpritePlayback, AnIdleAtTheEndOfAStampShowsTheSampleBeforeIt) {
+  SpriteMovie movie(4, 1);
+  movie.AddKeyFrame(Scene(1, 3), kStep);
+  movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})}), kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  for (const auto& [stamp, sample] : {std::pair{100, 1}, {101, 2}, {200, 2}}) {
+    const TimeStampRecord at = {.value = stamp, .scale = 600};
+    uint32_t out = 0;
+    ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kIdle, TimeValue{0}, 0x10u, &out, &at),
+              ResultOK);
+    int32_t shown = 0;
+    ASSERT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kShownSampleNumber, &shown), ResultOK);
+    EXPECT_EQ(shown, sample) << "at " << stamp;
+  }
 }
 
 // Inputs 1 to 5 of the sprite track: matrix, graphics mode, image index, layer and visible, all for sprite 1.

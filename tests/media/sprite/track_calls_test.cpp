@@ -125,6 +125,73 @@ TEST_F(SpriteTrackCalls, AddedSpritesKeepTheirRecordsAndOneRecordForEachId) {
   EXPECT_FALSE(RedAt(0, 5));
 }
 
+// The six properties as a caller reads them.
+struct SixProperties {
+  Matrix3x3 matrix;
+  uint16_t visible;
+  int16_t layer;
+  DrawModeRecord mode;
+  uint32_t handler;
+  uint16_t image;
+};
+
+SixProperties ReadSix(ComponentInstance handler) {
+  SixProperties six = {};
+  const auto get = [&](uint32_t property, void* value) {
+    EXPECT_EQ(host::Call(handler, kGetProperty, 1u, property, value), ResultOK) << property;
+  };
+  get(1, &six.matrix);
+  get(4, &six.visible);
+  get(5, &six.layer);
+  get(6, &six.mode);
+  get(8, &six.handler);
+  get(100, &six.image);
+  return six;
+}
+
+// A value set by a call holds its own property against the samples and no other: the override sample after
+// the key frame changes the other five, whichever property was set.
+TEST(SpriteHeldProperties, EachHoldsOnlyItsOwnProperty) {
+  StartHost();
+  const SixProperties set = {Translation(0, 3), 1, -4, {kModeTransparent, {4, 5, 6}}, 7, 1};
+  const SixProperties changed = {Translation(2, 0), 0, 5, {kModeBlend, {1, 2, 3}}, 9, 2};
+  const std::vector<StoredAtom> more = {
+      Leaf(6, 1, Bytes(ByteWriter().Big32(kModeBlend).Big16(1).Big16(2).Big16(3))),
+      Leaf(8, 1, BigEndian32({9}))};
+  for (const uint32_t property : {1u, 4u, 5u, 6u, 8u, 100u}) {
+    SCOPED_TRACE(testing::Message() << "property " << property);
+    SpriteMovie movie(4, 4);
+    movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})},
+                               {SolidImage(1, 1, kRed), SolidImage(2, 2, kRed)}),
+                      kStep);
+    movie.AddOverride(
+        host::StoredContainer({SpriteAtom(
+            1, {.matrix = changed.matrix, .visible = false, .layer = 5, .image = 2, .more = more})}),
+        kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(movie.ShowAt(0), ResultOK);
+    const Slot value = property == 1   ? ToSlot(&set.matrix)
+                       : property == 4 ? Slot{set.visible}
+                       : property == 5 ? static_cast<Slot>(static_cast<uint16_t>(set.layer))
+                       : property == 6 ? ToSlot(&set.mode)
+                       : property == 8 ? Slot{set.handler}
+                                       : Slot{set.image};
+    ASSERT_EQ(host::Call(movie.Handler(), kSetProperty, 1u, property, value), ResultOK);
+    ASSERT_EQ(movie.ShowAt(150), ResultOK);
+    const SixProperties shown = ReadSix(movie.Handler());
+    const auto pick = [&](uint32_t own, const auto& field) -> decltype(auto) {
+      return property == own ? set.*field : changed.*field;
+    };
+    EXPECT_EQ(shown.matrix, pick(1, &SixProperties::matrix));
+    EXPECT_EQ(shown.visible, pick(4, &SixProperties::visible));
+    EXPECT_EQ(shown.layer, pick(5, &SixProperties::layer));
+    EXPECT_EQ(shown.mode.mode, pick(6, &SixProperties::mode).mode);
+    EXPECT_EQ(shown.mode.color, pick(6, &SixProperties::mode).color);
+    EXPECT_EQ(shown.handler, pick(8, &SixProperties::handler));
+    EXPECT_EQ(shown.image, pick(100, &SixProperties::image));
+  }
+}
+
 // Names of the longest length, 255 characters, are read whole.
 TEST(SpriteNames, OfTheLongestLengthAreReadWhole) {
   StartHost();
