@@ -136,13 +136,27 @@ TEST_F(CrossFade, ASourceWithoutDataIsNotReady) {
   EXPECT_EQ(canvas_.Pixels(), before);
 }
 
-// The tween runs from the start of the effect, wherever in its movie that lies.
+// The tween runs from the start of the effect, wherever in its movie that lies; a clock past the end holds
+// just inside it, and played backwards the effect starts a length before the frame's time.
 TEST_F(CrossFade, CountsItsTimeFromTheStartOfTheEffect) {
-  clock_.frame.time = 1000;
-  auto sequence = canvas_.Begin(frame_.get());
-  Attach(sequence, old_source_.Entry(new_source_.Entry()));
-  ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(1450)), ResultOK);
-  EXPECT_EQ(canvas_.Pixels(), MixedAt(191));
+  const struct {
+    int64_t start, clock;
+    Fixed16 rate;
+    int level;
+  } cases[] = {
+      {1000, 1450, kFixedOne, 191},  // 450 of 600.
+      {0, 700, kFixedOne, 254},      // 599 of 600.
+      {600, 450, -kFixedOne, 191},   // From 0.
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << one.start << " at " << one.clock << " rate " << one.rate);
+    clock_.frame.time = one.start;
+    clock_.clock.rate = one.rate;
+    auto sequence = canvas_.Begin(frame_.get());
+    Attach(sequence, old_source_.Entry(new_source_.Entry()));
+    ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(one.clock)), ResultOK);
+    EXPECT_EQ(canvas_.Pixels(), MixedAt(one.level));
+  }
 }
 
 TEST_F(CrossFade, DecodesSourcesOfAnotherForm) {
@@ -178,8 +192,12 @@ TEST_F(CrossFade, AFrameWhoseSourceCannotBeDecodedIsAnsweredAsNotDrawn) {
   EXPECT_EQ(canvas_.Pixels(), before);
 }
 
-TEST_F(CrossFade, AsksForThirtyFramesASecond) {
+TEST_F(CrossFade, DescribesItselfAndAsksForThirtyFramesASecond) {
   const auto fade = test::Open(kImageDecompressorType, kCrossFadeSubtype);
+  CodecInfoRecord info = {};
+  ASSERT_EQ(host::Call(fade.get(), ImageCodecCalls::kDescribeCodec, &info), ResultOK);
+  EXPECT_EQ(Bytes(info.type_name, info.type_name + 11),
+            (Bytes{10, 'C', 'r', 'o', 's', 's', ' ', 'F', 'a', 'd', 'e'}));
   Fixed16 rate = 0;
   ASSERT_EQ(host::Call(fade.get(), EffectCalls::kEffectFrameRate, Slot{0}, &rate), ResultOK);
   EXPECT_EQ(rate, 30 * kFixedOne);

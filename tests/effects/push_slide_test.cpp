@@ -130,6 +130,15 @@ TEST_F(PushSlide, PushesFromEachSideAlongTheClock) {
        test::Leaf(kTweenDataAtom, 1, test::BigEndian32({1, 4})), test::Leaf(kTweenDataAtom, 2, {})})});
   ASSERT_EQ(Draw(kPushSubtype, counted, 300), ResultOK);
   EXPECT_EQ(canvas_->Pixels(), Expected(PushOffsets(kFromRight, 0.5)));
+  // A side outside 1 to 4 keeps the angle before it, the top on a new instance.
+  for (const int side : {0, 5}) {
+    const Bytes outside = EffectDescription({test::Leaf(kEffectFromAtom, 1, test::BigEndian32({side}))});
+    ASSERT_EQ(Draw(kPushSubtype, outside, 300), ResultOK);
+    EXPECT_EQ(canvas_->Pixels(), Expected(PushOffsets(kFromTop, 0.5))) << "side " << side;
+  }
+  // An angle of no side leaves both pictures where a new instance has them, at the origin: the new one shows.
+  ASSERT_EQ(Draw(kPushSubtype, EffectDescription({FixedParameter(kEffectAngleAtom, 300)}), 300), ResultOK);
+  EXPECT_EQ(canvas_->Pixels(), Expected({0, 0, 0, 0}));
 }
 
 // Rows long enough to be moved many bytes at a time, split at every column, into destinations at each
