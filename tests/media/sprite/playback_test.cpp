@@ -163,6 +163,30 @@ TEST_P(SpriteFormats, SeekingShowsWhatPlayingUpToTheTimeShows) {
 INSTANTIATE_TEST_SUITE_P(EachFormat, SpriteFormats,
                          testing::Values(kAgainstKeyFrame, kAgainstPrevious, kUnstatedFormat));
 
+// A property that an override sample leaves out of a sprite that it names is the key frame's against the key
+// frame, unchanged against the previous sample, and a format of neither kind applies no override sample.
+TEST_F(SpritePlayback, WhatAnOverrideSampleLeavesOutDependsOnTheFormat) {
+  const struct {
+    uint32_t format;
+    std::string moved, then;
+  } cases[] = {
+      {kAgainstKeyFrame, "....r...", ".r......"},
+      {kAgainstPrevious, "....r...", "....r..."},
+      {3, ".r......", ".r......"},
+  };
+  for (const auto& [format, moved, then] : cases) {
+    SpriteMovie movie(8, 2, format);
+    movie.AddKeyFrame(Scene(1, 3), kStep);
+    movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(4, 0)})}), kStep);
+    movie.AddOverride(Changes({SpriteAtom(1, {.visible = true})}), kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(movie.ShowAt(150), ResultOK);
+    EXPECT_EQ(Row(movie, 0), moved) << "format " << format;
+    ASSERT_EQ(movie.ShowAt(250), ResultOK);
+    EXPECT_EQ(Row(movie, 0), then) << "format " << format;
+  }
+}
+
 // A sample's sprites are found by ID, the first atom of an ID counting, in whatever order they are stored.
 TEST_F(SpritePlayback, ASpriteNamedTwiceInASampleTakesTheFirstOfItsAtoms) {
   SpriteMovie movie(20, 1);
@@ -244,12 +268,10 @@ TEST_F(SpritePlayback, AnIdleThatOnlyChecksOrLoadsDrawsNothing) {
   movie.AddKeyFrame(Scene(1, 3), kStep);
   movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})}), kStep);
   movie.PlaceSamples();
-  const auto idle = [&](TimeValue time, uint32_t flags) {
+  const auto idle = [&](TimeValue time, uint32_t flags, const TimeStampRecord* stamp = nullptr) {
     uint32_t results = 0;
     const host::WorldScope scope(movie.World());
-    EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kIdle, time, flags, &results,
-                         static_cast<const TimeStampRecord*>(nullptr)),
-              ResultOK);
+    EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kIdle, time, flags, &results, stamp), ResultOK);
     return results;
   };
   EXPECT_EQ(idle(0, kIdleCheckOnly), uint32_t{kIdleNeedsDrawing});
@@ -259,6 +281,14 @@ TEST_F(SpritePlayback, AnIdleThatOnlyChecksOrLoadsDrawsNothing) {
   EXPECT_EQ(idle(150, kIdleDraw), uint32_t{kIdleChanged});
   EXPECT_EQ(Row(movie, 0), "..r.");
   EXPECT_EQ(idle(150, kIdleCheckOnly), 0u);  // Nothing has changed since.
+  // At the end of a stamp the time is the stamp's less one: the sample that ends at the stamp.
+  for (const auto& [stamp, sample] : {std::pair{100, 1}, {101, 2}, {200, 2}}) {
+    const TimeStampRecord at = {.value = stamp, .scale = 600};
+    idle(0, kIdleAtEnd | kIdleLoadOnly, &at);
+    int32_t shown = 0;
+    ASSERT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kShownSampleNumber, &shown), ResultOK);
+    EXPECT_EQ(shown, sample) << "at " << stamp;
+  }
 }
 
 TEST_F(SpritePlayback, InterestingTimesAreTheSamplesInTheDirectionAsked) {
@@ -760,24 +790,6 @@ TEST_F(SpritePlayback, ResizingATrackWithoutSpritesKeepsItsWorld) {
   host::Fill(movie.World().View(), movie.World().Bounds(), kBlack);
   ASSERT_EQ(movie.ShowAt(1), ResultOK);
   EXPECT_EQ(Row(movie, 0), "bbbb");
-}
-
-// With flag 0x10 the time is the stamp's, less one: the sample that ends at the stamp shows.
-TEST_F(SpritePlayback, AnIdleAtTheEndOfAStampShowsTheSampleBeforeIt) {
-  SpriteMovie movie(4, 1);
-  movie.AddKeyFrame(Scene(1, 3), kStep);
-  movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})}), kStep);
-  movie.PlaceSamples();
-  ASSERT_EQ(movie.ShowAt(0), ResultOK);
-  for (const auto& [stamp, sample] : {std::pair{100, 1}, {101, 2}, {200, 2}}) {
-    const TimeStampRecord at = {.value = stamp, .scale = 600};
-    uint32_t out = 0;
-    ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kIdle, TimeValue{0}, 0x10u, &out, &at),
-              ResultOK);
-    int32_t shown = 0;
-    ASSERT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kShownSampleNumber, &shown), ResultOK);
-    EXPECT_EQ(shown, sample) << "at " << stamp;
-  }
 }
 
 // Inputs 1 to 5 of the sprite track: matrix, graphics mode, image index, layer and visible, all for sprite 1.

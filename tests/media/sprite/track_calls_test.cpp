@@ -23,8 +23,10 @@ class SpriteTrackCalls : public testing::Test {
         SolidImage(2, 2, kRed,
                    {Leaf("imrg"_tag, 1, BigEndian32({kFixedOne, kFixedOne})),
                     Leaf("imgr"_tag, 1, BigEndian32({7})), Leaf("name"_tag, 1, {3, 's', 'u', 'n'})});
-    const StoredAtom variables = Parent(
-        "vars"_tag, 1, {Leaf("strv"_tag, 5, {'1', '2', '.', '5', 0}), Leaf("strv"_tag, 6, {'a', 'b', 0})});
+    const StoredAtom variables =
+        Parent("vars"_tag, 1,
+               {Leaf("strv"_tag, 5, {'1', '2', '.', '5', 0}), Leaf("strv"_tag, 6, {'a', 'b', 0}),
+                Leaf("flov"_tag, 7, BigEndian32({0x40200000}))});  // 2.5
     movie_.AddKeyFrame(
         host::StoredContainer(
             {SpriteAtom(1, {.visible = true, .image = 1}),
@@ -220,6 +222,8 @@ TEST_F(SpriteTrackCalls, VariablesReadAsEitherKind) {
   EXPECT_EQ(value, 12.5f);
   EXPECT_EQ(host::Call(Handler(), kGetVariable, 6u, &value), ResultOK);
   EXPECT_EQ(value, 0.0f);
+  EXPECT_EQ(host::Call(Handler(), kGetVariable, 7u, &value), ResultOK);
+  EXPECT_EQ(value, 2.5f);
   EXPECT_EQ(host::Call(Handler(), kGetVariable, 9u, &value), ErrAtomNotFound);
   for (const auto& [number, text] : std::vector<std::pair<float, std::string>>{
            {2.0f, "2"}, {2.5f, "2.500"}, {-0.25f, "-0.250"}, {-7.0f, "-7"}}) {
