@@ -101,9 +101,9 @@ TEST_F(SpriteTrackCalls, AddedSpritesTakeFreeIdsAndGoAway) {
   EXPECT_EQ(hit, 0u);
 }
 
-// An added sprite keeps the action-handling sprite and the image data size of its record. The track keeps
-// one record for each ID value given, 0 included, and adds those again to a world that it makes anew.
-TEST_F(SpriteTrackCalls, AddedSpritesKeepTheirRecordsAndOneRecordForEachId) {
+// An added sprite keeps the action-handling sprite and the image data size of its record. A world made anew
+// adds back each sprite added, under the ID that it took, and none that was removed.
+TEST_F(SpriteTrackCalls, AddedSpritesComeBackUnderTheirIdsUntilRemoved) {
   NewSpriteRecord first = {
       .id = 0, .image = 1, .matrix = Translation(6, 6), .visible = 1, .action_handler = 3};
   NewSpriteRecord second = {.id = 0, .image = 1, .matrix = Translation(1, 6), .visible = 1};
@@ -115,16 +115,26 @@ TEST_F(SpriteTrackCalls, AddedSpritesKeepTheirRecordsAndOneRecordForEachId) {
   int32_t size = 0;
   ASSERT_EQ(host::Call(Handler(), kGetProperty, 4u, 7u, static_cast<void*>(&size)), ResultOK);
   EXPECT_EQ(size, 21);  // As the key frame's sprites of the same image.
+  const auto rebuilt = [&](std::vector<uint32_t> ids) {
+    ASSERT_EQ(host::Call(Handler(), MediaHandlerCalls::kNotePropertyAtomChange), ResultOK);
+    ASSERT_EQ(movie_.ShowAt(1), ResultOK);
+    uint16_t count = 0;
+    host::Call(Handler(), kGetSpriteCount, &count);
+    ASSERT_EQ(count, 2 + ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+      uint32_t id = 0;
+      ASSERT_EQ(host::Call(Handler(), kGetSpriteIDFromIndex, static_cast<int16_t>(3 + i), &id), ResultOK);
+      EXPECT_EQ(id, ids[i]);
+    }
+  };
   ASSERT_EQ(movie_.ShowAt(1), ResultOK);
   EXPECT_TRUE(RedAt(5, 5) && RedAt(0, 5));
-
-  ASSERT_EQ(host::Call(Handler(), MediaHandlerCalls::kNotePropertyAtomChange), ResultOK);
-  ASSERT_EQ(movie_.ShowAt(1), ResultOK);
-  uint16_t count = 0;
-  host::Call(Handler(), kGetSpriteCount, &count);
-  EXPECT_EQ(count, 3);
-  EXPECT_TRUE(RedAt(5, 5));
-  EXPECT_FALSE(RedAt(0, 5));
+  rebuilt({4, 5});
+  EXPECT_TRUE(RedAt(5, 5) && RedAt(0, 5));
+  ASSERT_EQ(host::Call(Handler(), kRemoveSprite, 4u), ResultOK);
+  rebuilt({5});
+  EXPECT_FALSE(RedAt(5, 5));
+  EXPECT_TRUE(RedAt(0, 5));
 }
 
 // The six properties as a caller reads them.
