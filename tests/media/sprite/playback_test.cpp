@@ -836,6 +836,17 @@ TEST_F(SpritePlayback, EachPropertyInputSetsItsOwnPropertyForThisAndLaterKeyFram
     return std::pair{shown.mode, shown.color.blue};
   };
   shows(0, "r.....", "....g.");
+  // A value one byte short of its property is refused, there is no input 0, and a value at the address of all
+  // ones leaves everything as it is.
+  for (const auto& [input, size] : {std::pair{1u, 35}, {2u, 9}, {3u, 1}, {4u, 1}, {5u, 1}}) {
+    EXPECT_EQ(SendInput(handler, input, Bytes(static_cast<size_t>(size), 1)), ErrBadParameter) << input;
+  }
+  EXPECT_EQ(SendInput(handler, 0, Native(uint16_t{3})), ErrAtomNotFound);
+  EXPECT_EQ(host::Call(handler, MediaHandlerCalls::kSetInputValue, 1u, 1u, ImageDescHandle{nullptr},
+                       reinterpret_cast<const void*>(uintptr_t{0xFFFFFFFF}), 36u,
+                       static_cast<const CompletionProcRecord*>(nullptr), Slot{0}, Slot{0}),
+            ResultOK);
+  shows(0, "r.....", "....g.");
 
   const DrawModeRecord copy = {kModeCopy, {1, 2, 3}};
   const struct {

@@ -204,6 +204,24 @@ TEST(SpriteHeldProperties, EachHoldsOnlyItsOwnProperty) {
   }
 }
 
+// A track whose key frame has no variables answers 0 for any, and an image without data has no description.
+TEST(SpriteTrackWithout, VariablesOrImageDataAnswersForNeither) {
+  StartHost();
+  SpriteMovie movie(1, 1);
+  movie.AddKeyFrame(
+      host::StoredContainer({SpriteAtom(1, {.image = 1}),
+                             Parent("dflt"_tag, 1, {Parent("imct"_tag, 1, {Parent("imag"_tag, 1, {})})})}),
+      kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  float value = 9;
+  EXPECT_EQ(host::Call(movie.Handler(), kGetVariable, 5u, &value), ResultOK);
+  EXPECT_EQ(value, 0.0f);
+  const host::UniqueBlock<ImageDescRecord> description(
+      reinterpret_cast<ImageDescHandle>(host::NewMovableBlock(0)));
+  EXPECT_EQ(host::Call(movie.Handler(), kDescribeImage, int16_t{1}, description.get()), ErrBadImageIndex);
+}
+
 // Names of the longest length, 255 characters, are read whole.
 TEST(SpriteNames, OfTheLongestLengthAreReadWhole) {
   StartHost();
