@@ -49,6 +49,11 @@ class SpriteEvents : public testing::Test {
                  {Parent("evnt"_tag, "xtra"_tag, {Leaf("no  "_tag, 1)}),
                   Parent("evnt"_tag, "list"_tag, {Leaf("yes "_tag, 1)})}),
         kStep);
+    // Its own click actions for sprite 7, and list actions of its own.
+    movie_.AddOverride(
+        host::StoredContainer({Parent("sprt"_tag, 7, {Parent("evnt"_tag, "clik"_tag, {Leaf("ovr "_tag, 1)})}),
+                               Parent("evnt"_tag, "list"_tag, {Leaf("ovrl"_tag, 1)})}),
+        kStep);
     movie_.PlaceSamples();
     ASSERT_EQ(movie_.ShowAt(0), ResultOK);
   }
@@ -230,6 +235,15 @@ TEST_F(SpriteEvents, IdleEventsReachTheCallbackOncePerSprite) {
 
 TEST_F(SpriteEvents, ListActionsAreTheTracksEventAtomOfThatId) {
   EXPECT_THAT(Event("list"_tag, 0).other, ElementsAre("evnt"_tag, "yes "_tag));
+}
+
+// While an override sample is current, its actions come before the key frame's, for the sprites whose events
+// sprite 7 handles too.
+TEST_F(SpriteEvents, AnOverrideSamplesActionsComeBeforeTheKeyFrames) {
+  ASSERT_EQ(movie_.ShowAt(150), ResultOK);
+  EXPECT_THAT(Event("clik"_tag, 7).other, ElementsAre("evnt"_tag, "ovr "_tag));
+  EXPECT_THAT(Event("list"_tag, 0).other, ElementsAre("evnt"_tag, "ovrl"_tag));
+  EXPECT_THAT(Event("clik"_tag, 8).other, ElementsAre("evnt"_tag, "ovr "_tag));
 }
 
 // Idle events of sprite 3, which has its share of each.

@@ -506,21 +506,24 @@ TEST_F(SpritePlayback, TheOtherModesDrawWithTheTracksOperationColour) {
   EXPECT_EQ(port_color, own);
 }
 
-// A port without the colour flag has no colours for the track to lend: it keeps its own, and the modes draw
-// with them. On a blue layer, the blend weighs by the port's colour, and the transparent mode leaves out the
-// port's white background, which the layer does not hold.
-TEST_F(SpritePlayback, APortWithoutTheColourFlagKeepsItsOwnColours) {
+// The track lends its colour to a colour port only: a port without the colour flag keeps its own, and the
+// modes draw with them. On a blue layer, the blend weighs by the port's colour (0x11, 0x22, 0x44) or the
+// track's blue, and the transparent mode leaves out the port's white background, which the layer does not
+// hold, or the track's blue. Either way the port has its own colours after.
+TEST_F(SpritePlayback, OnlyAColourPortTakesTheTracksColour) {
   const ColorRGB16 track_blue = {0, 0, 0xFFFF}, own = {0x1111, 0x2222, 0x4444};
   const struct {
     TransferMode mode;
-    std::vector<uint8_t> picture;
+    bool color_port;
+    std::vector<uint8_t> picture;  // Red and blue over cyan.
   } cases[] = {
-      // Red over cyan and blue over cyan, by the port's weights 0x11, 0x22, 0x44.
-      {kModeBlend, {0x11, 0xDD, 0xBB, 0, 0xDD, 0xFF, 0, 0xDD, 0xFF}},
-      {kModeTransparent, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0xFF}},
+      {kModeBlend, false, {0x11, 0xDD, 0xBB, 0, 0xDD, 0xFF, 0, 0xDD, 0xFF}},
+      {kModeBlend, true, {0, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF}},
+      {kModeTransparent, false, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0xFF}},
+      {kModeTransparent, true, {0xFF, 0, 0, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF}},
   };
   for (const auto& one : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << one.mode);
+    SCOPED_TRACE(testing::Message() << "mode " << one.mode << (one.color_port ? ", colour port" : ""));
     SpriteMovie movie(3, 1, kAgainstKeyFrame, {Leaf(101, 1, BigEndian16({0, 0, 0xFFFF}))});
     movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)}),
                       kStep);
@@ -528,7 +531,8 @@ TEST_F(SpritePlayback, APortWithoutTheColourFlagKeepsItsOwnColours) {
     ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignDrawMode, one.mode, &track_blue),
               ResultOK);
     GraphicsPortRecord& port = *movie.World().Port();
-    port.version &= ~GraphicsPortRecord::kColorPortFlag;
+    if (!one.color_port) port.version &= ~GraphicsPortRecord::kColorPortFlag;
+    ASSERT_EQ((port.version & GraphicsPortRecord::kColorPortFlag) != 0, one.color_port);
     **port.operation_color = own;
     const ColorRGB16 background = port.background_color;
     host::Fill(movie.World().View(), movie.World().Bounds(), host::MakeArgb(0, 255, 255));
