@@ -315,6 +315,14 @@ TEST_F(PushSlide, NeverReadsPastASmallOrMissingSource) {
   ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600, kFormatBGRA, old_source_.Entry(&entry)), ResultOK);
   EXPECT_TRUE(canvas_->SurroundIsIntact());
 
+  // A picture of half the height that says so, with no conversion: its rows are its own, a whole row apart.
+  SourceDataEntry honest = {.type = test::kNewSource,
+                            .data = small.pixels.data(),
+                            .description = small.description.get(),
+                            .data_size = static_cast<int32_t>(small.pixels.size())};
+  ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600, kFormatBGRA, old_source_.Entry(&honest)), ResultOK);
+  EXPECT_EQ(canvas_->Pixels(), Composed(*canvas_, &*old_picture_, &small, PushOffsets(kFromTop, 1)));
+
   // With only one source the old picture moves away and leaves the destination as it was.
   ASSERT_EQ(Draw(kPushSubtype, EffectDescription({}, {test::kOldSource}), 300), ResultOK);
   EXPECT_EQ(canvas_->Pixels(), Composed(*canvas_, &*old_picture_, nullptr, PushOffsets(kFromTop, 0.5)));
@@ -335,6 +343,12 @@ TEST_F(PushSlide, OffersOnlyTheFormatsItMoves) {
     return list;
   };
   EXPECT_EQ(offered(kFormatL565, 16), std::vector<PixelFormat>{kFormatL565});
+  // Each format that the movers take is offered alone.
+  for (const PixelFormat own :
+       {kFormatBGRA, kFormatABGR, kFormatRGBA, kFormatL555, kFormatB555, kFormatARGB}) {
+    EXPECT_EQ(offered(own, static_cast<int16_t>(PixelSizeOfFormat(own))), std::vector<PixelFormat>{own})
+        << own;
+  }
   // The movers take the destination as it comes, of any pixel size.
   {
     CodecCapsRecord capabilities = {.wanted_pixel_size = 32};
