@@ -231,6 +231,9 @@ TEST_F(SpriteEvents, IdleEventsReachTheCallbackOncePerSprite) {
   EXPECT_EQ(host::Call(movie_.Handler(), kReadPublicInfo, "what"_tag, &frequency, &size),
             ErrUnsupportedInfoSelector);
   EXPECT_EQ(host::Call(movie_.Handler(), kWritePublicInfo, "idfq"_tag, &none, 8u), ErrBadParameter);
+  uint64_t wide = 0;
+  size = 8;
+  EXPECT_EQ(host::Call(movie_.Handler(), kReadPublicInfo, "idfq"_tag, &wide, &size), ErrBadParameter);
 }
 
 TEST_F(SpriteEvents, ListActionsAreTheTracksEventAtomOfThatId) {
