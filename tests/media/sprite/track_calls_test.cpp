@@ -186,7 +186,7 @@ TEST(SpriteHeldProperties, EachHoldsOnlyItsOwnProperty) {
                        : property == 4 ? Slot{set.visible}
                        : property == 5 ? static_cast<Slot>(static_cast<uint16_t>(set.layer))
                        : property == 6 ? ToSlot(&set.mode)
-                       : property == 8 ? Slot{set.handler}
+                       : property == 8 ? static_cast<Slot>(set.handler)
                                        : Slot{set.image};
     ASSERT_EQ(host::Call(movie.Handler(), kSetProperty, 1u, property, value), ResultOK);
     ASSERT_EQ(movie.ShowAt(150), ResultOK);
