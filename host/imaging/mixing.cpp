@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include "frame/records/cpu.h"
+
 namespace ferrolink::host {
 namespace {
 
@@ -22,7 +24,7 @@ void MixRemainder(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t from,
 }  // namespace
 
 void MixBytes(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count, uint32_t level) {
-  (__builtin_cpu_supports("avx2") ? MixBytesAVX2 : MixBytesSSE2)(a, b, out, count, level);
+  (HasAVX2() ? MixBytesAVX2 : MixBytesSSE2)(a, b, out, count, level);
 }
 
 // Sixteen bytes at a time, each widened to 16 bits.

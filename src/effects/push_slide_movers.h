@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "effects/push_slide_motion.h"
-#include "frame/cpu.h"
 #include "frame/pixel_rows.h"
+#include "frame/records/cpu.h"
 
 namespace ferrolink::effects {
 

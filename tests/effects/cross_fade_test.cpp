@@ -79,6 +79,14 @@ TEST_F(CrossFade, BlendsAtTheLevelOfTheClock) {
   EXPECT_EQ(canvas_.Pixels(), MixedAt(127));
   EXPECT_FALSE(sequence.Parameters().redraw_on_time_change);
   EXPECT_TRUE(sequence.Parameters().redraw_on_source_change);
+  // A tween that the description gives goes stale with the time too; from 1.0 down to 0, a quarter of the
+  // way it is 0.75.
+  ASSERT_EQ(
+      sequence.Draw(EffectDescription({test::TweenedParameter(kEffectPercentAtom, 1, 0)}), clock_.At(150)),
+      ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(191));
+  EXPECT_TRUE(sequence.Parameters().redraw_on_time_change);
+  EXPECT_FALSE(sequence.Parameters().redraw_on_source_change);
   // Whatever the percentage, the level stays within its range.
   ASSERT_EQ(sequence.Draw(EffectDescription({test::FixedParameter(kEffectPercentAtom, -40)}), clock_.At(0)),
             ResultOK);
@@ -97,6 +105,58 @@ TEST_F(CrossFade, MixesOneSourceWithWhatIsThere) {
   sequence.SetSources(new_source_.Entry());
   ASSERT_EQ(sequence.Draw(EffectDescription({}, {}), clock_.At(450)), ResultOK);
   EXPECT_EQ(canvas_.Pixels(), mixed);
+}
+
+// The blender takes the first two sources of a list and none of an earlier list's: a third is left out, and
+// after two a list of one mixes that one with what the destination shows.
+TEST_F(CrossFade, BlendsTheFirstTwoSourcesOfEachList) {
+  host::EffectSource third("srcC"_tag);
+  Picture other(kFormatBGRA, kWidth, kHeight, 3);
+  ASSERT_EQ(third.SetStill(other.description.get(), other.pixels), ResultOK);
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(new_source_.Entry(third.Entry())));
+  const Bytes three = EffectDescription({}, {test::kOldSource, test::kNewSource, "srcC"_tag});
+  ASSERT_EQ(sequence.Draw(three, clock_.At(300)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(127));
+
+  const PixelValues before = canvas_.Pixels();
+  sequence.SetSources(old_source_.Entry());
+  ASSERT_EQ(sequence.Draw(EffectDescription({}, {test::kOldSource}), clock_.At(450)), ResultOK);
+  EXPECT_EQ(canvas_.Pixels(), MixedAt(191, &before));
+}
+
+// A source whose data have not arrived is not ready: the frame is answered as one that cannot be begun yet,
+// and nothing is drawn.
+TEST_F(CrossFade, ASourceWithoutDataIsNotReady) {
+  SourceDataEntry waiting = {.type = test::kNewSource, .description = new_picture_.description.get()};
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(&waiting));
+  const PixelValues before = canvas_.Before();
+  EXPECT_EQ(sequence.Draw(EffectDescription(), clock_.At(300)), ErrNoFreeFrame);
+  EXPECT_EQ(canvas_.Pixels(), before);
+}
+
+// The tween runs from the start of the effect, wherever in its movie that lies; a clock past the end holds
+// just inside it, and played backwards the effect starts a length before the frame's time.
+TEST_F(CrossFade, CountsItsTimeFromTheStartOfTheEffect) {
+  const struct {
+    int64_t start, clock;
+    Fixed16 rate;
+    int level;
+  } cases[] = {
+      {1000, 1450, kFixedOne, 191},  // 450 of 600.
+      {0, 700, kFixedOne, 254},      // 599 of 600.
+      {600, 450, -kFixedOne, 191},   // From 0.
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << one.start << " at " << one.clock << " rate " << one.rate);
+    clock_.frame.time = one.start;
+    clock_.clock.rate = one.rate;
+    auto sequence = canvas_.Begin(frame_.get());
+    Attach(sequence, old_source_.Entry(new_source_.Entry()));
+    ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(one.clock)), ResultOK);
+    EXPECT_EQ(canvas_.Pixels(), MixedAt(one.level));
+  }
 }
 
 TEST_F(CrossFade, DecodesSourcesOfAnotherForm) {
@@ -132,8 +192,12 @@ TEST_F(CrossFade, AFrameWhoseSourceCannotBeDecodedIsAnsweredAsNotDrawn) {
   EXPECT_EQ(canvas_.Pixels(), before);
 }
 
-TEST_F(CrossFade, AsksForThirtyFramesASecond) {
+TEST_F(CrossFade, DescribesItselfAndAsksForThirtyFramesASecond) {
   const auto fade = test::Open(kImageDecompressorType, kCrossFadeSubtype);
+  CodecInfoRecord info = {};
+  ASSERT_EQ(host::Call(fade.get(), ImageCodecCalls::kDescribeCodec, &info), ResultOK);
+  EXPECT_EQ(Bytes(info.type_name, info.type_name + 11),
+            (Bytes{10, 'C', 'r', 'o', 's', 's', ' ', 'F', 'a', 'd', 'e'}));
   Fixed16 rate = 0;
   ASSERT_EQ(host::Call(fade.get(), EffectCalls::kEffectFrameRate, Slot{0}, &rate), ResultOK);
   EXPECT_EQ(rate, 30 * kFixedOne);
@@ -146,6 +210,22 @@ TEST_F(CrossFade, FailedFramesGiveTheirRecordsBack) {
   for (int frame = 0; frame < 40; ++frame) EXPECT_EQ(sequence.Draw(damaged, clock_.At(300)), ErrBadParameter);
   ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(600)), ResultOK);
   EXPECT_EQ(canvas_.Pixels(), MixedAt(255));
+}
+
+// A progress constant is a `Fixed16`: one of any other size is refused and mixes nothing, even when its first
+// four bytes are a good value.
+TEST_F(CrossFade, RefusesAProgressConstantOfAnotherSize) {
+  const Bytes half = {0, 0, 0x80, 0, 0, 0, 0, 0};
+  for (const size_t size : {0, 3, 5, 6, 8}) {
+    SCOPED_TRACE(testing::Message() << size << " bytes");
+    auto sequence = canvas_.Begin(frame_.get());
+    Attach(sequence, old_source_.Entry(new_source_.Entry()));
+    const PixelValues before = canvas_.Before();
+    const Bytes value(half.begin(), half.begin() + static_cast<ptrdiff_t>(size));
+    EXPECT_EQ(sequence.Draw(EffectDescription({test::Leaf(kEffectPercentAtom, 1, value)}), clock_.At(300)),
+              ErrBadParameter);
+    EXPECT_EQ(canvas_.Pixels(), before);
+  }
 }
 
 // Frames begun straight on the effect, as the generic effect would: each holds a record until it is drawn or

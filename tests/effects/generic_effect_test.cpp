@@ -187,6 +187,8 @@ TEST_F(GenericEffect, DescribesItself) {
   EXPECT_EQ(info.decompress_flags, 0x40003Fu);
   EXPECT_EQ(info.format_flags, 0x17BFu);
   EXPECT_EQ(info.decompression_accuracy, 255);
+  EXPECT_EQ(info.minimum_height, 1);
+  EXPECT_EQ(info.minimum_width, 1);
   EXPECT_EQ(host::Call(effect.get(), ImageCodecCalls::kDescribeCodec, nullptr), ErrBadParameter);
   EXPECT_EQ(test::Send(effect.get(), kVersion), 0x30012u);
   int32_t size = -1;

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "effects/push_slide_movers.h"
-#include "frame/cpu.h"
+#include "frame/records/cpu.h"
 #include "tests/support/effects.h"
 #include "tests/support/host.h"
 
@@ -122,6 +122,23 @@ TEST_F(PushSlide, PushesFromEachSideAlongTheClock) {
   // Without a side the new picture comes from the top.
   ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 300), ResultOK);
   EXPECT_EQ(canvas_->Pixels(), Expected(PushOffsets(kFromTop, 0.5)));
+  // A side that holds a tween is read as the number of its `data` atoms, other children left out: two make
+  // the right.
+  const Bytes counted = EffectDescription({test::Parent(
+      kEffectFromAtom, 1,
+      {test::Leaf(kTweenKindAtom, 1, test::BigEndian32({kTweenInt32})),
+       test::Leaf(kTweenDataAtom, 1, test::BigEndian32({1, 4})), test::Leaf(kTweenDataAtom, 2, {})})});
+  ASSERT_EQ(Draw(kPushSubtype, counted, 300), ResultOK);
+  EXPECT_EQ(canvas_->Pixels(), Expected(PushOffsets(kFromRight, 0.5)));
+  // A side outside 1 to 4 keeps the angle before it, the top on a new instance.
+  for (const int side : {0, 5}) {
+    const Bytes outside = EffectDescription({test::Leaf(kEffectFromAtom, 1, test::BigEndian32({side}))});
+    ASSERT_EQ(Draw(kPushSubtype, outside, 300), ResultOK);
+    EXPECT_EQ(canvas_->Pixels(), Expected(PushOffsets(kFromTop, 0.5))) << "side " << side;
+  }
+  // An angle of no side leaves both pictures where a new instance has them, at the origin: the new one shows.
+  ASSERT_EQ(Draw(kPushSubtype, EffectDescription({FixedParameter(kEffectAngleAtom, 300)}), 300), ResultOK);
+  EXPECT_EQ(canvas_->Pixels(), Expected({0, 0, 0, 0}));
 }
 
 // Rows long enough to be moved many bytes at a time, split at every column, into destinations at each
@@ -184,9 +201,11 @@ void MovesRowsAtEveryAlignment(const char* name, decltype(&effects::MovePictures
 TEST(PushSlideMovers, MoveRowsAtEveryAlignmentInEachKindOfVector) {
   MovesRowsAtEveryAlignment<4>("SSE2", effects::MovePicturesSSE2<4>);
   MovesRowsAtEveryAlignment<2>("SSE2", effects::MovePicturesSSE2<2>);
-  if (!HasAVX2()) GTEST_SKIP() << "no AVX2 here";
-  MovesRowsAtEveryAlignment<4>("AVX2", effects::MovePicturesAVX2<4>);
-  MovesRowsAtEveryAlignment<2>("AVX2", effects::MovePicturesAVX2<2>);
+  // As with the blender's mix, the AVX2 movers are left out where the processor has no AVX2 to run them.
+  if (HasAVX2()) {
+    MovesRowsAtEveryAlignment<4>("AVX2", effects::MovePicturesAVX2<4>);
+    MovesRowsAtEveryAlignment<2>("AVX2", effects::MovePicturesAVX2<2>);
+  }
 }
 
 TEST_F(PushSlide, TakesConstantAndTweenedProgress) {
@@ -206,6 +225,27 @@ TEST_F(PushSlide, TakesConstantAndTweenedProgress) {
   // A constant of the wrong size is refused.
   const Bytes short_percent = EffectDescription({test::Leaf(kEffectPercentAtom, 1, test::BigEndian16({1}))});
   EXPECT_EQ(Draw(kPushSubtype, short_percent, 300), ErrBadParameter);
+}
+
+// A constant whose size is not its value's is refused, and nothing is drawn, whether it is shorter or longer
+// than the four bytes of a `Fixed16`, and even when its first four bytes would make a good value.
+TEST_F(PushSlide, RefusesAConstantOfAnotherSizeThanItsValue) {
+  const struct {
+    FourCharTag effect, parameter;
+    Bytes value;  // 0.5 or 90 degrees, then zeros.
+  } parameters[] = {
+      {kPushSubtype, kEffectPercentAtom, {0, 0, 0x80, 0, 0, 0, 0, 0}},
+      {kSlideSubtype, kEffectAngleAtom, {0, 90, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& one : parameters) {
+    for (const size_t size : {0, 2, 3, 5, 6, 8}) {
+      SCOPED_TRACE(testing::Message() << std::hex << one.parameter << std::dec << " of " << size << " bytes");
+      const Bytes value(one.value.begin(), one.value.begin() + static_cast<ptrdiff_t>(size));
+      EXPECT_EQ(Draw(one.effect, EffectDescription({test::Leaf(one.parameter, 1, value)}), 300),
+                ErrBadParameter);
+      EXPECT_EQ(canvas_->Pixels(), canvas_->Before());
+    }
+  }
 }
 
 TEST_F(PushSlide, SlidesInAtAnyAngle) {
@@ -275,6 +315,14 @@ TEST_F(PushSlide, NeverReadsPastASmallOrMissingSource) {
   ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600, kFormatBGRA, old_source_.Entry(&entry)), ResultOK);
   EXPECT_TRUE(canvas_->SurroundIsIntact());
 
+  // A picture of half the height that says so, with no conversion: its rows are its own, a whole row apart.
+  SourceDataEntry honest = {.type = test::kNewSource,
+                            .data = small.pixels.data(),
+                            .description = small.description.get(),
+                            .data_size = static_cast<int32_t>(small.pixels.size())};
+  ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600, kFormatBGRA, old_source_.Entry(&honest)), ResultOK);
+  EXPECT_EQ(canvas_->Pixels(), Composed(*canvas_, &*old_picture_, &small, PushOffsets(kFromTop, 1)));
+
   // With only one source the old picture moves away and leaves the destination as it was.
   ASSERT_EQ(Draw(kPushSubtype, EffectDescription({}, {test::kOldSource}), 300), ResultOK);
   EXPECT_EQ(canvas_->Pixels(), Composed(*canvas_, &*old_picture_, nullptr, PushOffsets(kFromTop, 0.5)));
@@ -295,6 +343,12 @@ TEST_F(PushSlide, OffersOnlyTheFormatsItMoves) {
     return list;
   };
   EXPECT_EQ(offered(kFormatL565, 16), std::vector<PixelFormat>{kFormatL565});
+  // Each format that the movers take is offered alone.
+  for (const PixelFormat own :
+       {kFormatBGRA, kFormatABGR, kFormatRGBA, kFormatL555, kFormatB555, kFormatARGB}) {
+    EXPECT_EQ(offered(own, static_cast<int16_t>(PixelSizeOfFormat(own))), std::vector<PixelFormat>{own})
+        << own;
+  }
   // The movers take the destination as it comes, of any pixel size.
   {
     CodecCapsRecord capabilities = {.wanted_pixel_size = 32};

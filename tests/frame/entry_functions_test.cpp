@@ -196,6 +196,13 @@ TEST_F(EntryFunctions, InsideTheirTablesPassOnOrRefuseAsMarked) {
       {"BMP_CDComponentDispatch", {}, {}, kOnItsOwn},
       {"Blit_CDComponentDispatch", {}, {}, kOnItsOwn},
       {"__mp3DecompComponentDispatch", {1, 3, 0x101, 0x102, 0x105, 0x107}, {0, 0x100}, {}},
+      // The sprite handler refuses, at each end of its ranges, the media calls that neither it nor its
+      // delegate serves, and passes on the others around them.
+      {"SpriteComponentDispatch",
+       {0x500, 0x52A, 0x52C, 0x534, 0x537, 0x53A, 0x53C, 0x53D, 0x544, 0x545, 0x553, 0x556, 0x56C},
+       {0x52E, 0x533, 0x535, 0x536, 0x538, 0x539, 0x53B, 0x543, 0x549, 0x54A, 0x54C, 0x551, 0x557, 0x55C,
+        0x55E, 0x564, 0x567, 0x568, 0x100},
+       {}},
   };
   for (const auto& [name, passed_on, refused, answers] : kCases) {
     SCOPED_TRACE(name);

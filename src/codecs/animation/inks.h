@@ -7,9 +7,9 @@
 #include <array>
 
 #include "codecs/animation/line_routines.h"
-#include "frame/cpu.h"
 #include "frame/pixel_formats.h"
 #include "frame/pixel_rows.h"
+#include "frame/records/cpu.h"
 
 namespace ferrolink::animation {
 

@@ -111,10 +111,15 @@ ResultCode SpriteAddSprite(SpriteGlobals& globals, const NewSpriteRecord& given,
     return error;
   }
   if (!remember) return ResultOK;
+  // Kept under the ID that the sprite took, so that a world made anew adds it back under that ID and a
+  // removal forgets it; kept under 0, a second sprite of ID 0 would not come back, nor would a removed one
+  // stay away.
   for (size_t i = 0; i < globals.added_sprites.Count(); ++i) {
-    if (globals.added_sprites[i].id == record.id) return ResultOK;
+    if (globals.added_sprites[i].id == id) return ResultOK;
   }
-  return globals.added_sprites.Append(record);
+  NewSpriteRecord kept = record;
+  kept.id = id;
+  return globals.added_sprites.Append(kept);
 }
 
 ResultCode SpriteSetPropertyShort(SpriteGlobals& globals, int16_t id, uint32_t property, Slot value) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/cpu.h"
+#include "frame/records/cpu.h"
 
 namespace ferrolink::qdmc {
 namespace {

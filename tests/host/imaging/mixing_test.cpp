@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "frame/cpu.h"
+#include "frame/records/cpu.h"
 #include "tests/support/bytes.h"
 
 namespace ferrolink::host {

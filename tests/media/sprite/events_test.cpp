@@ -49,6 +49,11 @@ class SpriteEvents : public testing::Test {
                  {Parent("evnt"_tag, "xtra"_tag, {Leaf("no  "_tag, 1)}),
                   Parent("evnt"_tag, "list"_tag, {Leaf("yes "_tag, 1)})}),
         kStep);
+    // Its own click actions for sprite 7, and list actions of its own.
+    movie_.AddOverride(
+        host::StoredContainer({Parent("sprt"_tag, 7, {Parent("evnt"_tag, "clik"_tag, {Leaf("ovr "_tag, 1)})}),
+                               Parent("evnt"_tag, "list"_tag, {Leaf("ovrl"_tag, 1)})}),
+        kStep);
     movie_.PlaceSamples();
     ASSERT_EQ(movie_.ShowAt(0), ResultOK);
   }
@@ -206,6 +211,12 @@ TEST_F(SpriteEvents, IdleEventsReachTheCallbackOncePerSprite) {
   ASSERT_EQ(host::Call(movie_.Handler(), kAssignActionsCallback, callback, Slot{0}), ResultOK);
   const uint32_t every_tick = 0;
   ASSERT_EQ(host::Call(movie_.Handler(), kWritePublicInfo, "idfq"_tag, &every_tick, 4u), ResultOK);
+  // An idle call without events queues none.
+  uint32_t out = 0;
+  ASSERT_EQ(host::Call(movie_.Handler(), MediaHandlerCalls::kIdle, TimeValue{0}, 0x1000u, &out, nullptr),
+            ResultOK);
+  ASSERT_EQ(host::Call(movie_.Handler(), kRunQueuedEvents), ResultOK);
+  EXPECT_THAT(heard, ElementsAre());
   ASSERT_EQ(movie_.ShowAt(1), ResultOK);  // The movie runs the queued events.
   EXPECT_THAT(heard, ElementsAre(Pair(3, "idle"_tag), Pair(4, "idle"_tag), Pair(7, "idle"_tag),
                                  Pair(8, "idle"_tag), Pair(9, "idle"_tag)));
@@ -220,10 +231,22 @@ TEST_F(SpriteEvents, IdleEventsReachTheCallbackOncePerSprite) {
   EXPECT_EQ(host::Call(movie_.Handler(), kReadPublicInfo, "what"_tag, &frequency, &size),
             ErrUnsupportedInfoSelector);
   EXPECT_EQ(host::Call(movie_.Handler(), kWritePublicInfo, "idfq"_tag, &none, 8u), ErrBadParameter);
+  uint64_t wide = 0;
+  size = 8;
+  EXPECT_EQ(host::Call(movie_.Handler(), kReadPublicInfo, "idfq"_tag, &wide, &size), ErrBadParameter);
 }
 
 TEST_F(SpriteEvents, ListActionsAreTheTracksEventAtomOfThatId) {
   EXPECT_THAT(Event("list"_tag, 0).other, ElementsAre("evnt"_tag, "yes "_tag));
+}
+
+// While an override sample is current, its actions come before the key frame's, for the sprites whose events
+// sprite 7 handles too.
+TEST_F(SpriteEvents, AnOverrideSamplesActionsComeBeforeTheKeyFrames) {
+  ASSERT_EQ(movie_.ShowAt(150), ResultOK);
+  EXPECT_THAT(Event("clik"_tag, 7).other, ElementsAre("evnt"_tag, "ovr "_tag));
+  EXPECT_THAT(Event("list"_tag, 0).other, ElementsAre("evnt"_tag, "ovrl"_tag));
+  EXPECT_THAT(Event("clik"_tag, 8).other, ElementsAre("evnt"_tag, "ovr "_tag));
 }
 
 // Idle events of sprite 3, which has its share of each.

@@ -163,6 +163,30 @@ TEST_P(SpriteFormats, SeekingShowsWhatPlayingUpToTheTimeShows) {
 INSTANTIATE_TEST_SUITE_P(EachFormat, SpriteFormats,
                          testing::Values(kAgainstKeyFrame, kAgainstPrevious, kUnstatedFormat));
 
+// A property that an override sample leaves out of a sprite that it names is the key frame's against the key
+// frame, unchanged against the previous sample, and a format of neither kind applies no override sample.
+TEST_F(SpritePlayback, WhatAnOverrideSampleLeavesOutDependsOnTheFormat) {
+  const struct {
+    uint32_t format;
+    std::string moved, then;
+  } cases[] = {
+      {kAgainstKeyFrame, "....r...", ".r......"},
+      {kAgainstPrevious, "....r...", "....r..."},
+      {3, ".r......", ".r......"},
+  };
+  for (const auto& [format, moved, then] : cases) {
+    SpriteMovie movie(8, 2, format);
+    movie.AddKeyFrame(Scene(1, 3), kStep);
+    movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(4, 0)})}), kStep);
+    movie.AddOverride(Changes({SpriteAtom(1, {.visible = true})}), kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(movie.ShowAt(150), ResultOK);
+    EXPECT_EQ(Row(movie, 0), moved) << "format " << format;
+    ASSERT_EQ(movie.ShowAt(250), ResultOK);
+    EXPECT_EQ(Row(movie, 0), then) << "format " << format;
+  }
+}
+
 // A sample's sprites are found by ID, the first atom of an ID counting, in whatever order they are stored.
 TEST_F(SpritePlayback, ASpriteNamedTwiceInASampleTakesTheFirstOfItsAtoms) {
   SpriteMovie movie(20, 1);
@@ -244,12 +268,10 @@ TEST_F(SpritePlayback, AnIdleThatOnlyChecksOrLoadsDrawsNothing) {
   movie.AddKeyFrame(Scene(1, 3), kStep);
   movie.AddOverride(Changes({SpriteAtom(1, {.matrix = Translation(2, 0)})}), kStep);
   movie.PlaceSamples();
-  const auto idle = [&](TimeValue time, uint32_t flags) {
+  const auto idle = [&](TimeValue time, uint32_t flags, const TimeStampRecord* stamp = nullptr) {
     uint32_t results = 0;
     const host::WorldScope scope(movie.World());
-    EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kIdle, time, flags, &results,
-                         static_cast<const TimeStampRecord*>(nullptr)),
-              ResultOK);
+    EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kIdle, time, flags, &results, stamp), ResultOK);
     return results;
   };
   EXPECT_EQ(idle(0, kIdleCheckOnly), uint32_t{kIdleNeedsDrawing});
@@ -259,6 +281,14 @@ TEST_F(SpritePlayback, AnIdleThatOnlyChecksOrLoadsDrawsNothing) {
   EXPECT_EQ(idle(150, kIdleDraw), uint32_t{kIdleChanged});
   EXPECT_EQ(Row(movie, 0), "..r.");
   EXPECT_EQ(idle(150, kIdleCheckOnly), 0u);  // Nothing has changed since.
+  // At the end of a stamp the time is the stamp's less one: the sample that ends at the stamp.
+  for (const auto& [stamp, sample] : {std::pair{100, 1}, {101, 2}, {200, 2}}) {
+    const TimeStampRecord at = {.value = stamp, .scale = 600};
+    idle(0, kIdleAtEnd | kIdleLoadOnly, &at);
+    int32_t shown = 0;
+    ASSERT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kShownSampleNumber, &shown), ResultOK);
+    EXPECT_EQ(shown, sample) << "at " << stamp;
+  }
 }
 
 TEST_F(SpritePlayback, InterestingTimesAreTheSamplesInTheDirectionAsked) {
@@ -465,6 +495,8 @@ TEST_F(SpritePlayback, TheOtherModesDrawWithTheTracksOperationColour) {
   movie.PlaceSamples();
   const ColorRGB16 weights = {0x9999, 0x3333, 0xCCCC}, own = {0x1111, 0x2222, 0x4444};
   ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignDrawMode, kModeBlend, &weights), ResultOK);
+  // A mode given again without a colour keeps the colour.
+  ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignDrawMode, kModeBlend, nullptr), ResultOK);
   ColorRGB16& port_color = **movie.World().Port()->operation_color;
   port_color = own;
   host::Fill(movie.World().View(), movie.World().Bounds(), host::MakeArgb(0, 255, 255));
@@ -472,6 +504,43 @@ TEST_F(SpritePlayback, TheOtherModesDrawWithTheTracksOperationColour) {
   // Red over cyan and black over cyan: each channel is (over * w + under * (255 - w)) / 255.
   EXPECT_EQ(movie.Picture(), (std::vector<uint8_t>{0x99, 0xCC, 0x33, 0, 0xCC, 0x33, 0, 0xCC, 0x33}));
   EXPECT_EQ(port_color, own);
+}
+
+// The track lends its colour to a colour port only: a port without the colour flag keeps its own, and the
+// modes draw with them. On a blue layer, the blend weighs by the port's colour (0x11, 0x22, 0x44) or the
+// track's blue, and the transparent mode leaves out the port's white background, which the layer does not
+// hold, or the track's blue. Either way the port has its own colours after.
+TEST_F(SpritePlayback, OnlyAColourPortTakesTheTracksColour) {
+  const ColorRGB16 track_blue = {0, 0, 0xFFFF}, own = {0x1111, 0x2222, 0x4444};
+  const struct {
+    TransferMode mode;
+    bool color_port;
+    std::vector<uint8_t> picture;  // Red and blue over cyan.
+  } cases[] = {
+      {kModeBlend, false, {0x11, 0xDD, 0xBB, 0, 0xDD, 0xFF, 0, 0xDD, 0xFF}},
+      {kModeBlend, true, {0, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF}},
+      {kModeTransparent, false, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0xFF}},
+      {kModeTransparent, true, {0xFF, 0, 0, 0, 0xFF, 0xFF, 0, 0xFF, 0xFF}},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << one.mode << (one.color_port ? ", colour port" : ""));
+    SpriteMovie movie(3, 1, kAgainstKeyFrame, {Leaf(101, 1, BigEndian16({0, 0, 0xFFFF}))});
+    movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)}),
+                      kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignDrawMode, one.mode, &track_blue),
+              ResultOK);
+    GraphicsPortRecord& port = *movie.World().Port();
+    if (!one.color_port) port.version &= ~GraphicsPortRecord::kColorPortFlag;
+    ASSERT_EQ((port.version & GraphicsPortRecord::kColorPortFlag) != 0, one.color_port);
+    **port.operation_color = own;
+    const ColorRGB16 background = port.background_color;
+    host::Fill(movie.World().View(), movie.World().Bounds(), host::MakeArgb(0, 255, 255));
+    ASSERT_EQ(movie.ShowAt(0), ResultOK);
+    EXPECT_EQ(movie.Picture(), one.picture);
+    EXPECT_EQ(**port.operation_color, own);
+    EXPECT_EQ(port.background_color, background);
+  }
 }
 
 // A compressed sample: its unpacked size and then the packed bytes.
@@ -517,6 +586,10 @@ TEST_F(SpritePlayback, AFailedSampleIsReportedAndTheNextGoodOnePlays) {
   movie.AddKeyFrame(Scene(2, 3), kStep);
   movie.PlaceSamples();
   ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  uint32_t out = ~0u;  // The caller's flags are cleared.
+  EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kIdle, TimeValue{150}, 0u, &out, nullptr),
+            ErrMalformedAtom);
+  EXPECT_EQ(out, 0u);
   EXPECT_EQ(movie.ShowAt(150), ErrMalformedAtom);
   int32_t status = 0;
   EXPECT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kReportStatus, &status), ResultOK);
@@ -579,8 +652,14 @@ TEST_F(SpritePlayback, TheSpriteLayerIsAsDeepAsTheScreenOrTheTrackAsks) {
       {4, 0, kModeCopy, Through(kFormatIndexed8, kColor)},
       {kFormatB555, 32, kModeCopy, kColor},
       {kFormatIndexed8, 16, kModeCopy, Through(kFormatB555, kColor)},
-      // A mode with alpha needs 32 bits whatever the screen.
+      // A mode with alpha needs 32 bits whatever the screen, unless the track asks for a depth.
       {kFormatB555, 0, kPremultipliedWhiteAlpha, kColor},
+      {kFormatB555, 0, kModeStraightAlpha, kColor},
+      {kFormatB555, 0, kModePremulColorAlpha, kColor},
+      {kFormatB555, 16, kPremultipliedWhiteAlpha, Through(kFormatB555, kColor)},
+      // 8 bits asked for on a shallower screen: 8 bits with the screen's colours.
+      {4, 8, kModeCopy, Through(kFormatIndexed8, kColor, palette)},
+      {kFormatBGR, 0, kModeCopy, kColor},
   };
   for (const auto& [screen_format, requested, mode, shown] : kCases) {
     const auto screen =
@@ -698,6 +777,23 @@ TEST_F(SpritePlayback, AStaleRegionAsksForDrawingOnlyWhenItCoversSomething) {
   ASSERT_EQ(movie.ShowAt(1), ResultOK);
   EXPECT_FALSE(needs_drawing());
   EXPECT_EQ(Row(movie, 0), "rrrr");
+  // The matrix that the track has already changes nothing.
+  ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignMatrix, &kIdentityMatrix), ResultOK);
+  EXPECT_FALSE(needs_drawing());
+}
+
+// A track without sprites keeps its world, and so the layer's size, when its display is resized.
+TEST_F(SpritePlayback, ResizingATrackWithoutSpritesKeepsItsWorld) {
+  SpriteMovie movie(4, 1, kAgainstKeyFrame, {Leaf(101, 1, BigEndian16({0, 0, 0xFFFF}))});
+  movie.AddKeyFrame(KeyFrame({}, {}), kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "bbbb");
+  ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kResizeDisplay, 2 * kFixedOne, kFixedOne),
+            ResultOK);
+  host::Fill(movie.World().View(), movie.World().Bounds(), kBlack);
+  ASSERT_EQ(movie.ShowAt(1), ResultOK);
+  EXPECT_EQ(Row(movie, 0), "bbbb");
 }
 
 // Inputs 1 to 5 of the sprite track: matrix, graphics mode, image index, layer and visible, all for sprite 1.
@@ -743,6 +839,17 @@ TEST_F(SpritePlayback, EachPropertyInputSetsItsOwnPropertyForThisAndLaterKeyFram
               ResultOK);
     return std::pair{shown.mode, shown.color.blue};
   };
+  shows(0, "r.....", "....g.");
+  // A value one byte short of its property is refused, there is no input 0, and a value at the address of all
+  // ones leaves everything as it is.
+  for (const auto& [input, size] : {std::pair{1u, 35}, {2u, 9}, {3u, 1}, {4u, 1}, {5u, 1}}) {
+    EXPECT_EQ(SendInput(handler, input, Bytes(static_cast<size_t>(size), 1)), ErrBadParameter) << input;
+  }
+  EXPECT_EQ(SendInput(handler, 0, Native(uint16_t{3})), ErrAtomNotFound);
+  EXPECT_EQ(host::Call(handler, MediaHandlerCalls::kSetInputValue, 1u, 1u, ImageDescHandle{nullptr},
+                       reinterpret_cast<const void*>(uintptr_t{0xFFFFFFFF}), 36u,
+                       static_cast<const CompletionProcRecord*>(nullptr), Slot{0}, Slot{0}),
+            ResultOK);
   shows(0, "r.....", "....g.");
 
   const DrawModeRecord copy = {kModeCopy, {1, 2, 3}};

@@ -167,7 +167,7 @@ TEST_F(TweenHandler, InterestingTimesAlwaysLieInTheDirectionAsked) {
       {0, 0, kFixedOne, 20},        {0, 19, kFixedOne, 20},       {0, 20, kFixedOne, 40},
       {kItself, 20, kFixedOne, 20}, {kItself, 21, kFixedOne, 40}, {0, 590, kFixedOne, 600},
       {0, 600, kFixedOne, kNoTime}, {0, 40, -kFixedOne, 20},      {0, 41, -kFixedOne, 40},
-      {0, 1, -kFixedOne, 0},        {0, 0, -kFixedOne, kNoTime},
+      {0, 1, -kFixedOne, 0},        {0, 0, -kFixedOne, kNoTime},  {kItself, 600, kFixedOne, 600},
   };
   for (const auto& [flags, time, rate, expected] : kCases) {
     TimeValue next = 12345;

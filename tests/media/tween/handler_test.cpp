@@ -113,6 +113,12 @@ TEST_F(TweenDriving, SendsEachNewTimeOnceAndWithdrawsOnceWhenTheTrackLeavesItsMe
   ASSERT_EQ(Idle(handler, kNoTime), ResultOK);
   EXPECT_THAT(Taken(), testing::ElementsAre(Withdrawal(1), Withdrawal(2)));
 
+  // An inactive track sends nothing.
+  ASSERT_EQ(Call(handler, kChangeActiveState, false), ResultOK);
+  ASSERT_EQ(Idle(handler, 400), ResultOK);
+  EXPECT_THAT(Taken(), testing::IsEmpty());
+  ASSERT_EQ(Call(handler, kChangeActiveState, true), ResultOK);
+
   // At the end of the movie the values are those of the instant before the end of the segment.
   ASSERT_EQ(Call(handler, kLimitActiveSegment, TimeValue{0}, TimeValue{500}), ResultOK);
   ASSERT_EQ(Idle(handler, 0, kIdleAtEnd), ResultOK);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "frame/cpu.h"
 #include "frame/pixel_formats.h"
 #include "frame/pixel_rows.h"
+#include "frame/records/cpu.h"
 
 namespace ferrolink::bmp {
 namespace {
