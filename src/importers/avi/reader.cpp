@@ -52,11 +52,9 @@ ResultCode AVIFindChunk(EatAVIGlobals& globals, Wide64 start, uint32_t length, F
     AVISetPosition(globals, position);
     FourCharTag found = 0;
     uint32_t size = 0;
-    // A file that ends before the chunk was cut short; anything else that keeps the chunk unread means
-    // there is none.
-    if (const ResultCode error = ReadChunkHeader(globals, found, size)) {
-      return error == ErrEndOfFile ? ErrEndOfFile : ErrBadParameter;
-    }
+    // A file that ends before the chunk was cut short, and data on their way have not come this far yet:
+    // neither says that there is no such chunk.
+    if (const ResultCode error = ReadChunkHeader(globals, found, size)) return error;
     if (found == id) {
       AVISetPosition(globals, position);
       return ResultOK;

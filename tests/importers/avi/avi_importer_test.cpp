@@ -97,10 +97,11 @@ struct Imported {
 
 // A file of which the first `available` bytes have arrived, given to an importer that may take idle calls.
 struct PartlyArrived {
-  PartlyArrived(const Bytes& file, uint64_t available) : block(host::BlockOf(file)), arrival(block.get()) {
+  PartlyArrived(const Bytes& file, uint64_t available, uint32_t flags = kImportWithIdle)
+      : block(host::BlockOf(file)), arrival(block.get()) {
     arrival.available = available;
     status = Call(imported.importer.get(), kImportFromReference, reference.get(), kBlockReferenceType,
-                  imported.movie.get(), nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results);
+                  imported.movie.get(), nullptr, nullptr, 0, nullptr, flags, &results);
   }
 
   ResultCode Idle() { return Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results); }
@@ -439,6 +440,29 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   }
   EXPECT_EQ(stalled.results, uint32_t{kImportComplete});
   EXPECT_EQ(SamplesOf(stalled.imported.Video()), clip);
+}
+
+// Until the header list and the movie list's header have arrived, the import cannot begin: it says that the
+// data are not there yet, with idle calls allowed or not, and never that the file is no AVI file.
+TEST(AVIImporter, SaysThatHeadersOnTheirWayHaveNotArrived) {
+  const Bytes clip = RunLengthClip().Build();
+  const size_t movie_list = FindChunk(clip, "movi") - 8;
+  ASSERT_EQ(movie_list, 12 + 8 + LoadLittle32(clip.data() + 16));
+  for (const uint32_t flags : {uint32_t{kImportWithIdle}, 0u}) {
+    // In the file header, in the header list, just before the movie list, in its header.
+    for (const size_t available :
+         {size_t{0}, size_t{11}, size_t{12}, size_t{200}, movie_list - 1, movie_list, movie_list + 11}) {
+      SCOPED_TRACE(testing::Message() << flags << " " << available);
+      const PartlyArrived started(clip, available, flags);
+      EXPECT_EQ(started.status, ErrDataOutOfRange);
+      EXPECT_EQ(started.results, 0u);
+      EXPECT_TRUE(host::MovieTracks(started.imported.movie.get()).empty());
+    }
+  }
+  // With the movie list's header there, a progressive import begins.
+  const PartlyArrived begun(clip, movie_list + 12);
+  EXPECT_EQ(begun.status, ResultOK);
+  EXPECT_EQ(begun.results & kImportNeedsIdles, uint32_t{kImportNeedsIdles});
 }
 
 TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
