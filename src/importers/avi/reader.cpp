@@ -1,5 +1,7 @@
 #include "importers/avi/reader.h"
 
+#include <algorithm>
+
 #include "frame/records/byte_order.h"
 
 namespace ferrolink::avi {
@@ -46,6 +48,13 @@ ResultCode ReadChunkHeader(EatAVIGlobals& globals, FourCharTag& id, uint32_t& si
 
 }  // namespace
 
+Wide64 AVIChunkEnd(Wide64 position, FourCharTag id, uint32_t size) {
+  // A list too small for its own type had its size never written; the chunks after its type are its own.
+  const uint64_t span =
+      id == kListId ? std::max(EvenSize(size), uint32_t{sizeof(FourCharTag)}) : EvenSize(size);
+  return position + kChunkHeaderBytes + span;
+}
+
 ResultCode AVIFindChunk(EatAVIGlobals& globals, Wide64 start, uint32_t length, FourCharTag id) {
   const Wide64 end = start + length;
   for (Wide64 position = start; position < end;) {
@@ -59,7 +68,7 @@ ResultCode AVIFindChunk(EatAVIGlobals& globals, Wide64 start, uint32_t length, F
       AVISetPosition(globals, position);
       return ResultOK;
     }
-    position += kChunkHeaderBytes + uint64_t{EvenSize(size)};
+    position = AVIChunkEnd(position, found, size);
   }
   return ErrBadParameter;
 }
@@ -80,7 +89,7 @@ ResultCode AVIFindList(EatAVIGlobals& globals, Wide64 start, uint32_t length, Fo
       AVISetPosition(globals, list);
       return ResultOK;
     }
-    const Wide64 next = list + kChunkHeaderBytes + EvenSize(size);
+    const Wide64 next = AVIChunkEnd(list, kListId, size);
     remaining -= next - position;
     position = next;
   }

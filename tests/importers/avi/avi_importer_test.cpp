@@ -1027,6 +1027,53 @@ TEST(AVIImporter, TellsAFileCutBeforeItsSamplesFromOneWithEmptyStreams) {
   EXPECT_TRUE(host::MovieTracks(arrived.movie.get()).empty());
 }
 
+// A writer that never came back to write the movie list's size leaves a size too small for the list's type.
+// The chunks after the type are still the list's: the clip imports as it would with its size, whole or
+// arriving, with an index or without, with the texts that follow the index.
+TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  const auto unsized = [](Bytes file, uint32_t size) {
+    StoreLittle32(file.data() + FindChunk(file, "movi") - 4, size);
+    return file;
+  };
+  std::vector<Bytes> clips = {test::ReadFile(folder / "rle8-search.avi"),
+                              test::ReadFile(folder / "cinepak-face.avi"), RunLengthClip().Build()};
+  AVIFile without_index = RunLengthClip();
+  without_index.index = AVIFile::kNoIndex;
+  clips.push_back(without_index.Build());
+  for (size_t clip = 0; clip < clips.size(); ++clip) {
+    const Imported sized(clips[clip]);
+    ASSERT_EQ(sized.status, ResultOK);
+    const std::vector<Sample> samples = SamplesOf(sized.Video());
+    ASSERT_FALSE(samples.empty());
+    const std::optional<std::string> text =
+        host::UserDataText(host::MovieUserData(sized.movie.get()), 0xA9000000);
+    ASSERT_EQ(text.has_value(), clip == 1);
+    for (const uint32_t size : {0u, 3u}) {
+      SCOPED_TRACE(testing::Message() << clip << " " << size);
+      const Bytes bytes = unsized(clips[clip], size);
+      const Imported whole(bytes);
+      ASSERT_EQ(whole.status, ResultOK);
+      EXPECT_EQ(SamplesOf(whole.Video()), samples);
+      // The Cinepak clip's one text follows its index, in a chunk whose id is four zero bytes.
+      EXPECT_EQ(host::UserDataText(host::MovieUserData(whole.movie.get()), 0xA9000000), text);
+      const size_t index = FindChunk(bytes, "idx1");
+      const Arriving arriving(bytes, index == std::string_view::npos
+                                         ? FindChunk(bytes, "movi") + 8
+                                         : std::max(FindChunk(bytes, "movi") + 8, index - 600));
+      ASSERT_EQ(arriving.status, ResultOK);
+      EXPECT_EQ(arriving.results, uint32_t{kImportComplete});
+      EXPECT_EQ(SamplesOf(arriving.Video()), samples);
+    }
+  }
+  // A cinepak clip without its index, whose texts follow the movie list, keeps its frames.
+  Bytes cinepak = clips[1];
+  StoreBig32(cinepak.data() + FindChunk(cinepak, "idx1"), "JUNK"_tag);
+  const Imported unindexed(unsized(cinepak, 0));
+  ASSERT_EQ(unindexed.status, ResultOK);
+  EXPECT_EQ(SamplesOf(unindexed.Video()), SamplesOf(Imported(cinepak).Video()));
+}
+
 // A clip cut short in its index, as an interrupted download leaves it, still holds its whole movie list:
 // a scan finds every frame there, at the times of the whole clip.
 TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
