@@ -247,7 +247,9 @@ ResultCode AVIFindIndex(EatAVIGlobals& globals, AVIIndexExtent& index) {
 }
 
 bool AVIIndexServes(const EatAVIGlobals& globals, const AVIIndexExtent& index) {
-  return index.end <= globals.file_size || index.whole_entries > 0;
+  // An index without entries names no chunk, even where the movie list holds some.
+  const bool has_entries = index.end > index.position + kChunkHeaderBytes;
+  return has_entries && (index.end <= globals.file_size || index.whole_entries > 0);
 }
 
 namespace {

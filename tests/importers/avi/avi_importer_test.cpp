@@ -1074,6 +1074,32 @@ TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
   EXPECT_EQ(SamplesOf(unindexed.Video()), SamplesOf(Imported(cinepak).Video()));
 }
 
+// An index without entries names no chunk: the frames come from the movie list, as in a clip without an
+// index, and bytes after the index are never read as an entry.
+TEST(AVIImporter, ScansTheMovieListBehindAnIndexWithoutEntries) {
+  AVIFile file = RunLengthClip();
+  file.index = AVIFile::kNoIndex;
+  const Bytes unindexed = file.Build();
+  const Imported scanned(unindexed);
+  ASSERT_EQ(scanned.status, ResultOK);
+  // An entry that names the first frame, outside the RIFF data.
+  const size_t first = FindChunk(unindexed, "00dc");
+  const Bytes index = ByteWriter().Tag("idx1"_tag).Little32(0);
+  const Bytes entry =
+      ByteWriter().Tag("00dc"_tag).Little32(0x10).Little32(static_cast<uint32_t>(first)).Little32(16);
+  Bytes bytes = unindexed;
+  bytes.insert(bytes.end(), index.begin(), index.end());
+  StoreLittle32(bytes.data() + 4, static_cast<uint32_t>(bytes.size() - 8));
+  bytes.insert(bytes.end(), entry.begin(), entry.end());
+  const Imported imported(bytes);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(SamplesOf(imported.Video()), SamplesOf(scanned.Video()));
+  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 28);
+  const Arriving arriving(bytes, first);
+  ASSERT_EQ(arriving.status, ResultOK);
+  EXPECT_EQ(SamplesOf(arriving.Video()), SamplesOf(scanned.Video()));
+}
+
 // A clip cut short in its index, as an interrupted download leaves it, still holds its whole movie list:
 // a scan finds every frame there, at the times of the whole clip.
 TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
