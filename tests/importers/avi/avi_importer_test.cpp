@@ -432,12 +432,16 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   const Bytes junk = ByteWriter().Tag("JUNK"_tag).Little32(4096).Zeros(4096);
   trailed.insert(trailed.end(), junk.begin(), junk.end());
   StoreLittle32(trailed.data() + 4, static_cast<uint32_t>(trailed.size() - 8));
-  PartlyArrived stalled(trailed, trailed.size() - 4096);
+  // One byte short of the index's end, it waits; arrived exactly to its end, the next pass completes.
+  const size_t index_end = trailed.size() - junk.size();
+  ASSERT_EQ(index_end, FindChunk(trailed, "idx1") + 8 + 30 * 16);
+  PartlyArrived stalled(trailed, index_end - 1);
   ASSERT_EQ(stalled.status, ResultOK);
-  for (int pass = 0; pass < 3 && !(stalled.results & kImportComplete); ++pass) {
-    ASSERT_EQ(stalled.Idle(), ResultOK);
-    stalled.ticks.Advance(12);
-  }
+  ASSERT_EQ(stalled.Idle(), ResultOK);
+  EXPECT_EQ(stalled.results, 0u);
+  stalled.arrival.available += 1;
+  stalled.ticks.Advance(12);
+  ASSERT_EQ(stalled.Idle(), ResultOK);
   EXPECT_EQ(stalled.results, uint32_t{kImportComplete});
   EXPECT_EQ(SamplesOf(stalled.imported.Video()), clip);
 }
@@ -1072,6 +1076,26 @@ TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
   const Imported unindexed(unsized(cinepak, 0));
   ASSERT_EQ(unindexed.status, ResultOK);
   EXPECT_EQ(SamplesOf(unindexed.Video()), SamplesOf(Imported(cinepak).Video()));
+}
+
+// A one-frame clip cut in the last 8 bytes of its movie list, its RIFF size mended to the cut, has lost its
+// frame; whole, it keeps it.
+TEST(AVIImporter, FailsForAOneFrameClipCutInTheLastBytesOfItsMovieList) {
+  AVIFile file = RunLengthClip();
+  file.chunks.resize(1);
+  file.index = AVIFile::kNoIndex;
+  const Bytes whole = file.Build();
+  const size_t movie_list = FindChunk(whole, "movi") - 8;
+  const size_t end = movie_list + 8 + LoadLittle32(whole.data() + movie_list + 4);
+  ASSERT_EQ(end, whole.size());
+  for (size_t cut = 0; cut <= 8; ++cut) {
+    SCOPED_TRACE(cut);
+    Bytes mended = Prefix(whole, end - cut);
+    StoreLittle32(mended.data() + 4, static_cast<uint32_t>(mended.size() - 8));
+    const Imported imported(mended);
+    EXPECT_EQ(imported.status, cut == 0 ? ResultOK : ErrEndOfFile);
+    EXPECT_EQ(host::MovieTracks(imported.movie.get()).size(), cut == 0 ? 1u : 0u);
+  }
 }
 
 // An index without entries names no chunk: the frames come from the movie list, as in a clip without an

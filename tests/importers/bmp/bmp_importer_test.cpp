@@ -105,6 +105,8 @@ TEST(BMPImporter, FindsMasksPaletteAndDataBehindEachHeader) {
       {{.bits = 16, .compression = 3, .masks = rgb}, 0, 14 + 40 + 12},
       {{.bits = 16, .compression = 3, .colors_used = 2, .masks = rgb}, 2, 14 + 40 + 12 + 8},
       {{.bits = 16, .header_size = 52, .compression = 3, .masks = rgb}, 0, 14 + 52},
+      {{.bits = 16, .header_size = 56, .compression = 3, .masks = rgba}, 0, 14 + 56},
+      {{.bits = 16, .header_size = 56, .compression = 3, .colors_used = 2, .masks = rgba}, 2, 14 + 56 + 8},
       {{.bits = 16, .header_size = 124, .compression = 3, .masks = rgba}, 0, 14 + 124},
       {{.bits = 8, .header_size = 12}, 256, 14 + 12 + 768},
       {{.bits = 8, .colors_used = 300}, 256, 14 + 40 + 1024},
