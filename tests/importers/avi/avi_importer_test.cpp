@@ -395,6 +395,13 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   EXPECT_EQ(host::MediaSamples(progressive.Video()).SyncSampleCount(), 2);
   EXPECT_EQ(host::TrackDuration(host::MovieTracks(progressive.movie.get())[0]), 144);
 
+  // A file that has all arrived imports at once even where idle calls are allowed, as it would without.
+  const Bytes unmarked = file.Build();
+  const Imported at_once(unmarked, kImportWithIdle);
+  ASSERT_EQ(at_once.status, ResultOK);
+  EXPECT_EQ(at_once.result_flags & kImportNeedsIdles, 0u);
+  EXPECT_EQ(SamplesOf(at_once.Video()), indexed);
+
   // When the whole movie list is there at the start, a codec with key-frame marks needs nothing more, but a
   // codec without them waits for the index that follows.
   for (const bool marked : {true, false}) {
@@ -1191,6 +1198,22 @@ TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
   EXPECT_EQ(FrameCRCs(odd.Video()), crcs);
 }
 
+// An index whose size leaves its last entry 4 bytes short still names that entry's chunk when the file holds
+// the entry's 16 bytes, as a size below 16 still reads one entry.
+TEST(AVIImporter, ReadsTheLastEntryThatTheIndexSizeLeavesShort) {
+  const Bytes whole = RunLengthClip().Build();
+  const Imported uncut(whole);
+  const size_t index = FindChunk(whole, "idx1");
+  ASSERT_EQ(whole.size(), index + 8 + 30 * 16);
+  Bytes short_entry = whole;
+  StoreLittle32(short_entry.data() + index + 4, 30 * 16 - 4);
+  StoreLittle32(short_entry.data() + 4, static_cast<uint32_t>(short_entry.size() - 4 - 8));
+  const Imported imported(short_entry);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(SamplesOf(imported.Video()), SamplesOf(uncut.Video()));
+  EXPECT_EQ(KeyFrames(imported.Video()), (std::vector<int32_t>{1, 15}));
+}
+
 // The whole entries of a cut index tell the key frames of their chunks; the frames after them, which only a
 // scan finds, are no key frames in a codec without a mark, so a seek starts from a true one.
 TEST(AVIImporter, KeepsTheKeyFramesOfTheWholeEntriesOfACutIndex) {
@@ -1302,14 +1325,18 @@ TEST(AVIImporter, NamesEachInfoTextByItsUserDataType) {
 }
 
 TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
+  for (const TimeValue time : {1, 5000}) {
+    const Imported at(Interleaved(AVIFile::kIdx1).Build(), 0, time);
+    ASSERT_EQ(at.status, ResultOK);
+    EXPECT_EQ(at.added, 144);  // Of the video track, without the empty time.
+    for (const Track track : host::MovieTracks(at.movie.get())) {
+      EXPECT_EQ(host::TrackEdits(track).front().IsEmpty(), true);
+      EXPECT_EQ(host::TrackEdits(track).front().duration, time);
+    }
+  }
   const Imported imported(Interleaved(AVIFile::kIdx1).Build(), 0, 5000);
   ASSERT_EQ(imported.status, ResultOK);
   EXPECT_EQ(imported.result_flags & kImportMadeSeveralTracks, kImportMadeSeveralTracks);
-  EXPECT_EQ(imported.added, 144);  // Of the video track, without the empty time.
-  for (const Track track : host::MovieTracks(imported.movie.get())) {
-    EXPECT_EQ(host::TrackEdits(track).front().IsEmpty(), true);
-    EXPECT_EQ(host::TrackEdits(track).front().duration, 5000);
-  }
   EXPECT_EQ(imported.used, host::MovieTracks(imported.movie.get())[0]);
   EXPECT_FALSE(Call(imported.importer.get(), kSupportsSelector, kImportFromBlock.selector));
   EXPECT_TRUE(Call(imported.importer.get(), kSupportsSelector, kIdle.selector));
