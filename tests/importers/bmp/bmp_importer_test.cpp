@@ -111,6 +111,7 @@ TEST(BMPImporter, FindsMasksPaletteAndDataBehindEachHeader) {
       {{.bits = 8, .header_size = 12}, 256, 14 + 12 + 768},
       {{.bits = 8, .colors_used = 300}, 256, 14 + 40 + 1024},
       {{.bits = 8}, 256, 14 + 40 + 1024},
+      {{.bits = 4, .colors_used = 256}, 256, 14 + 40 + 1024},
       {{.bits = 4}, 16, 14 + 40 + 64},
       {{.bits = 1}, 2, 14 + 40 + 8},
       {{.bits = 1, .colors_used = 1}, 1, 14 + 40 + 4},
