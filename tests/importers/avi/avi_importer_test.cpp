@@ -746,6 +746,17 @@ TEST(AVIImporter, PaletteChangesReplaceOnlyTheEntriesTheyName) {
           << number;
     }
   }
+
+  // A change that holds only its 4-byte header changes no entry, and fails nothing.
+  AVIFile bare;
+  bare.streams = {
+      AVIStream{"vids"_tag, 0, 1, 25, 2, test::VideoFormat(4, 2, 8, 0x01000000, {0x000000, 0x111111})}};
+  bare.chunks = {{"00dc"_tag, Filled(8, 0)},
+                 {"00pc"_tag, ByteWriter().Byte(0).Byte(1).Little16(0).Get()},
+                 {"00dc"_tag, Filled(8, 0)}};
+  const Imported imported(bare.Build());
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 2);
 }
 
 struct SoundCase {
