@@ -1318,6 +1318,88 @@ TEST(AVIImporter, SniffsTheKeyFrameMarkOfEachCodec) {
 }
 
 // Six texts have names of their own; any other is 0xA9 and the last three characters of its id.
+// The header chunks are read only in the sizes and kinds that they are written in; a chunk in another is
+// passed over, and the import goes on with what the others give.
+TEST(AVIImporter, PassesOverHeaderChunksOfAnotherSizeOrKind) {
+  AVIFile clip = RunLengthClip();
+  clip.index = AVIFile::kNoIndex;
+  clip.width = 8;
+  clip.height = 4;
+  const Bytes plain = clip.Build();
+  const auto track_size = [](const Imported& imported) {
+    const host::TrackSettings& settings = host::SettingsOf(host::MovieTracks(imported.movie.get()).at(0));
+    return std::pair(settings.width >> 16, settings.height >> 16);
+  };
+  EXPECT_EQ(track_size(Imported(plain)), std::pair(8, 4));
+  // A main header of 60 bytes leaves the main header zero: a track of no size.
+  Bytes long_main = plain;
+  constexpr size_t kMainHeader = 12 + 12;
+  ASSERT_EQ(LoadBig32(long_main.data() + kMainHeader), "avih"_tag);
+  long_main.insert(long_main.begin() + kMainHeader + 8 + 56, 4, 0);
+  StoreLittle32(long_main.data() + kMainHeader + 4, 60);
+  StoreLittle32(long_main.data() + 16, LoadLittle32(plain.data() + 16) + 4);
+  StoreLittle32(long_main.data() + 4, static_cast<uint32_t>(long_main.size() - 8));
+  const Imported long_imported(long_main);
+  ASSERT_EQ(long_imported.status, ResultOK);
+  EXPECT_EQ(track_size(long_imported), std::pair(0, 0));
+  EXPECT_EQ(SamplesOf(long_imported.Video()).size(), 28u);
+
+  // Interleaved DV without a size in its main header takes the size of its system, by the stream's rate.
+  for (const auto& [rate, height] : {std::pair(25u, 576), std::pair(30000u, 480)}) {
+    AVIFile dv;
+    dv.streams = {AVIStream{"iavs"_tag, "dvsd"_tag, 1, rate, 1, ByteWriter().Zeros(32)}};
+    dv.chunks = {{"00dc"_tag, DVFrame()}};
+    const Imported imported(dv.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(track_size(imported), std::pair(720, height));
+  }
+
+  // A super index of another subtype than 1, or whose standard index has one long an entry, is passed over:
+  // the movie list is scanned, which takes every frame of this codec for a key frame.
+  AVIFile opendml = RunLengthClip();
+  opendml.index = AVIFile::kOpenDML;
+  const Bytes indexed = opendml.Build();
+  ASSERT_EQ(KeyFrames(Imported(indexed).Video()), (std::vector<int32_t>{1, 15}));
+  const std::vector<Sample> scanned = SamplesOf(Imported(plain).Video());
+  ASSERT_EQ(host::MediaSamples(Imported(plain).Video()).SyncSampleCount(), 28);
+  Bytes subtype = indexed;
+  subtype[FindChunk(indexed, "indx") + 8 + 2] = 0;
+  Bytes one_long = indexed;
+  StoreLittle16(one_long.data() + FindChunk(indexed, "ix00") + 8, 1);
+  const size_t shift = FindChunk(indexed, "movi") - FindChunk(plain, "movi");  // The super index's bytes.
+  for (const Bytes& bytes : {subtype, one_long}) {
+    const Imported imported(bytes);
+    ASSERT_EQ(imported.status, ResultOK);
+    std::vector<Sample> samples = SamplesOf(imported.Video());
+    for (Sample& sample : samples) sample.offset -= shift;
+    EXPECT_EQ(samples, scanned);
+  }
+
+  // Stream lists are numbered by their place; after the hundredth, no stream is taken.
+  for (const size_t skipped : {99u, 100u}) {
+    AVIFile many = RunLengthClip();
+    many.index = AVIFile::kNoIndex;
+    const AVIStream video = many.streams[0];
+    many.streams.assign(skipped, AVIStream{"txts"_tag, 0, 1, 25, 0, {}});
+    many.streams.push_back(video);
+    for (AVIChunk& chunk : many.chunks) chunk.id = "99dc"_tag;
+    const Imported imported(many.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(imported.Video() ? host::MediaSampleCount(imported.Video()) : 0, skipped == 99 ? 28 : 0);
+  }
+
+  // A colours-used value of 1 gives a palette of that one colour.
+  AVIFile one_colour = RunLengthClip();
+  one_colour.streams[0].format = test::VideoFormat(8, 4, 8, 0x01000000, {0x123456});
+  const Imported coloured(one_colour.Build());
+  ASSERT_EQ(coloured.status, ResultOK);
+  const host::UniqueBlock<> description = host::BlockOf(host::MediaSamples(coloured.Video()).Description(1));
+  const host::Colors colours = host::DescriptionColors(HandleOf<ImageDescRecord>(description.get()));
+  ASSERT_EQ(colours.size(), 1u);
+  EXPECT_EQ(std::tuple(colours[0].red, colours[0].green, colours[0].blue),
+            std::tuple(0x1212, 0x3434, 0x5656));
+}
+
 TEST(AVIImporter, NamesEachInfoTextByItsUserDataType) {
   const std::vector<std::tuple<FourCharTag, FourCharTag, std::string>> texts = {
       {"INAM"_tag, 0xA96E616D, "name"},       {"ISRC"_tag, 0xA9737263, "source"},
