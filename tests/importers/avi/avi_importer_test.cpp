@@ -402,6 +402,14 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   EXPECT_EQ(at_once.result_flags & kImportNeedsIdles, 0u);
   EXPECT_EQ(SamplesOf(at_once.Video()), indexed);
 
+  // A codec with key-frame marks keeps the marks of its frames, even where the index says otherwise: the
+  // finished file's index does not replace what the walk found.
+  AVIFile contrary = Interleaved(AVIFile::kIdx1);
+  contrary.chunks[3].key_frame = true;  // A difference frame that the index calls a key frame.
+  const Arriving sniffed(contrary.Build());
+  ASSERT_EQ(sniffed.status, ResultOK);
+  EXPECT_EQ(host::MediaSamples(sniffed.Video()).SyncSampleCount(), 2);
+
   // When the whole movie list is there at the start, a codec with key-frame marks needs nothing more, but a
   // codec without them waits for the index that follows.
   for (const bool marked : {true, false}) {
@@ -514,20 +522,38 @@ TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
   EXPECT_EQ(Call(imported.importer.get(), kRemainingImportTime, &remaining), ResultOK);
   EXPECT_EQ(std::tuple(remaining.value, remaining.scale), std::tuple(Wide64{INT32_MAX}, 60));  // No pace yet.
 
-  // The first pass comes at once, the next not before 12 ticks.
+  // The first pass comes at once, the next not before 12 ticks. No pace is known in the tick that the import
+  // began; 11 ticks on, 2 of the 10 seconds have taken 11 ticks, so the other 6 of the movie's 10 need 33.
   arrival.available += 2 * 10008;
   ASSERT_EQ(progressive.Idle(), ResultOK);
   EXPECT_EQ(host::MediaSampleCount(imported.Video()), 4);
+  EXPECT_EQ(Call(imported.importer.get(), kRemainingImportTime, &remaining), ResultOK);
+  EXPECT_EQ(remaining.value, Wide64{INT32_MAX});
   arrival.available = bytes.size();
   progressive.ticks.Advance(11);
   ASSERT_EQ(progressive.Idle(), ResultOK);
   EXPECT_EQ(std::tuple(results, host::MediaSampleCount(imported.Video())), std::tuple(0u, 4));
+  EXPECT_EQ(Call(imported.importer.get(), kRemainingImportTime, &remaining), ResultOK);
+  EXPECT_EQ(std::tuple(remaining.value, remaining.scale), std::tuple(Wide64{33}, 60));
   progressive.ticks.Advance(1);
   ASSERT_EQ(progressive.Idle(), ResultOK);
   EXPECT_EQ(results, uint32_t{kImportComplete});
   EXPECT_EQ(MediaOf(imported.movie.get(), kGenericMediaType), nullptr);
   EXPECT_EQ(host::MediaSampleCount(imported.Video()), 10);
   EXPECT_EQ(host::MovieDuration(imported.movie.get()), 6000);
+
+  // A clip of one second, two frames, stands in with one sample, at the bound of the end less a second's
+  // bytes: 0.
+  AVIFile second;
+  second.microseconds_per_frame = 500000;
+  second.streams = {AVIStream{"vids"_tag, "cvid"_tag, 1, 2, 2, test::VideoFormat(8, 8, 24, "cvid"_tag)}};
+  second.chunks = {{"00dc"_tag, CinepakFrame(10000, true)}, {"00dc"_tag, CinepakFrame(10000, true)}};
+  const Bytes short_clip = second.Build();
+  const PartlyArrived started(short_clip, FindChunk(short_clip, "movi") + 4 + 10008 + 20);
+  ASSERT_EQ(started.status, ResultOK);
+  const std::vector<Sample> stand_in = SamplesOf(MediaOf(started.imported.movie.get(), kGenericMediaType));
+  ASSERT_EQ(stand_in.size(), 1u);
+  EXPECT_EQ(std::tuple(stand_in[0].offset, stand_in[0].duration), std::tuple(0u, 600));
 }
 
 TEST(AVIImporter, ChecksFilesAndReferencesAndImportsFiles) {
@@ -668,6 +694,17 @@ TEST(AVIImporter, AddsTheExtensionsThatMotionJPEGAndBitmapFramesNeed) {
     EXPECT_EQ(extension(imported, kBMPCompressionExtension),
               frame.size() == 8 && frame != whole_runs ? std::optional(Bytes{0, 0, 0, 0}) : std::nullopt);
   }
+  // A row of 33 one-bit pixels takes two 32-bit words.
+  for (const size_t size : {size_t{8}, size_t{16}}) {
+    AVIFile file;
+    file.streams = {
+        AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(33, 2, 1, 0x01000000, {0, 0xFFFFFF})}};
+    file.chunks = {{"00dc"_tag, Filled(size, 0)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(extension(imported, kBMPCompressionExtension),
+              size == 16 ? std::optional(Bytes{0, 0, 0, 0}) : std::nullopt);
+  }
 }
 
 TEST(AVIImporter, NumbersStreamsByTheirPlaceAmongTheStreamLists) {
@@ -746,6 +783,22 @@ TEST(AVIImporter, PaletteChangesReplaceOnlyTheEntriesTheyName) {
           << number;
     }
   }
+
+  // A count of 0 names all 256 entries: here the two that the change holds.
+  AVIFile all = RunLengthClip();
+  all.index = AVIFile::kNoIndex;
+  all.streams[0].format = test::VideoFormat(8, 4, 8, 0x01000000, {0x000000, 0x111111, 0x222222});
+  all.chunks.resize(1);
+  all.chunks.push_back(
+      {"00pc"_tag, ByteWriter().Byte(0).Byte(0).Little16(0).Add({0xAA, 0, 0, 0, 0xBB, 0, 0, 0}).Get()});
+  all.chunks.push_back(all.chunks[0]);
+  const Imported changed(all.Build());
+  ASSERT_EQ(changed.status, ResultOK);
+  ASSERT_EQ(host::MediaSampleCount(changed.Video()), 2);
+  const host::UniqueBlock<> second = host::BlockOf(host::MediaSamples(changed.Video()).Description(2));
+  const host::Colors reds = host::DescriptionColors(HandleOf<ImageDescRecord>(second.get()));
+  ASSERT_GE(reds.size(), 3u);
+  EXPECT_EQ(std::tuple(reds[0].red, reds[1].red, reds[2].red), std::tuple(0xAAAA, 0xBBBB, 0x2222));
 
   // A change that holds only its 4-byte header changes no entry, and fails nothing.
   AVIFile bare;
@@ -1375,17 +1428,19 @@ TEST(AVIImporter, PassesOverHeaderChunksOfAnotherSizeOrKind) {
     EXPECT_EQ(samples, scanned);
   }
 
-  // Stream lists are numbered by their place; after the hundredth, no stream is taken.
+  // Stream lists are numbered by their place; after the hundredth, whose chunks would begin ":0", no stream
+  // is taken. The tracks of the streams passed over all go, however many lie side by side.
   for (const size_t skipped : {99u, 100u}) {
     AVIFile many = RunLengthClip();
     many.index = AVIFile::kNoIndex;
     const AVIStream video = many.streams[0];
     many.streams.assign(skipped, AVIStream{"txts"_tag, 0, 1, 25, 0, {}});
     many.streams.push_back(video);
-    for (AVIChunk& chunk : many.chunks) chunk.id = "99dc"_tag;
+    for (AVIChunk& chunk : many.chunks) chunk.id = skipped == 99 ? "99dc"_tag : ":0dc"_tag;
     const Imported imported(many.Build());
     ASSERT_EQ(imported.status, ResultOK);
     EXPECT_EQ(imported.Video() ? host::MediaSampleCount(imported.Video()) : 0, skipped == 99 ? 28 : 0);
+    EXPECT_EQ(host::MovieTracks(imported.movie.get()).size(), skipped == 99 ? 1u : 0u);
   }
 
   // A colours-used value of 1 gives a palette of that one colour.
