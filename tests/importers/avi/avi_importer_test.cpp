@@ -406,9 +406,14 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   // finished file's index does not replace what the walk found.
   AVIFile contrary = Interleaved(AVIFile::kIdx1);
   contrary.chunks[3].key_frame = true;  // A difference frame that the index calls a key frame.
-  const Arriving sniffed(contrary.Build());
+  const Bytes contrary_bytes = contrary.Build();
+  ASSERT_EQ(host::MediaSamples(Imported(contrary_bytes).Video()).SyncSampleCount(), 3);
+  PartlyArrived sniffed(contrary_bytes, FindChunk(contrary_bytes, "movi") + 4);
   ASSERT_EQ(sniffed.status, ResultOK);
-  EXPECT_EQ(host::MediaSamples(sniffed.Video()).SyncSampleCount(), 2);
+  sniffed.arrival.available = contrary_bytes.size();  // The index is there when the walk ends.
+  ASSERT_EQ(sniffed.Idle(), ResultOK);
+  EXPECT_EQ(sniffed.results, uint32_t{kImportComplete});
+  EXPECT_EQ(host::MediaSamples(sniffed.imported.Video()).SyncSampleCount(), 2);
 
   // When the whole movie list is there at the start, a codec with key-frame marks needs nothing more, but a
   // codec without them waits for the index that follows.
@@ -1482,6 +1487,20 @@ TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
       EXPECT_EQ(host::TrackEdits(track).front().duration, time);
     }
   }
+  // Every track of the movie without media goes, the caller's among them, however many lie side by side,
+  // before the tracks are counted.
+  const host::UniqueMovie crowded = host::NewMovie();
+  for (int track = 0; track < 3; ++track) host::CreateMovieTrack(crowded.get(), 0, 0, 0);
+  const host::UniqueBlock<> block = host::BlockOf(RunLengthClip().Build());
+  const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+  const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporter);
+  uint32_t results = 0;
+  ASSERT_EQ(Call(importer.get(), kImportFromReference, reference.get(), kBlockReferenceType, crowded.get(),
+                 nullptr, nullptr, 0, nullptr, 0u, &results),
+            ResultOK);
+  EXPECT_EQ(host::MovieTracks(crowded.get()).size(), 1u);
+  EXPECT_EQ(results & kImportMadeSeveralTracks, 0u);
+
   const Imported imported(Interleaved(AVIFile::kIdx1).Build(), 0, 5000);
   ASSERT_EQ(imported.status, ResultOK);
   EXPECT_EQ(imported.result_flags & kImportMadeSeveralTracks, kImportMadeSeveralTracks);
