@@ -483,10 +483,14 @@ TEST(AVIImporter, SaysThatHeadersOnTheirWayHaveNotArrived) {
       EXPECT_TRUE(host::MovieTracks(started.imported.movie.get()).empty());
     }
   }
-  // With the movie list's header there, a progressive import begins.
+  // With the movie list's header there, a progressive import begins; an import that may not idle reads on,
+  // and stops where the data do.
   const PartlyArrived begun(clip, movie_list + 12);
   EXPECT_EQ(begun.status, ResultOK);
   EXPECT_EQ(begun.results & kImportNeedsIdles, uint32_t{kImportNeedsIdles});
+  const PartlyArrived at_once(clip, movie_list + 12, 0);
+  EXPECT_EQ(at_once.status, ErrDataOutOfRange);
+  EXPECT_EQ(at_once.results, 0u);
 }
 
 TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
