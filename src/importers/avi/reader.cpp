@@ -1,5 +1,7 @@
 #include "importers/avi/reader.h"
 
+#include <algorithm>
+
 #include "frame/records/byte_order.h"
 
 namespace ferrolink::avi {
@@ -46,22 +48,27 @@ ResultCode ReadChunkHeader(EatAVIGlobals& globals, FourCharTag& id, uint32_t& si
 
 }  // namespace
 
+Wide64 AVIChunkEnd(Wide64 position, FourCharTag id, uint32_t size) {
+  // A list too small for its own type had its size never written; the chunks after its type are its own.
+  const uint64_t span =
+      id == kListId ? std::max(EvenSize(size), uint32_t{sizeof(FourCharTag)}) : EvenSize(size);
+  return position + kChunkHeaderBytes + span;
+}
+
 ResultCode AVIFindChunk(EatAVIGlobals& globals, Wide64 start, uint32_t length, FourCharTag id) {
   const Wide64 end = start + length;
   for (Wide64 position = start; position < end;) {
     AVISetPosition(globals, position);
     FourCharTag found = 0;
     uint32_t size = 0;
-    // A file that ends before the chunk was cut short; anything else that keeps the chunk unread means
-    // there is none.
-    if (const ResultCode error = ReadChunkHeader(globals, found, size)) {
-      return error == ErrEndOfFile ? ErrEndOfFile : ErrBadParameter;
-    }
+    // A file that ends before the chunk was cut short, and data on their way have not come this far yet:
+    // neither says that there is no such chunk.
+    if (const ResultCode error = ReadChunkHeader(globals, found, size)) return error;
     if (found == id) {
       AVISetPosition(globals, position);
       return ResultOK;
     }
-    position += kChunkHeaderBytes + uint64_t{EvenSize(size)};
+    position = AVIChunkEnd(position, found, size);
   }
   return ErrBadParameter;
 }
@@ -82,7 +89,7 @@ ResultCode AVIFindList(EatAVIGlobals& globals, Wide64 start, uint32_t length, Fo
       AVISetPosition(globals, list);
       return ResultOK;
     }
-    const Wide64 next = list + kChunkHeaderBytes + EvenSize(size);
+    const Wide64 next = AVIChunkEnd(list, kListId, size);
     remaining -= next - position;
     position = next;
   }

@@ -27,8 +27,12 @@ inline void AVISetPosition(EatAVIGlobals& globals, Wide64 position) { globals.re
 inline Wide64 AVIGetPosition(const EatAVIGlobals& globals) { return globals.read_position; }
 inline void AVISkip(EatAVIGlobals& globals, int64_t delta) { globals.read_position += delta; }
 
+// Where the chunk at `position` ends. A list spans at least its type, so that the search goes on among the
+// chunks of a list whose size was never written.
+Wide64 AVIChunkEnd(Wide64 position, FourCharTag id, uint32_t size);
+
 // Leaves the position at the id of the first chunk of that id in [start, start + length); `ErrBadParameter`
-// when there is none, `ErrEndOfFile` when the file ends before the range does and holds none.
+// when there is none; a failed read, past the end of the file or of the data that have arrived, is answered.
 ResultCode AVIFindChunk(EatAVIGlobals& globals, Wide64 start, uint32_t length, FourCharTag id);
 // The same for a list of that type; the position is at its "LIST" id.
 ResultCode AVIFindList(EatAVIGlobals& globals, Wide64 start, uint32_t length, FourCharTag type);

@@ -247,7 +247,9 @@ ResultCode AVIFindIndex(EatAVIGlobals& globals, AVIIndexExtent& index) {
 }
 
 bool AVIIndexServes(const EatAVIGlobals& globals, const AVIIndexExtent& index) {
-  return index.end <= globals.file_size || index.whole_entries > 0;
+  // An index without entries names no chunk, even where the movie list holds some.
+  const bool has_entries = index.end > index.position + kChunkHeaderBytes;
+  return has_entries && (index.end <= globals.file_size || index.whole_entries > 0);
 }
 
 namespace {
@@ -325,16 +327,45 @@ ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& globals) {
   return ResultOK;
 }
 
+namespace {
+
+// A writer that never came back to write the movie list's size leaves a size too small for the list's own
+// type. The list then holds the chunks up to those that follow a movie list, the index or a list of another
+// kind, or up to the end of the RIFF data, or of what has arrived of it.
+uint32_t UnwrittenListSize(EatAVIGlobals& globals, Wide64 list) {
+  const Wide64 data = list + kChunkHeaderBytes;
+  const Wide64 riff_end = kChunkHeaderBytes + Wide64{globals.riff_size};
+  Wide64 end = data + sizeof(FourCharTag);
+  while (end < riff_end) {
+    AVISetPosition(globals, end);
+    FourCharTag id = 0;
+    uint32_t size = 0;
+    FourCharTag type = 0;
+    if (AVIReadFourCC(globals, id) || AVIReadLong(globals, size) ||
+        (id == kListId && AVIReadFourCC(globals, type))) {
+      end = riff_end;
+      break;
+    }
+    if (id == kIndexId || (id == kListId && type != kMovieList && type != kRecordList)) break;
+    end = std::min(AVIChunkEnd(end, id, size), riff_end);
+  }
+  AVISetPosition(globals, data + sizeof(FourCharTag));
+  return static_cast<uint32_t>(std::clamp<Wide64>(end - data, sizeof(FourCharTag), UINT32_MAX));
+}
+
+}  // namespace
+
 ResultCode AVIReadMoviHeader(EatAVIGlobals& globals, Wide64 list, uint32_t& size) {
   AVISetPosition(globals, list);
   FourCharTag id = 0;
   if (const ResultCode error = AVIReadFourCC(globals, id)) return error;
   if (id != kListId) return ErrBadParameter;
   if (const ResultCode error = AVIReadLong(globals, size)) return error;
-  if (list + Wide64{size} > globals.file_size)
-    size = static_cast<uint32_t>(std::max<Wide64>(globals.file_size - list, 0));
   FourCharTag type = 0;
   if (const ResultCode error = AVIReadFourCC(globals, type)) return error;
+  if (type == kMovieList && size < sizeof(FourCharTag)) size = UnwrittenListSize(globals, list);
+  if (list + Wide64{size} > globals.file_size)
+    size = static_cast<uint32_t>(std::max<Wide64>(globals.file_size - list, 0));
   return type == kMovieList || type == kRecordList ? ResultOK : ErrBadParameter;
 }
 

@@ -32,7 +32,8 @@ struct AVIIndexExtent {
 // `ErrBadParameter` when the RIFF data hold no `idx1` chunk.
 ResultCode AVIFindIndex(EatAVIGlobals& globals, AVIIndexExtent& index);
 
-// Whether the index tells the chunks: it is whole, or the end of the file cuts it short after an entry.
+// Whether the index tells the chunks: it has entries, and it is whole or the end of the file cuts it short
+// after an entry.
 bool AVIIndexServes(const EatAVIGlobals& globals, const AVIIndexExtent& index);
 
 // Takes the chunks that the index's whole entries name, with their key-frame flags. When the end of the file

@@ -97,10 +97,11 @@ struct Imported {
 
 // A file of which the first `available` bytes have arrived, given to an importer that may take idle calls.
 struct PartlyArrived {
-  PartlyArrived(const Bytes& file, uint64_t available) : block(host::BlockOf(file)), arrival(block.get()) {
+  PartlyArrived(const Bytes& file, uint64_t available, uint32_t flags = kImportWithIdle)
+      : block(host::BlockOf(file)), arrival(block.get()) {
     arrival.available = available;
     status = Call(imported.importer.get(), kImportFromReference, reference.get(), kBlockReferenceType,
-                  imported.movie.get(), nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results);
+                  imported.movie.get(), nullptr, nullptr, 0, nullptr, flags, &results);
   }
 
   ResultCode Idle() { return Call(imported.importer.get(), kIdle, uint32_t{kImportWithIdle}, &results); }
@@ -394,6 +395,26 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   EXPECT_EQ(host::MediaSamples(progressive.Video()).SyncSampleCount(), 2);
   EXPECT_EQ(host::TrackDuration(host::MovieTracks(progressive.movie.get())[0]), 144);
 
+  // A file that has all arrived imports at once even where idle calls are allowed, as it would without.
+  const Bytes unmarked = file.Build();
+  const Imported at_once(unmarked, kImportWithIdle);
+  ASSERT_EQ(at_once.status, ResultOK);
+  EXPECT_EQ(at_once.result_flags & kImportNeedsIdles, 0u);
+  EXPECT_EQ(SamplesOf(at_once.Video()), indexed);
+
+  // A codec with key-frame marks keeps the marks of its frames, even where the index says otherwise: the
+  // finished file's index does not replace what the walk found.
+  AVIFile contrary = Interleaved(AVIFile::kIdx1);
+  contrary.chunks[3].key_frame = true;  // A difference frame that the index calls a key frame.
+  const Bytes contrary_bytes = contrary.Build();
+  ASSERT_EQ(host::MediaSamples(Imported(contrary_bytes).Video()).SyncSampleCount(), 3);
+  PartlyArrived sniffed(contrary_bytes, FindChunk(contrary_bytes, "movi") + 4);
+  ASSERT_EQ(sniffed.status, ResultOK);
+  sniffed.arrival.available = contrary_bytes.size();  // The index is there when the walk ends.
+  ASSERT_EQ(sniffed.Idle(), ResultOK);
+  EXPECT_EQ(sniffed.results, uint32_t{kImportComplete});
+  EXPECT_EQ(host::MediaSamples(sniffed.imported.Video()).SyncSampleCount(), 2);
+
   // When the whole movie list is there at the start, a codec with key-frame marks needs nothing more, but a
   // codec without them waits for the index that follows.
   for (const bool marked : {true, false}) {
@@ -431,14 +452,45 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   const Bytes junk = ByteWriter().Tag("JUNK"_tag).Little32(4096).Zeros(4096);
   trailed.insert(trailed.end(), junk.begin(), junk.end());
   StoreLittle32(trailed.data() + 4, static_cast<uint32_t>(trailed.size() - 8));
-  PartlyArrived stalled(trailed, trailed.size() - 4096);
+  // One byte short of the index's end, it waits; arrived exactly to its end, the next pass completes.
+  const size_t index_end = trailed.size() - junk.size();
+  ASSERT_EQ(index_end, FindChunk(trailed, "idx1") + 8 + 30 * 16);
+  PartlyArrived stalled(trailed, index_end - 1);
   ASSERT_EQ(stalled.status, ResultOK);
-  for (int pass = 0; pass < 3 && !(stalled.results & kImportComplete); ++pass) {
-    ASSERT_EQ(stalled.Idle(), ResultOK);
-    stalled.ticks.Advance(12);
-  }
+  ASSERT_EQ(stalled.Idle(), ResultOK);
+  EXPECT_EQ(stalled.results, 0u);
+  stalled.arrival.available += 1;
+  stalled.ticks.Advance(12);
+  ASSERT_EQ(stalled.Idle(), ResultOK);
   EXPECT_EQ(stalled.results, uint32_t{kImportComplete});
   EXPECT_EQ(SamplesOf(stalled.imported.Video()), clip);
+}
+
+// Until the header list and the movie list's header have arrived, the import cannot begin: it says that the
+// data are not there yet, with idle calls allowed or not, and never that the file is no AVI file.
+TEST(AVIImporter, SaysThatHeadersOnTheirWayHaveNotArrived) {
+  const Bytes clip = RunLengthClip().Build();
+  const size_t movie_list = FindChunk(clip, "movi") - 8;
+  ASSERT_EQ(movie_list, 12 + 8 + LoadLittle32(clip.data() + 16));
+  for (const uint32_t flags : {uint32_t{kImportWithIdle}, 0u}) {
+    // In the file header, in the header list, just before the movie list, in its header.
+    for (const size_t available :
+         {size_t{0}, size_t{11}, size_t{12}, size_t{200}, movie_list - 1, movie_list, movie_list + 11}) {
+      SCOPED_TRACE(testing::Message() << flags << " " << available);
+      const PartlyArrived started(clip, available, flags);
+      EXPECT_EQ(started.status, ErrDataOutOfRange);
+      EXPECT_EQ(started.results, 0u);
+      EXPECT_TRUE(host::MovieTracks(started.imported.movie.get()).empty());
+    }
+  }
+  // With the movie list's header there, a progressive import begins; an import that may not idle reads on,
+  // and stops where the data do.
+  const PartlyArrived begun(clip, movie_list + 12);
+  EXPECT_EQ(begun.status, ResultOK);
+  EXPECT_EQ(begun.results & kImportNeedsIdles, uint32_t{kImportNeedsIdles});
+  const PartlyArrived at_once(clip, movie_list + 12, 0);
+  EXPECT_EQ(at_once.status, ErrDataOutOfRange);
+  EXPECT_EQ(at_once.results, 0u);
 }
 
 TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
@@ -479,20 +531,38 @@ TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
   EXPECT_EQ(Call(imported.importer.get(), kRemainingImportTime, &remaining), ResultOK);
   EXPECT_EQ(std::tuple(remaining.value, remaining.scale), std::tuple(Wide64{INT32_MAX}, 60));  // No pace yet.
 
-  // The first pass comes at once, the next not before 12 ticks.
+  // The first pass comes at once, the next not before 12 ticks. No pace is known in the tick that the import
+  // began; 11 ticks on, 2 of the 10 seconds have taken 11 ticks, so the other 6 of the movie's 10 need 33.
   arrival.available += 2 * 10008;
   ASSERT_EQ(progressive.Idle(), ResultOK);
   EXPECT_EQ(host::MediaSampleCount(imported.Video()), 4);
+  EXPECT_EQ(Call(imported.importer.get(), kRemainingImportTime, &remaining), ResultOK);
+  EXPECT_EQ(remaining.value, Wide64{INT32_MAX});
   arrival.available = bytes.size();
   progressive.ticks.Advance(11);
   ASSERT_EQ(progressive.Idle(), ResultOK);
   EXPECT_EQ(std::tuple(results, host::MediaSampleCount(imported.Video())), std::tuple(0u, 4));
+  EXPECT_EQ(Call(imported.importer.get(), kRemainingImportTime, &remaining), ResultOK);
+  EXPECT_EQ(std::tuple(remaining.value, remaining.scale), std::tuple(Wide64{33}, 60));
   progressive.ticks.Advance(1);
   ASSERT_EQ(progressive.Idle(), ResultOK);
   EXPECT_EQ(results, uint32_t{kImportComplete});
   EXPECT_EQ(MediaOf(imported.movie.get(), kGenericMediaType), nullptr);
   EXPECT_EQ(host::MediaSampleCount(imported.Video()), 10);
   EXPECT_EQ(host::MovieDuration(imported.movie.get()), 6000);
+
+  // A clip of one second, two frames, stands in with one sample, at the bound of the end less a second's
+  // bytes: 0.
+  AVIFile second;
+  second.microseconds_per_frame = 500000;
+  second.streams = {AVIStream{"vids"_tag, "cvid"_tag, 1, 2, 2, test::VideoFormat(8, 8, 24, "cvid"_tag)}};
+  second.chunks = {{"00dc"_tag, CinepakFrame(10000, true)}, {"00dc"_tag, CinepakFrame(10000, true)}};
+  const Bytes short_clip = second.Build();
+  const PartlyArrived started(short_clip, FindChunk(short_clip, "movi") + 4 + 10008 + 20);
+  ASSERT_EQ(started.status, ResultOK);
+  const std::vector<Sample> stand_in = SamplesOf(MediaOf(started.imported.movie.get(), kGenericMediaType));
+  ASSERT_EQ(stand_in.size(), 1u);
+  EXPECT_EQ(std::tuple(stand_in[0].offset, stand_in[0].duration), std::tuple(0u, 600));
 }
 
 TEST(AVIImporter, ChecksFilesAndReferencesAndImportsFiles) {
@@ -633,6 +703,17 @@ TEST(AVIImporter, AddsTheExtensionsThatMotionJPEGAndBitmapFramesNeed) {
     EXPECT_EQ(extension(imported, kBMPCompressionExtension),
               frame.size() == 8 && frame != whole_runs ? std::optional(Bytes{0, 0, 0, 0}) : std::nullopt);
   }
+  // A row of 33 one-bit pixels takes two 32-bit words.
+  for (const size_t size : {size_t{8}, size_t{16}}) {
+    AVIFile file;
+    file.streams = {
+        AVIStream{"vids"_tag, 0, 1, 25, 1, test::VideoFormat(33, 2, 1, 0x01000000, {0, 0xFFFFFF})}};
+    file.chunks = {{"00dc"_tag, Filled(size, 0)}};
+    const Imported imported(file.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(extension(imported, kBMPCompressionExtension),
+              size == 16 ? std::optional(Bytes{0, 0, 0, 0}) : std::nullopt);
+  }
 }
 
 TEST(AVIImporter, NumbersStreamsByTheirPlaceAmongTheStreamLists) {
@@ -711,6 +792,33 @@ TEST(AVIImporter, PaletteChangesReplaceOnlyTheEntriesTheyName) {
           << number;
     }
   }
+
+  // A count of 0 names all 256 entries: here the two that the change holds.
+  AVIFile all = RunLengthClip();
+  all.index = AVIFile::kNoIndex;
+  all.streams[0].format = test::VideoFormat(8, 4, 8, 0x01000000, {0x000000, 0x111111, 0x222222});
+  all.chunks.resize(1);
+  all.chunks.push_back(
+      {"00pc"_tag, ByteWriter().Byte(0).Byte(0).Little16(0).Add({0xAA, 0, 0, 0, 0xBB, 0, 0, 0}).Get()});
+  all.chunks.push_back(all.chunks[0]);
+  const Imported changed(all.Build());
+  ASSERT_EQ(changed.status, ResultOK);
+  ASSERT_EQ(host::MediaSampleCount(changed.Video()), 2);
+  const host::UniqueBlock<> second = host::BlockOf(host::MediaSamples(changed.Video()).Description(2));
+  const host::Colors reds = host::DescriptionColors(HandleOf<ImageDescRecord>(second.get()));
+  ASSERT_GE(reds.size(), 3u);
+  EXPECT_EQ(std::tuple(reds[0].red, reds[1].red, reds[2].red), std::tuple(0xAAAA, 0xBBBB, 0x2222));
+
+  // A change that holds only its 4-byte header changes no entry, and fails nothing.
+  AVIFile bare;
+  bare.streams = {
+      AVIStream{"vids"_tag, 0, 1, 25, 2, test::VideoFormat(4, 2, 8, 0x01000000, {0x000000, 0x111111})}};
+  bare.chunks = {{"00dc"_tag, Filled(8, 0)},
+                 {"00pc"_tag, ByteWriter().Byte(0).Byte(1).Little16(0).Get()},
+                 {"00dc"_tag, Filled(8, 0)}};
+  const Imported imported(bare.Build());
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 2);
 }
 
 struct SoundCase {
@@ -1003,6 +1111,99 @@ TEST(AVIImporter, TellsAFileCutBeforeItsSamplesFromOneWithEmptyStreams) {
   EXPECT_TRUE(host::MovieTracks(arrived.movie.get()).empty());
 }
 
+// A writer that never came back to write the movie list's size leaves a size too small for the list's type.
+// The chunks after the type are still the list's: the clip imports as it would with its size, whole or
+// arriving, with an index or without, with the texts that follow the index.
+TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  const auto unsized = [](Bytes file, uint32_t size) {
+    StoreLittle32(file.data() + FindChunk(file, "movi") - 4, size);
+    return file;
+  };
+  std::vector<Bytes> clips = {test::ReadFile(folder / "rle8-search.avi"),
+                              test::ReadFile(folder / "cinepak-face.avi"), RunLengthClip().Build()};
+  AVIFile without_index = RunLengthClip();
+  without_index.index = AVIFile::kNoIndex;
+  clips.push_back(without_index.Build());
+  for (size_t clip = 0; clip < clips.size(); ++clip) {
+    const Imported sized(clips[clip]);
+    ASSERT_EQ(sized.status, ResultOK);
+    const std::vector<Sample> samples = SamplesOf(sized.Video());
+    ASSERT_FALSE(samples.empty());
+    const std::optional<std::string> text =
+        host::UserDataText(host::MovieUserData(sized.movie.get()), 0xA9000000);
+    ASSERT_EQ(text.has_value(), clip == 1);
+    for (const uint32_t size : {0u, 3u}) {
+      SCOPED_TRACE(testing::Message() << clip << " " << size);
+      const Bytes bytes = unsized(clips[clip], size);
+      const Imported whole(bytes);
+      ASSERT_EQ(whole.status, ResultOK);
+      EXPECT_EQ(SamplesOf(whole.Video()), samples);
+      // The Cinepak clip's one text follows its index, in a chunk whose id is four zero bytes.
+      EXPECT_EQ(host::UserDataText(host::MovieUserData(whole.movie.get()), 0xA9000000), text);
+      const size_t index = FindChunk(bytes, "idx1");
+      const Arriving arriving(bytes, index == std::string_view::npos
+                                         ? FindChunk(bytes, "movi") + 8
+                                         : std::max(FindChunk(bytes, "movi") + 8, index - 600));
+      ASSERT_EQ(arriving.status, ResultOK);
+      EXPECT_EQ(arriving.results, uint32_t{kImportComplete});
+      EXPECT_EQ(SamplesOf(arriving.Video()), samples);
+    }
+  }
+  // A cinepak clip without its index, whose texts follow the movie list, keeps its frames.
+  Bytes cinepak = clips[1];
+  StoreBig32(cinepak.data() + FindChunk(cinepak, "idx1"), "JUNK"_tag);
+  const Imported unindexed(unsized(cinepak, 0));
+  ASSERT_EQ(unindexed.status, ResultOK);
+  EXPECT_EQ(SamplesOf(unindexed.Video()), SamplesOf(Imported(cinepak).Video()));
+}
+
+// A one-frame clip cut in the last 8 bytes of its movie list, its RIFF size mended to the cut, has lost its
+// frame; whole, it keeps it.
+TEST(AVIImporter, FailsForAOneFrameClipCutInTheLastBytesOfItsMovieList) {
+  AVIFile file = RunLengthClip();
+  file.chunks.resize(1);
+  file.index = AVIFile::kNoIndex;
+  const Bytes whole = file.Build();
+  const size_t movie_list = FindChunk(whole, "movi") - 8;
+  const size_t end = movie_list + 8 + LoadLittle32(whole.data() + movie_list + 4);
+  ASSERT_EQ(end, whole.size());
+  for (size_t cut = 0; cut <= 8; ++cut) {
+    SCOPED_TRACE(cut);
+    Bytes mended = Prefix(whole, end - cut);
+    StoreLittle32(mended.data() + 4, static_cast<uint32_t>(mended.size() - 8));
+    const Imported imported(mended);
+    EXPECT_EQ(imported.status, cut == 0 ? ResultOK : ErrEndOfFile);
+    EXPECT_EQ(host::MovieTracks(imported.movie.get()).size(), cut == 0 ? 1u : 0u);
+  }
+}
+
+// An index without entries names no chunk: the frames come from the movie list, as in a clip without an
+// index, and bytes after the index are never read as an entry.
+TEST(AVIImporter, ScansTheMovieListBehindAnIndexWithoutEntries) {
+  AVIFile file = RunLengthClip();
+  file.index = AVIFile::kNoIndex;
+  const Bytes unindexed = file.Build();
+  const Imported scanned(unindexed);
+  ASSERT_EQ(scanned.status, ResultOK);
+  // An entry that names the first frame, outside the RIFF data.
+  const size_t first = FindChunk(unindexed, "00dc");
+  const Bytes index = ByteWriter().Tag("idx1"_tag).Little32(0);
+  const Bytes entry =
+      ByteWriter().Tag("00dc"_tag).Little32(0x10).Little32(static_cast<uint32_t>(first)).Little32(16);
+  Bytes bytes = unindexed;
+  bytes.insert(bytes.end(), index.begin(), index.end());
+  StoreLittle32(bytes.data() + 4, static_cast<uint32_t>(bytes.size() - 8));
+  bytes.insert(bytes.end(), entry.begin(), entry.end());
+  const Imported imported(bytes);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(SamplesOf(imported.Video()), SamplesOf(scanned.Video()));
+  EXPECT_EQ(host::MediaSampleCount(imported.Video()), 28);
+  const Arriving arriving(bytes, first);
+  ASSERT_EQ(arriving.status, ResultOK);
+  EXPECT_EQ(SamplesOf(arriving.Video()), SamplesOf(scanned.Video()));
+}
+
 // A clip cut short in its index, as an interrupted download leaves it, still holds its whole movie list:
 // a scan finds every frame there, at the times of the whole clip.
 TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
@@ -1068,6 +1269,22 @@ TEST(AVIImporter, TakesTheFramesOfACutIndexFromTheMovieList) {
   ASSERT_EQ(odd.status, ResultOK);
   EXPECT_EQ(WithoutSync(SamplesOf(odd.Video())), WithoutSync(samples));
   EXPECT_EQ(FrameCRCs(odd.Video()), crcs);
+}
+
+// An index whose size leaves its last entry 4 bytes short still names that entry's chunk when the file holds
+// the entry's 16 bytes, as a size below 16 still reads one entry.
+TEST(AVIImporter, ReadsTheLastEntryThatTheIndexSizeLeavesShort) {
+  const Bytes whole = RunLengthClip().Build();
+  const Imported uncut(whole);
+  const size_t index = FindChunk(whole, "idx1");
+  ASSERT_EQ(whole.size(), index + 8 + 30 * 16);
+  Bytes short_entry = whole;
+  StoreLittle32(short_entry.data() + index + 4, 30 * 16 - 4);
+  StoreLittle32(short_entry.data() + 4, static_cast<uint32_t>(short_entry.size() - 4 - 8));
+  const Imported imported(short_entry);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(SamplesOf(imported.Video()), SamplesOf(uncut.Video()));
+  EXPECT_EQ(KeyFrames(imported.Video()), (std::vector<int32_t>{1, 15}));
 }
 
 // The whole entries of a cut index tell the key frames of their chunks; the frames after them, which only a
@@ -1163,6 +1380,90 @@ TEST(AVIImporter, SniffsTheKeyFrameMarkOfEachCodec) {
 }
 
 // Six texts have names of their own; any other is 0xA9 and the last three characters of its id.
+// The header chunks are read only in the sizes and kinds that they are written in; a chunk in another is
+// passed over, and the import goes on with what the others give.
+TEST(AVIImporter, PassesOverHeaderChunksOfAnotherSizeOrKind) {
+  AVIFile clip = RunLengthClip();
+  clip.index = AVIFile::kNoIndex;
+  clip.width = 8;
+  clip.height = 4;
+  const Bytes plain = clip.Build();
+  const auto track_size = [](const Imported& imported) {
+    const host::TrackSettings& settings = host::SettingsOf(host::MovieTracks(imported.movie.get()).at(0));
+    return std::pair(settings.width >> 16, settings.height >> 16);
+  };
+  EXPECT_EQ(track_size(Imported(plain)), std::pair(8, 4));
+  // A main header of 60 bytes leaves the main header zero: a track of no size.
+  Bytes long_main = plain;
+  constexpr size_t kMainHeader = 12 + 12;
+  ASSERT_EQ(LoadBig32(long_main.data() + kMainHeader), "avih"_tag);
+  long_main.insert(long_main.begin() + kMainHeader + 8 + 56, 4, 0);
+  StoreLittle32(long_main.data() + kMainHeader + 4, 60);
+  StoreLittle32(long_main.data() + 16, LoadLittle32(plain.data() + 16) + 4);
+  StoreLittle32(long_main.data() + 4, static_cast<uint32_t>(long_main.size() - 8));
+  const Imported long_imported(long_main);
+  ASSERT_EQ(long_imported.status, ResultOK);
+  EXPECT_EQ(track_size(long_imported), std::pair(0, 0));
+  EXPECT_EQ(SamplesOf(long_imported.Video()).size(), 28u);
+
+  // Interleaved DV without a size in its main header takes the size of its system, by the stream's rate.
+  for (const auto& [rate, height] : {std::pair(25u, 576), std::pair(30000u, 480)}) {
+    AVIFile dv;
+    dv.streams = {AVIStream{"iavs"_tag, "dvsd"_tag, 1, rate, 1, ByteWriter().Zeros(32)}};
+    dv.chunks = {{"00dc"_tag, DVFrame()}};
+    const Imported imported(dv.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(track_size(imported), std::pair(720, height));
+  }
+
+  // A super index of another subtype than 1, or whose standard index has one long an entry, is passed over:
+  // the movie list is scanned, which takes every frame of this codec for a key frame.
+  AVIFile opendml = RunLengthClip();
+  opendml.index = AVIFile::kOpenDML;
+  const Bytes indexed = opendml.Build();
+  ASSERT_EQ(KeyFrames(Imported(indexed).Video()), (std::vector<int32_t>{1, 15}));
+  const std::vector<Sample> scanned = SamplesOf(Imported(plain).Video());
+  ASSERT_EQ(host::MediaSamples(Imported(plain).Video()).SyncSampleCount(), 28);
+  Bytes subtype = indexed;
+  subtype[FindChunk(indexed, "indx") + 8 + 2] = 0;
+  Bytes one_long = indexed;
+  StoreLittle16(one_long.data() + FindChunk(indexed, "ix00") + 8, 1);
+  const size_t shift = FindChunk(indexed, "movi") - FindChunk(plain, "movi");  // The super index's bytes.
+  for (const Bytes& bytes : {subtype, one_long}) {
+    const Imported imported(bytes);
+    ASSERT_EQ(imported.status, ResultOK);
+    std::vector<Sample> samples = SamplesOf(imported.Video());
+    for (Sample& sample : samples) sample.offset -= shift;
+    EXPECT_EQ(samples, scanned);
+  }
+
+  // Stream lists are numbered by their place; after the hundredth, whose chunks would begin ":0", no stream
+  // is taken. The tracks of the streams passed over all go, however many lie side by side.
+  for (const size_t skipped : {99u, 100u}) {
+    AVIFile many = RunLengthClip();
+    many.index = AVIFile::kNoIndex;
+    const AVIStream video = many.streams[0];
+    many.streams.assign(skipped, AVIStream{"txts"_tag, 0, 1, 25, 0, {}});
+    many.streams.push_back(video);
+    for (AVIChunk& chunk : many.chunks) chunk.id = skipped == 99 ? "99dc"_tag : ":0dc"_tag;
+    const Imported imported(many.Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(imported.Video() ? host::MediaSampleCount(imported.Video()) : 0, skipped == 99 ? 28 : 0);
+    EXPECT_EQ(host::MovieTracks(imported.movie.get()).size(), skipped == 99 ? 1u : 0u);
+  }
+
+  // A colours-used value of 1 gives a palette of that one colour.
+  AVIFile one_colour = RunLengthClip();
+  one_colour.streams[0].format = test::VideoFormat(8, 4, 8, 0x01000000, {0x123456});
+  const Imported coloured(one_colour.Build());
+  ASSERT_EQ(coloured.status, ResultOK);
+  const host::UniqueBlock<> description = host::BlockOf(host::MediaSamples(coloured.Video()).Description(1));
+  const host::Colors colours = host::DescriptionColors(HandleOf<ImageDescRecord>(description.get()));
+  ASSERT_EQ(colours.size(), 1u);
+  EXPECT_EQ(std::tuple(colours[0].red, colours[0].green, colours[0].blue),
+            std::tuple(0x1212, 0x3434, 0x5656));
+}
+
 TEST(AVIImporter, NamesEachInfoTextByItsUserDataType) {
   const std::vector<std::tuple<FourCharTag, FourCharTag, std::string>> texts = {
       {"INAM"_tag, 0xA96E616D, "name"},       {"ISRC"_tag, 0xA9737263, "source"},
@@ -1181,14 +1482,32 @@ TEST(AVIImporter, NamesEachInfoTextByItsUserDataType) {
 }
 
 TEST(AVIImporter, StartsAtTheTimeAskedAndCountsTracks) {
+  for (const TimeValue time : {1, 5000}) {
+    const Imported at(Interleaved(AVIFile::kIdx1).Build(), 0, time);
+    ASSERT_EQ(at.status, ResultOK);
+    EXPECT_EQ(at.added, 144);  // Of the video track, without the empty time.
+    for (const Track track : host::MovieTracks(at.movie.get())) {
+      EXPECT_EQ(host::TrackEdits(track).front().IsEmpty(), true);
+      EXPECT_EQ(host::TrackEdits(track).front().duration, time);
+    }
+  }
+  // Every track of the movie without media goes, the caller's among them, however many lie side by side,
+  // before the tracks are counted.
+  const host::UniqueMovie crowded = host::NewMovie();
+  for (int track = 0; track < 3; ++track) host::CreateMovieTrack(crowded.get(), 0, 0, 0);
+  const host::UniqueBlock<> block = host::BlockOf(RunLengthClip().Build());
+  const host::UniqueBlock<> reference = host::BlockReference(block.get(), "clip.avi");
+  const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporter);
+  uint32_t results = 0;
+  ASSERT_EQ(Call(importer.get(), kImportFromReference, reference.get(), kBlockReferenceType, crowded.get(),
+                 nullptr, nullptr, 0, nullptr, 0u, &results),
+            ResultOK);
+  EXPECT_EQ(host::MovieTracks(crowded.get()).size(), 1u);
+  EXPECT_EQ(results & kImportMadeSeveralTracks, 0u);
+
   const Imported imported(Interleaved(AVIFile::kIdx1).Build(), 0, 5000);
   ASSERT_EQ(imported.status, ResultOK);
   EXPECT_EQ(imported.result_flags & kImportMadeSeveralTracks, kImportMadeSeveralTracks);
-  EXPECT_EQ(imported.added, 144);  // Of the video track, without the empty time.
-  for (const Track track : host::MovieTracks(imported.movie.get())) {
-    EXPECT_EQ(host::TrackEdits(track).front().IsEmpty(), true);
-    EXPECT_EQ(host::TrackEdits(track).front().duration, 5000);
-  }
   EXPECT_EQ(imported.used, host::MovieTracks(imported.movie.get())[0]);
   EXPECT_FALSE(Call(imported.importer.get(), kSupportsSelector, kImportFromBlock.selector));
   EXPECT_TRUE(Call(imported.importer.get(), kSupportsSelector, kIdle.selector));

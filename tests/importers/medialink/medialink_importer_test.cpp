@@ -188,6 +188,8 @@ TEST_F(MediaLinkImporter, ReplacesTheMovieItemsOfEachTypeItSets) {
   EXPECT_EQ(Items(kPlugIn), (std::vector<std::string>{"other=1", "moviename=first", "movieid=7"}));
   Settings("movieid='7'");
   EXPECT_EQ(Items(kPlugIn), (std::vector<std::string>{"other=1", "moviename=old", "movieid=7"}));
+  Settings("moviename=''");  // An item of the key alone still replaces the movie's.
+  EXPECT_EQ(Items(kPlugIn), (std::vector<std::string>{"other=1", "moviename="}));
 
   Settings("kioskmode='true'");
   EXPECT_EQ(MoviePropertyValue(movie_.get(), kMovieNoSavingProperty), 1u);
