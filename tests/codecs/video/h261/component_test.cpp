@@ -3,6 +3,7 @@
 #include "host/imaging/decompression.h"
 #include "host/memory/memory.h"
 #include "host/registry/registry.h"
+#include "tests/support/canvas.h"
 #include "tests/support/h261_coder.h"
 #include "tests/support/host.h"
 
@@ -158,6 +159,21 @@ TEST(H261Component, ReportsWhatItDoesNotDrawAndGoesOn) {
   std::ranges::fill(world->Bytes(), 0xAA);
   EXPECT_EQ(clip.Play(sequence), ResultOK);
   EXPECT_TRUE(Holds(*world, clip));
+}
+
+// Only the packed formats and 32-bit pixels are drawn; the host converts for the others.
+TEST(H261Component, RefusesADestinationOfAnotherFormat) {
+  const host::UniqueInstance codec = Open(kImageDecompressorType, kCodecType);
+  const Bytes& frame = ClipOf(false).frames[0];
+  for (const PixelFormat format : {1, 2, 4, 8, 16, 24}) {
+    const Canvas canvas(format, 176, 144);
+    EXPECT_EQ(canvas.DrawStraight(codec.get(), Describe(176, 144).get(), frame), ErrUnsupportedDestination)
+        << format;
+    EXPECT_TRUE(canvas.Pixels() == canvas.Before()) << format;
+  }
+  const Canvas canvas(kFormatARGB, 176, 144);
+  EXPECT_EQ(canvas.DrawStraight(codec.get(), Describe(176, 144).get(), frame), ResultOK);
+  EXPECT_TRUE(canvas.Pixels() != canvas.Before());
 }
 
 TEST(H261Component, KeepsMemoryDiscipline) {
