@@ -124,6 +124,8 @@ TEST(BMPData, RunsWorkedOutByHand) {
       {"run below the last row", 8, {0, 0, 0, 0, 1, 7, 0, 1}, {}, kBad},
       {"delta past the row", 8, {0, 2, 9, 0, 0, 1}, {}, kBad},
       {"delta past the last row", 8, {0, 2, 0, 3, 0, 1}, {}, kBad},
+      {"delta to the end of the padding", 8, {0, 2, 8, 1, 0, 1}, {}},
+      {"delta to below the last row", 8, {0, 2, 0, 2, 0, 1}, {}},
       {"cut in a literal", 8, {1, 7, 0, 4, 1, 2}, {7}, kBad},
       {"cut between rows", 8, {1, 7, 0, 0}, {7}, kBad},
   };
@@ -197,6 +199,9 @@ TEST(BMPData, ComparesDescriptions) {
   greener[2].green ^= 0x100;  // The same reds and blues.
   EXPECT_FALSE(equivalent(indexed, DescribeBMP({8}, 4, 4, greener)));
   EXPECT_TRUE(equivalent(masked, masked));
+  auto other_table = DescribeBMP({32, 3, masks}, 4, 4);
+  (*other_table.get())->color_table_id = 99;
+  EXPECT_FALSE(equivalent(masked, other_table));
   EXPECT_FALSE(equivalent(masked, DescribeBMP({32, 3, Masks{0xFF00, 0xFF, 0xFF0000}}, 4, 4)));
 }
 
