@@ -28,7 +28,7 @@ host::DecompressionSequence Canvas::Begin(ImageDescHandle description,
 }
 
 ResultCode Canvas::DrawStraight(ComponentInstance codec, ImageDescHandle description,
-                                std::span<const uint8_t> frame) const {
+                                std::span<const uint8_t> frame, int32_t frame_number) const {
   CodecCapsRecord caps = {};
   Matrix3x3 matrix = kIdentityMatrix;
   matrix.tx = picture_.left * kFixedOne;
@@ -37,6 +37,7 @@ ResultCode Canvas::DrawStraight(ComponentInstance codec, ImageDescHandle descrip
                                  .description = description,
                                  .data = frame.data(),
                                  .buffer_size = static_cast<int32_t>(frame.size()),
+                                 .frame_number = frame_number,
                                  .stop_line = picture_.Height(),
                                  .conditions = kConditionFirstBand | kConditionLastBand,
                                  .capabilities = &caps,
