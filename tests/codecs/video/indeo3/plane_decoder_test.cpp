@@ -52,7 +52,8 @@ ResultCode Decode(const Bytes& frame, const Tables* tables, test::IndeoPlanes& p
 
 TEST(IndeoPlanes, CodedSequencesDecodeToTheCodersSamples) {
   test::Random random;
-  for (const auto& [width, height] : {std::pair{160, 120}, {200, 36}, {360, 24}, {126, 50}}) {
+  // 480 is three whole strips at either size of plane, with a root of four.
+  for (const auto& [width, height] : {std::pair{160, 120}, {200, 36}, {360, 24}, {126, 50}, {480, 16}}) {
     test::IndeoPlanes coded(width, height), decoded(width, height);
     for (int number = 0; number < 4; ++number) {
       const Bytes frame = test::RandomIndeoFrame(random, number, coded);
@@ -171,6 +172,12 @@ TEST(IndeoPlanes, BrokenBoundsAreErrors) {
   for (const auto& [what, data, book_offset] : cases) {
     EXPECT_EQ(OnePlane(8, 4).Decode(data, book_offset), ErrBadCompressedData) << what;
   }
+
+  // The border row of the reference is still inside it: here it holds zeros.
+  OnePlane border(8, 4);
+  EXPECT_EQ(border.Decode(moved(-1, 0)), ResultOK);
+  EXPECT_THAT(border.Row(0), Each(0));
+  EXPECT_THAT(border.Row(3), ElementsAre(16, 17, 18, 19, 20, 21, 22, 23));
 }
 
 TEST(IndeoPlanes, WithoutTablesWhatBuildsOnARefusedFrameIsRefused) {
