@@ -156,6 +156,16 @@ TEST(BMPData, AWatchedPictureStartsWhiteUnlessItIsAMovieFrame) {
     EXPECT_TRUE(canvas.SurroundIsIntact());
     EXPECT_THAT(messages, testing::ElementsAre(kProgressStart, kProgressEnd));
   }
+
+  // Only the entries that a pixel of the depth can name are looked at.
+  host::Colors longer = test::DistinctColors(17);
+  longer[16] = {0xFFFF, 0xFFFF, 0xFFFF};
+  const Canvas canvas(4, 3, 1, longer);
+  const auto watch = [](ProgressMessage, Fixed16) { return ResultOK; };
+  EXPECT_EQ(
+      canvas.Begin(DescribeBMP({4, 2}, 3, 1, longer).get(), {.progress = watch}).Draw(Bytes{1, 0, 0, 1}),
+      ResultOK);
+  EXPECT_EQ(canvas.Pixels(), Over(canvas.Before(), {0}));
 }
 
 TEST(BMPData, PlainRowsAreLoadedOneAtATimeUntilLoadingFails) {
