@@ -43,6 +43,10 @@ TEST(VideoDecompressors, AnswerTheirQueries) {
     EXPECT_EQ(host::Call(codec, kMeasureCompressedImage, description.get(), nullptr, 0, nullptr, &size),
               expected_size ? ResultOK : ErrNotImplemented);
     EXPECT_EQ(size, expected_size);
+    const ResultCode without_out = expected_size ? ErrBadParameter : ErrNotImplemented;
+    EXPECT_EQ(host::Call(codec, kMeasureCompressedImage, description.get(), nullptr, 0, nullptr, nullptr),
+              without_out);
+    EXPECT_EQ(host::Call(codec, kMeasureCompressedImage, nullptr, nullptr, 0, nullptr, &size), without_out);
   }
 }
 
