@@ -72,6 +72,7 @@ TEST(VideoDecompressors, NegotiateTheirDestinations) {
       {"msvc"_tag, 16, 7, 6, kOwnTable, 0, 0, 16, 1, 2},
       {"msvc"_tag, 8, 4, 5, kOwnTable, 0, 0, 8, 0, 3},
       {"msvc"_tag, 16, 3, 4, kOwnTable, 0, 0, 16, 1, 0},
+      {"msvc"_tag, 24, 4, 4, kOwnTable, 0, 0, 16, 0, 0},  // Every depth but 8 asks for 16 bits.
       // Pixels go out in pairs. The host chooses the pixel size from the formats.
       {"IV32"_tag, 24, 7, 3, kOwnTable, 0, 0, 0, 1, 0, kFormatARGB, {kFormatYUVS, kFormatYUVU}},
       {"IV32"_tag, 24, 8, 5, kOwnTable, 0, 0, 0, 0, 0, kFormatARGB, {kFormatYUVS, kFormatYUVU}},

@@ -125,6 +125,7 @@ TEST(Blitter, IgnoresSourcesThatDoNotFitAndRefusesThoseCutShort) {
   EXPECT_EQ(draw(BlitSource::Mask(0, 4, kWords), frame), ResultOK);
   EXPECT_EQ(draw(BlitSource::Back(kWidth + 1, kHeight, frame), frame), ResultOK);
   EXPECT_EQ(draw(BlitSource::Back(kWidth, kHeight + 1, frame), frame), ResultOK);
+  EXPECT_EQ(draw(BlitSource::Back(kWidth, kHeight, frame, 16), frame), ResultOK);
 
   BlitSource mask = Mask();
   const Bytes cut(frame.size() - 1);
