@@ -124,6 +124,13 @@ TEST(IndeoPlanes, ModesWorkedOutByHand) {
   EXPECT_EQ(wide.Decode(Writer({{0, 0}}).Tree({3}).Add({0}).Tree({3}).Add({0xA0, 1, 6, 24, 253})), ResultOK);
   EXPECT_THAT(wide.Row(3), ElementsAre(26, 27, 30, 31, 30, 31, 28, 29));
 
+  // A run of up to 32 blocks repeats the row above into them; a longer one leaves the count past 32 alone.
+  OnePlane copied(4, 128), left(4, 4);
+  EXPECT_EQ(copied.Decode(Writer().Tree({2, 3}).Add({0x00, 251, 32})), ResultOK);
+  EXPECT_THAT(copied.All(), Each(kMiddleSample));
+  EXPECT_EQ(left.Decode(Writer().Tree({2, 3}).Add({0x00, 251, 33})), ResultOK);
+  EXPECT_THAT(left.All(), Each(kOld));
+
   // Book 9 first takes the row above down to a multiple of 3.
   OnePlane coarse(4, 4);
   EXPECT_EQ(coarse.Decode(Writer().Tree({2, 3}).Add({0x01, 253}), 8), ResultOK);
