@@ -104,5 +104,52 @@ TEST(ComponentCalls, BlocksCarryTheSelectorCountAndParametersInOrder) {
   }
 }
 
+// Callers outside the library know the calls by number, so each must have exactly the selector of its
+// interface.
+TEST(ComponentCalls, HaveTheSelectorsOfTheirInterfaces) {
+  using namespace ImageCodecCalls;
+  using namespace BaseCodecCalls;
+  const std::pair<int16_t, int16_t> cases[] = {
+      {kOpen, -1},
+      {kClose, -2},
+      {kSupportsSelector, -3},
+      {kVersion, -4},
+      {kRegister, -5},
+      {kAssignTarget, -6},
+      {kSendActionEvent, -9},
+      {kDescribeCodec, 0x00},
+      {kEstimateCompressTime, 0x01},
+      {kWorstCaseCompressedSize, 0x02},
+      {kCheckCompressRequest, 0x03},
+      {kCompressBand, 0x04},
+      {kCheckDecompressRequest, 0x05},
+      {kDecompressBand, 0x06},
+      {kIsSequenceBusy, 0x07},
+      {kMeasureCompressedImage, 0x08},
+      {kMeasureSimilarity, 0x09},
+      {kCropCompressedData, 0x0A},
+      {kCompareDescriptions, 0x10},
+      {kProbePoint, 0x13},
+      {kWorstCaseSizeWithSources, 0x16},
+      {kAttachTimeBase, 0x17},
+      {kNoteSourceChange, 0x18},
+      {kProbePointWithFlags, 0x23},
+      {kNegotiateDestination, 0x200},
+      {kInitialize, 0x201},
+      {kPrepareBand, 0x202},
+      {kRenderBand, 0x203},
+      {kFinishBand, 0x204},
+      {kLockForQueue, 0x205},
+      {kUnlockAfterQueue, 0x206},
+      {EffectCalls::kSetup, 0x300},
+      {EffectCalls::kBegin, 0x301},
+      {EffectCalls::kDrawEffectFrame, 0x302},
+      {EffectCalls::kConvertEffectSource, 0x303},
+      {EffectCalls::kCancel, 0x304},
+      {EffectCalls::kEffectFrameRate, 0x305},
+  };
+  for (const auto& [call, selector] : cases) EXPECT_EQ(call, selector);
+}
+
 }  // namespace
 }  // namespace ferrolink

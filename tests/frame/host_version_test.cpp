@@ -17,6 +17,8 @@ TEST(HostVersion, CompatibilityOfVersionWords) {
       {0x05018000, 0x05018000, true},
       {0x05018000, 0x06008000, true},
       {0x05018000, 0x04108000, false},
+      {0x05018000, 0x05000000, true},   // The oldest host, itself a pre-release, with a release,
+      {0x05018000, 0x04FF8000, false},  // and the release just before it.
       {0x05018000, 0x04102000, true},   // A first development build goes with anything,
       {0x05018000, 0x04102001, false},  // but a later one is judged like any other host.
       {0x05016001, 0x05026001, true},   // Neighbouring patches count as releases,
@@ -27,6 +29,7 @@ TEST(HostVersion, CompatibilityOfVersionWords) {
       {0x05016001, 0x05016101, true},
       {0x05016001, 0x05014001, false},
       {0x05016001, 0x05017001, false},                        // its lowest bit as well,
+      {0x05019000, 0x05039000, false},                        // any stage but the final one,
       {0x05006001, 0x05004003, true},                         // ...except on the way to 5.0,
       {0x05006001, 0x05002001, true},                         // a development build as well as an alpha.
       {0x05002000, 0x04108000, true},                         // The file's first development build too.

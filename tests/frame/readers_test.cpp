@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/bit_reader.h"
+#include "frame/frame_data.h"
+#include "host/imaging/descriptions.h"
 #include "tests/support/bytes.h"
 
 namespace ferrolink {
@@ -40,6 +42,35 @@ void ExpectFieldsMatchSingleBits() {
 TEST(BitReader, EveryFieldMatchesItsSingleBitsUpToAndPastTheEnd) {
   ExpectFieldsMatchSingleBits<BitOrder::kMostSignificantFirst>();
   ExpectFieldsMatchSingleBits<BitOrder::kLeastSignificantFirst>();
+}
+
+// Passing over data that arrive in pieces asks for a piece at a time, 4096 bytes unless the caller's buffer
+// says, and nothing once the frame's size is used up.
+TEST(FrameData, PassesOverPiecesUpToTheEndOfTheFrame) {
+  const test::Bytes bytes(10000);
+  const auto description = host::NewDescription("test"_tag, 1, 1, 8);
+  (*description.get())->data_size = static_cast<int32_t>(bytes.size());
+  std::vector<int32_t> asked;
+  const DataProcRecord load = {[](const uint8_t**, int32_t count, Slot list) {
+                                 FromSlot<std::vector<int32_t>&>(list).push_back(count);
+                                 return ResultOK;
+                               },
+                               ToSlot(&asked)};
+  const struct {
+    int32_t buffer_size;
+    std::vector<int32_t> pieces;
+  } cases[] = {{0, {4096, 4096, 1808}}, {-1, {4096, 4096, 1808}}, {3000, {3000, 3000, 3000, 1000}}};
+  for (const auto& [buffer_size, pieces] : cases) {
+    asked.clear();
+    FrameData data = FrameData::InPieces(bytes.data(), buffer_size, load, description.get());
+    EXPECT_EQ(data.Skip(bytes.size()), ResultOK) << buffer_size;
+    EXPECT_EQ(asked, pieces) << buffer_size;
+    ByteReader rest;
+    EXPECT_EQ(data.Peek(4, rest), ResultOK);
+    EXPECT_TRUE(rest.AtEnd());
+    EXPECT_EQ(data.Skip(1), ErrBadCompressedData);
+    EXPECT_EQ(asked, pieces) << buffer_size;
+  }
 }
 
 }  // namespace

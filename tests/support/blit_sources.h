@@ -24,8 +24,9 @@ class BlitSource {
     return {kMaskSourceType,
             host::UniqueDescription(HandleOf<ImageDescRecord>(host::BlockOf(description).release())), data};
   }
-  static BlitSource Back(int width, int height, Bytes pixels) {
-    return {kBackgroundSourceType, host::NewDescription(kRawCodecType, width, height, 8), std::move(pixels)};
+  static BlitSource Back(int width, int height, Bytes pixels, int depth = 8) {
+    return {kBackgroundSourceType, host::NewDescription(kRawCodecType, width, height, depth),
+            std::move(pixels)};
   }
 
   SourceDataEntry* Entry(SourceDataEntry* next = nullptr) {

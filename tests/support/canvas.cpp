@@ -27,6 +27,29 @@ host::DecompressionSequence Canvas::Begin(ImageDescHandle description,
   return {description, *world_, std::move(options)};
 }
 
+ResultCode Canvas::DrawStraight(ComponentInstance codec, ImageDescHandle description,
+                                std::span<const uint8_t> frame, int32_t frame_number) const {
+  CodecCapsRecord caps = {};
+  Matrix3x3 matrix = kIdentityMatrix;
+  matrix.tx = picture_.left * kFixedOne;
+  matrix.ty = picture_.top * kFixedOne;
+  DecompressParamBlock params = {.sequence_id = 1,
+                                 .description = description,
+                                 .data = frame.data(),
+                                 .buffer_size = static_cast<int32_t>(frame.size()),
+                                 .frame_number = frame_number,
+                                 .stop_line = picture_.Height(),
+                                 .conditions = kConditionFirstBand | kConditionLastBand,
+                                 .capabilities = &caps,
+                                 .destination = world_->Map(),
+                                 .source_rect = Rect16::OfSize(picture_.Width(), picture_.Height()),
+                                 .matrix = &matrix,
+                                 .destination_rect = picture_};
+  if (const ResultCode error = host::Call(codec, ImageCodecCalls::kCheckDecompressRequest, &params))
+    return error;
+  return host::Call(codec, ImageCodecCalls::kDecompressBand, &params);
+}
+
 uint32_t Canvas::PixelIn(std::span<const uint8_t> bytes, int x, int y) const {
   const int bits = world_->Map().pixel_size;
   const uint8_t* const at = &bytes[y * world_->RowBytes() + x * bits / 8];

@@ -17,6 +17,11 @@ class Canvas {
   host::DecompressionSequence Begin(ImageDescHandle description,
                                     host::DecompressionOptions options = {}) const;
 
+  // Has an open decompressor draw one whole frame into the picture's place as it stands, with no conversion
+  // by the host between them: the call that a host makes when the destination is of a format it asked for.
+  ResultCode DrawStraight(ComponentInstance codec, ImageDescHandle description,
+                          std::span<const uint8_t> frame, int32_t frame_number = 1) const;
+
   PixelValues Pixels() const;
   const PixelValues& Before() const { return before_; }
 

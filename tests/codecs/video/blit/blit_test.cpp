@@ -124,12 +124,53 @@ TEST(Blitter, IgnoresSourcesThatDoNotFitAndRefusesThoseCutShort) {
   EXPECT_EQ(draw(BlitSource::Mask(24, 4, kWords), frame), ResultOK);
   EXPECT_EQ(draw(BlitSource::Mask(0, 4, kWords), frame), ResultOK);
   EXPECT_EQ(draw(BlitSource::Back(kWidth + 1, kHeight, frame), frame), ResultOK);
+  EXPECT_EQ(draw(BlitSource::Back(kWidth, kHeight + 1, frame), frame), ResultOK);
+  EXPECT_EQ(draw(BlitSource::Back(kWidth, kHeight, frame, 16), frame), ResultOK);
 
   BlitSource mask = Mask();
   const Bytes cut(frame.size() - 1);
   EXPECT_EQ(draw(BlitSource::Mask(16, 5, kWords), frame), ErrBadCompressedData);
   EXPECT_EQ(draw(BlitSource::Back(kWidth, kHeight, cut), frame, &mask), ErrBadCompressedData);
   EXPECT_EQ(draw(Mask(), cut), ErrBadCompressedData);
+}
+
+// Rows share the data evenly, and each must hold its started byte.
+TEST(Blitter, RowsOfSmallPixelsHoldTheirLastByte) {
+  for (const auto& [bytes, result] : {std::pair{2, ErrBadCompressedData}, {4, ResultOK}}) {
+    const Canvas canvas(4, 3, 2);
+    const Bytes frame = {0x12, 0x30, 0x45, 0x60};
+    EXPECT_EQ(canvas.Begin(DescribeBlit(4, 3, 2).get()).Draw(Bytes(frame.begin(), frame.begin() + bytes)),
+              result);
+    EXPECT_EQ(canvas.Pixels(), result ? canvas.Before() : (PixelValues{1, 2, 3, 4, 5, 6}));
+  }
+}
+
+// A frame that comes with a new colour table is drawn through a lookup of that table.
+TEST(Blitter, ANewColourTableMakesANewLookup) {
+  const host::Colors colors = test::DistinctColors(4);
+  const host::Colors reversed(colors.rbegin(), colors.rend());
+  const host::UniqueInstance blitter = test::Open(kImageDecompressorType, "blit"_tag);
+  const auto world = host::World::Make(kFormatARGB, 1, 1);
+  const Bytes frame = {1, 0, 0, 0};
+  const auto first = DescribeBlit(8, 1, 1, colors), second = DescribeBlit(8, 1, 1, reversed);
+  CodecCapsRecord caps = {};
+  DecompressParamBlock params = {.sequence_id = 1,
+                                 .description = first.get(),
+                                 .data = frame.data(),
+                                 .buffer_size = static_cast<int32_t>(frame.size()),
+                                 .stop_line = 1,
+                                 .conditions = kConditionFirstBand | kConditionLastBand,
+                                 .capabilities = &caps,
+                                 .destination = world->Map(),
+                                 .destination_rect = world->Bounds()};
+  ASSERT_EQ(host::Call(blitter.get(), ImageCodecCalls::kCheckDecompressRequest, &params), ResultOK);
+  ASSERT_EQ(host::Call(blitter.get(), ImageCodecCalls::kDecompressBand, &params), ResultOK);
+  EXPECT_EQ(LoadBig32(world->Bytes().data()), host::ToArgb(colors[1]));
+
+  params.description = second.get();
+  params.conditions = kConditionNewColorTable;
+  ASSERT_EQ(host::Call(blitter.get(), ImageCodecCalls::kDecompressBand, &params), ResultOK);
+  EXPECT_EQ(LoadBig32(world->Bytes().data()), host::ToArgb(reversed[1]));
 }
 
 TEST(Blitter, TheFormatComesFromTheExtension) {

@@ -124,6 +124,8 @@ TEST(BMPData, RunsWorkedOutByHand) {
       {"run below the last row", 8, {0, 0, 0, 0, 1, 7, 0, 1}, {}, kBad},
       {"delta past the row", 8, {0, 2, 9, 0, 0, 1}, {}, kBad},
       {"delta past the last row", 8, {0, 2, 0, 3, 0, 1}, {}, kBad},
+      {"delta to the end of the padding", 8, {0, 2, 8, 1, 0, 1}, {}},
+      {"delta to below the last row", 8, {0, 2, 0, 2, 0, 1}, {}},
       {"cut in a literal", 8, {1, 7, 0, 4, 1, 2}, {7}, kBad},
       {"cut between rows", 8, {1, 7, 0, 0}, {7}, kBad},
   };
@@ -154,6 +156,16 @@ TEST(BMPData, AWatchedPictureStartsWhiteUnlessItIsAMovieFrame) {
     EXPECT_TRUE(canvas.SurroundIsIntact());
     EXPECT_THAT(messages, testing::ElementsAre(kProgressStart, kProgressEnd));
   }
+
+  // Only the entries that a pixel of the depth can name are looked at.
+  host::Colors longer = test::DistinctColors(17);
+  longer[16] = {0xFFFF, 0xFFFF, 0xFFFF};
+  const Canvas canvas(4, 3, 1, longer);
+  const auto watch = [](ProgressMessage, Fixed16) { return ResultOK; };
+  EXPECT_EQ(
+      canvas.Begin(DescribeBMP({4, 2}, 3, 1, longer).get(), {.progress = watch}).Draw(Bytes{1, 0, 0, 1}),
+      ResultOK);
+  EXPECT_EQ(canvas.Pixels(), Over(canvas.Before(), {0}));
 }
 
 TEST(BMPData, PlainRowsAreLoadedOneAtATimeUntilLoadingFails) {
@@ -197,6 +209,9 @@ TEST(BMPData, ComparesDescriptions) {
   greener[2].green ^= 0x100;  // The same reds and blues.
   EXPECT_FALSE(equivalent(indexed, DescribeBMP({8}, 4, 4, greener)));
   EXPECT_TRUE(equivalent(masked, masked));
+  auto other_table = DescribeBMP({32, 3, masks}, 4, 4);
+  (*other_table.get())->color_table_id = 99;
+  EXPECT_FALSE(equivalent(masked, other_table));
   EXPECT_FALSE(equivalent(masked, DescribeBMP({32, 3, Masks{0xFF00, 0xFF, 0xFF0000}}, 4, 4)));
 }
 

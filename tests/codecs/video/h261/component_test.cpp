@@ -3,6 +3,7 @@
 #include "host/imaging/decompression.h"
 #include "host/memory/memory.h"
 #include "host/registry/registry.h"
+#include "tests/support/canvas.h"
 #include "tests/support/h261_coder.h"
 #include "tests/support/host.h"
 
@@ -55,6 +56,12 @@ TEST(H261Component, AnswersItsSelectors) {
   };
   for (const auto& [selector, answer] : answers)
     EXPECT_EQ(static_cast<int32_t>(Send(codec.get(), selector)), answer) << selector;
+
+  // The base keeps this much for each frame, and decides alone whether frames may be drawn later.
+  BandCodecSetupRecord setup = {.can_decompress_asynchronously = true};
+  EXPECT_EQ(host::Call(codec.get(), BaseCodecCalls::kInitialize, &setup), ResultOK);
+  EXPECT_EQ(setup.frame_record_size, 68u);
+  EXPECT_TRUE(setup.can_decompress_asynchronously);
 
   // What the instances share outlasts all but the last of them.
   Open(kImageDecompressorType, kCodecType).reset();
@@ -158,6 +165,36 @@ TEST(H261Component, ReportsWhatItDoesNotDrawAndGoesOn) {
   std::ranges::fill(world->Bytes(), 0xAA);
   EXPECT_EQ(clip.Play(sequence), ResultOK);
   EXPECT_TRUE(Holds(*world, clip));
+}
+
+// Only the packed formats and 32-bit pixels are drawn; the host converts for the others.
+TEST(H261Component, RefusesADestinationOfAnotherFormat) {
+  const host::UniqueInstance codec = Open(kImageDecompressorType, kCodecType);
+  const Bytes& frame = ClipOf(false).frames[0];
+  for (const PixelFormat format : {1, 2, 4, 8, 16, 24}) {
+    const Canvas canvas(format, 176, 144);
+    EXPECT_EQ(canvas.DrawStraight(codec.get(), Describe(176, 144).get(), frame), ErrUnsupportedDestination)
+        << format;
+    EXPECT_TRUE(canvas.Pixels() == canvas.Before()) << format;
+  }
+  const Canvas canvas(kFormatARGB, 176, 144);
+  EXPECT_EQ(canvas.DrawStraight(codec.get(), Describe(176, 144).get(), frame), ResultOK);
+  EXPECT_TRUE(canvas.Pixels() != canvas.Before());
+}
+
+// A pixel size that the codec cannot write is refused before the frame is decoded, so the frame after it
+// predicts from the picture before it: here a picture of empty GOBs, which repeats its reference.
+TEST(H261Component, AFrameRefusedForItsDestinationLeavesTheReference) {
+  const host::UniqueInstance codec = Open(kImageDecompressorType, kCodecType);
+  const auto description = Describe(176, 144);
+  const Clip& clip = ClipOf(false);
+  const Canvas first(kFormatARGB, 176, 144), refused(4, 176, 144), repeated(kFormatARGB, 176, 144);
+  ASSERT_EQ(first.DrawStraight(codec.get(), description.get(), clip.frames[0], 1), ResultOK);
+  EXPECT_EQ(refused.DrawStraight(codec.get(), description.get(), clip.frames[1], 2),
+            ErrUnsupportedDestination);
+  const Bytes repeat = Writer().StartPicture().StartGob(1).StartGob(3).StartGob(5);
+  ASSERT_EQ(repeated.DrawStraight(codec.get(), description.get(), repeat, 3), ResultOK);
+  EXPECT_TRUE(repeated.Pixels() == first.Pixels());
 }
 
 TEST(H261Component, KeepsMemoryDiscipline) {

@@ -37,7 +37,8 @@ TEST(H261Conversion, WritesOnlyWholePairsOrTiles) {
     PixelFormat format;
     int width, height, written_width, written_height;
   } cases[] = {{kFormatYUVS, 7, 5, 6, 4},     {kFormatYUVU, 43, 4, 42, 4}, {kFormatYUVS, 16, 1, 0, 0},
-               {kFormatARGB, 31, 23, 24, 16}, {kFormatARGB, 7, 8, 0, 0},   {kFormatYUVS, -3, 4, 0, 0}};
+               {kFormatARGB, 31, 23, 24, 16}, {kFormatARGB, 7, 8, 0, 0},   {kFormatYUVS, -3, 4, 0, 0},
+               {kFormatYUVS, 24, 2, 24, 2}};
   for (const auto& [format, width, height, written_width, written_height] : cases) {
     constexpr int kRowBytes = 134;
     Bytes pixels(kRowBytes * 24, 0xAA), expected = pixels;

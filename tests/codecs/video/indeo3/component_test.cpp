@@ -68,6 +68,15 @@ TEST(Indeo, FramesThatDrawNothing) {
   } cases[] = {
       {"null frame", null_frame, ResultOK},
       {"null frame that ends with its size", {null_frame.begin(), null_frame.begin() + 32}, ResultOK},
+      {"null frame that ends with its data size", {null_frame.begin(), null_frame.begin() + 24}, ResultOK},
+      {"null frame cut in its data size",
+       {null_frame.begin(), null_frame.begin() + 23},
+       ErrBadCompressedData},
+      {"null frame whose bitstream fills the buffer",
+       null_frame,
+       ResultOK,
+       "",
+       {.piece_bytes = static_cast<int>(null_frame.size() - sizeof(FrameHeader))}},
       {"check word", With(grey, 8, grey[8] ^ 1), ErrCodecFailed, kChecksum},
       {"check word's last byte", With(grey, 11, grey[11] ^ 0x80), ErrCodecFailed, kChecksum},
       {"check word of a loaded frame",
@@ -81,7 +90,14 @@ TEST(Indeo, FramesThatDrawNothing) {
       {"flag 0x10", With(grey, 18, 0x10), ErrCodecFailed, kBitstream},
       {"flag 0x20", With(grey, 18, 0x20), ErrCodecFailed, kBitstream},
       {"plane offset", With(grey, 35, 0xFF), ErrBadCompressedData},
+      {"frame header alone", With({grey.begin(), grey.begin() + 16}, 8, grey[8] ^ 1), ErrCodecFailed,
+       kChecksum},
       {"cut in the frame header", {grey.begin(), grey.begin() + 15}, ErrBadCompressedData},
+      {"cut in the frame header of a loaded frame",
+       {grey.begin(), grey.begin() + 15},
+       ErrDataProcFailed,
+       "",
+       {.piece_bytes = 100}},
       {"cut in the bitstream header", {grey.begin(), grey.begin() + 63}, ErrBadCompressedData},
       {"cut in the last plane", {grey.begin(), grey.end() - 1}, ErrBadCompressedData},
       {"larger than the buffer", grey, ErrDataProcFailed, "", {.piece_bytes = 32}},
@@ -110,22 +126,11 @@ TEST(Indeo, OtherFlagBitsAreAccepted) {
 
 TEST(Indeo, PlanesFollowAChangeOfSize) {
   const host::UniqueInstance codec = test::Open(kImageDecompressorType, "IV32"_tag);
-  const Bytes frame = GreyFrame();
-  for (const int side : {8, 200, 12}) {
-    const auto world = host::World::Make(kFormatYUVS, side, side);
-    const auto description = Describe(side, side);
-    CodecCapsRecord caps = {};
-    DecompressParamBlock params = {.sequence_id = side,
-                                   .description = description.get(),
-                                   .data = frame.data(),
-                                   .stop_line = side,
-                                   .conditions = kConditionFirstBand | kConditionLastBand,
-                                   .capabilities = &caps,
-                                   .destination = world->Map(),
-                                   .destination_rect = world->Bounds()};
-    ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kCheckDecompressRequest, &params), ResultOK);
-    ASSERT_EQ(host::Call(codec.get(), ImageCodecCalls::kDecompressBand, &params), ResultOK);
-    EXPECT_THAT(Bytes(world->Bytes().begin(), world->Bytes().end()), Each(0x80));
+  for (const auto& [width, height] : {std::pair{8, 8}, {200, 200}, {12, 12}, {12, 4}, {12, 64}}) {
+    const Canvas canvas(kFormatYUVS, width, height);
+    ASSERT_EQ(canvas.DrawStraight(codec.get(), Describe(width, height).get(), GreyFrame()), ResultOK);
+    EXPECT_THAT(canvas.Pixels(), Each(0x8080)) << width << " x " << height;
+    EXPECT_TRUE(canvas.SurroundIsIntact()) << width << " x " << height;
   }
 }
 

@@ -52,7 +52,8 @@ ResultCode Decode(const Bytes& frame, const Tables* tables, test::IndeoPlanes& p
 
 TEST(IndeoPlanes, CodedSequencesDecodeToTheCodersSamples) {
   test::Random random;
-  for (const auto& [width, height] : {std::pair{160, 120}, {200, 36}, {360, 24}, {126, 50}}) {
+  // 480 is three whole strips at either size of plane, with a root of four.
+  for (const auto& [width, height] : {std::pair{160, 120}, {200, 36}, {360, 24}, {126, 50}, {480, 16}}) {
     test::IndeoPlanes coded(width, height), decoded(width, height);
     for (int number = 0; number < 4; ++number) {
       const Bytes frame = test::RandomIndeoFrame(random, number, coded);
@@ -123,6 +124,13 @@ TEST(IndeoPlanes, ModesWorkedOutByHand) {
   EXPECT_EQ(wide.Decode(Writer({{0, 0}}).Tree({3}).Add({0}).Tree({3}).Add({0xA0, 1, 6, 24, 253})), ResultOK);
   EXPECT_THAT(wide.Row(3), ElementsAre(26, 27, 30, 31, 30, 31, 28, 29));
 
+  // A run of up to 32 blocks repeats the row above into them; a longer one leaves the count past 32 alone.
+  OnePlane copied(4, 128), left(4, 4);
+  EXPECT_EQ(copied.Decode(Writer().Tree({2, 3}).Add({0x00, 251, 32})), ResultOK);
+  EXPECT_THAT(copied.All(), Each(kMiddleSample));
+  EXPECT_EQ(left.Decode(Writer().Tree({2, 3}).Add({0x00, 251, 33})), ResultOK);
+  EXPECT_THAT(left.All(), Each(kOld));
+
   // Book 9 first takes the row above down to a multiple of 3.
   OnePlane coarse(4, 4);
   EXPECT_EQ(coarse.Decode(Writer().Tree({2, 3}).Add({0x01, 253}), 8), ResultOK);
@@ -171,6 +179,12 @@ TEST(IndeoPlanes, BrokenBoundsAreErrors) {
   for (const auto& [what, data, book_offset] : cases) {
     EXPECT_EQ(OnePlane(8, 4).Decode(data, book_offset), ErrBadCompressedData) << what;
   }
+
+  // The border row of the reference is still inside it: here it holds zeros.
+  OnePlane border(8, 4);
+  EXPECT_EQ(border.Decode(moved(-1, 0)), ResultOK);
+  EXPECT_THAT(border.Row(0), Each(0));
+  EXPECT_THAT(border.Row(3), ElementsAre(16, 17, 18, 19, 20, 21, 22, 23));
 }
 
 TEST(IndeoPlanes, WithoutTablesWhatBuildsOnARefusedFrameIsRefused) {

@@ -80,6 +80,21 @@ TEST(Video1, AFrameThatCannotBeFinishedIsAnError) {
   EXPECT_EQ(Canvas(16, 5, 4).Begin(Describe(16, 5, 4).get()).Draw(Bytes{0x00, 0xFC}), ErrBadCompressedData);
 }
 
+// Pixels of either depth go only into a destination of that depth; the host converts them for others.
+TEST(Video1, RefusesADestinationOfAnotherDepth) {
+  const host::UniqueInstance codec = test::Open(kImageDecompressorType, "msvc"_tag);
+  for (const auto& [depth, destination] : {std::pair{8, 16}, {16, 8}, {16, 32}, {8, 32}}) {
+    const Canvas canvas(destination, 4, 4);
+    EXPECT_EQ(canvas.DrawStraight(codec.get(), Describe(depth, 4, 4).get(), Bytes{0x03, 0x80}),
+              ErrUnsupportedDestination)
+        << depth << " bits into " << destination;
+    EXPECT_EQ(canvas.Pixels(), canvas.Before()) << depth << " bits into " << destination;
+  }
+  const Canvas canvas(16, 4, 4);
+  EXPECT_EQ(canvas.DrawStraight(codec.get(), Describe(16, 4, 4).get(), Bytes{0x00, 0xFC}), ResultOK);
+  EXPECT_EQ(canvas.Pixels(), PixelValues(16, 0xFC00));
+}
+
 // The base decompressor keeps the queue: it draws the queued frames when they are flushed, and drops them
 // undrawn when the caller drops them, telling the caller of each.
 TEST(Video1, TheBaseDrawsOrDropsTheQueuedFrames) {
