@@ -250,7 +250,10 @@ TEST_F(PushSlide, RefusesAConstantOfAnotherSizeThanItsValue) {
 
 TEST_F(PushSlide, SlidesInAtAnyAngle) {
   // Across the width where the cosine is nearly 0, else down the height; a tweened angle travels the
-  // diagonal.
+  // diagonal. "Nearly" ends at a cosine of 1/16 either way, as a 16.16 value: 0x1000, or -0x1000, which these
+  // angles give (within a hundredth of a unit).
+  const double edge = 5663403.0 / kFixedOne, edge_back = 6133076.0 / kFixedOne;
+  const auto across = [](double degrees) { return kWidth / std::sin(degrees * std::numbers::pi / 180); };
   const struct {
     test::StoredAtom angle;
     double degrees, travel;
@@ -263,7 +266,9 @@ TEST_F(PushSlide, SlidesInAtAnyAngle) {
       {FixedParameter(kEffectAngleAtom, 180), 180, kHeight, 450},
       {FixedParameter(kEffectAngleAtom, 270), 270, kWidth, 300},
       {FixedParameter(kEffectAngleAtom, 30), 30, kHeight / std::cos(std::numbers::pi / 6), 300},
-      {FixedParameter(kEffectAngleAtom, 89), 89, kWidth / std::sin(89 * std::numbers::pi / 180), 300},
+      {FixedParameter(kEffectAngleAtom, 89), 89, across(89), 300},
+      {FixedParameter(kEffectAngleAtom, edge), edge, across(edge), 300},
+      {FixedParameter(kEffectAngleAtom, edge_back), edge_back, across(edge_back), 300},
       {TweenedParameter(kEffectAngleAtom, 0, 180), 90, std::hypot(kWidth, kHeight), 300},
   };
   for (const auto& one : cases) {
