@@ -87,8 +87,14 @@ ResultCode MakeReady(EffectDescriptionState& state, EffectTweenState& tween, Fou
     return ResultOK;
   }
   if (CountChildAtoms(description, atom, kAnyAtomType) == 0) {
-    if (const ResultCode error = CopyAtomDataToBlock(description, atom, tween.value)) return error;
-    if (MovableBlockSize(tween.value) != size) return ErrBadParameter;
+    ResultCode error = CopyAtomDataToBlock(description, atom, tween.value);
+    if (!error && MovableBlockSize(tween.value) != size) error = ErrBadParameter;
+    if (error) {
+      // The block may now have the constant's size, not the value's: the next evaluation, which may store
+      // the start there, makes it anew.
+      FreeMovableBlock(std::exchange(tween.value, nullptr));
+      return error;
+    }
     SwapToNative(*tween.value, size, type);
     return ResultOK;
   }

@@ -116,8 +116,13 @@ TEST_F(CrossFade, BlendsTheFirstTwoSourcesOfEachList) {
   auto sequence = canvas_.Begin(frame_.get());
   Attach(sequence, old_source_.Entry(new_source_.Entry(third.Entry())));
   const Bytes three = EffectDescription({}, {test::kOldSource, test::kNewSource, "srcC"_tag});
-  ASSERT_EQ(sequence.Draw(three, clock_.At(300)), ResultOK);
-  EXPECT_EQ(canvas_.Pixels(), MixedAt(127));
+  // Drawn again as the same frame, its parameters stand and only the sources are given anew.
+  for (int time : {300, 450}) {
+    host::FrameOptions options = clock_.At(time);
+    options.number = 7;
+    ASSERT_EQ(sequence.Draw(three, options), ResultOK) << time;
+    EXPECT_EQ(canvas_.Pixels(), MixedAt(time == 300 ? 127 : 191)) << time;
+  }
 
   const PixelValues before = canvas_.Pixels();
   sequence.SetSources(old_source_.Entry());
@@ -155,6 +160,33 @@ TEST_F(CrossFade, CountsItsTimeFromTheStartOfTheEffect) {
     auto sequence = canvas_.Begin(frame_.get());
     Attach(sequence, old_source_.Entry(new_source_.Entry()));
     ASSERT_EQ(sequence.Draw(EffectDescription(), clock_.At(one.clock)), ResultOK);
+    EXPECT_EQ(canvas_.Pixels(), MixedAt(one.level));
+  }
+}
+
+// Parameters are kept for one frame number and effect length: another length makes them anew, and so does
+// the next frame after an evaluation that failed.
+TEST_F(CrossFade, MakesItsParametersAnewForANewLengthOrAfterAFailure) {
+  const Bytes damaged = EffectDescription({test::Leaf(kEffectPercentAtom, 1, test::BigEndian16({1}))});
+  const struct {
+    Bytes first;
+    ResultCode first_result;
+    int32_t second_length;
+    int level;  // At 300 of the frame's time.
+  } cases[] = {
+      {EffectDescription(), ResultOK, 1200, 63},  // A quarter of the way.
+      {damaged, ErrBadParameter, 600, 127},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(testing::Message() << "then " << one.second_length);
+    auto sequence = canvas_.Begin(frame_.get());
+    Attach(sequence, old_source_.Entry(new_source_.Entry()));
+    clock_.frame.duration = 600;
+    host::FrameOptions options = clock_.At(300);
+    options.number = 3;
+    ASSERT_EQ(sequence.Draw(one.first, options), one.first_result);
+    clock_.frame.duration = one.second_length;
+    ASSERT_EQ(sequence.Draw(EffectDescription(), options), ResultOK);
     EXPECT_EQ(canvas_.Pixels(), MixedAt(one.level));
   }
 }

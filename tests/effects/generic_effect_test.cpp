@@ -55,28 +55,32 @@ TEST_F(GenericEffect, ShowsTimedSamplesAtTheirTimesBothWays) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(timed.AddSample(samples[i].description.get(), samples[i].pixels, 200 * i, 200, 600), ResultOK);
   }
+  const SourceDataEntry* const entry = timed.Entry();
   auto sequence = canvas_.Begin(frame_.get());
   Attach(sequence, old_source_.Entry(timed.Entry()));
-  // Before the first sample the first shows, after the last the last.
-  const std::pair<int64_t, int> forwards[] = {{0, 0}, {199, 0}, {250, 1}, {400, 1}, {401, 2}, {599, 2}};
-  for (const auto& [time, shown] : forwards) {
+  // Each frame takes its sample into the entry anew, which the entry's change seed tells by growing by one.
+  uint32_t seed = entry->seed;
+  const auto expect_shown = [&](int64_t time, int shown) {
     ASSERT_EQ(sequence.Draw(kFinished, clock_.At(time)), ResultOK);
     EXPECT_EQ(canvas_.Pixels(), PixelsOf(samples[shown])) << "at " << time;
-  }
+    EXPECT_EQ(entry->seed, ++seed) << "at " << time;
+  };
+  // Before the first sample the first shows, after the last the last.
+  const std::pair<int64_t, int> forwards[] = {{0, 0}, {199, 0}, {250, 1}, {400, 1}, {401, 2}, {599, 2}};
+  for (const auto& [time, shown] : forwards) expect_shown(time, shown);
   // Every parameter is a constant, the angle that of the side: the frame goes stale only with its sources.
   EXPECT_FALSE(sequence.Parameters().redraw_on_time_change);
   clock_.clock.rate = -kFixedOne;
-  for (const auto& [time, shown] : {std::pair{450, 2}, {300, 1}, {50, 0}}) {
-    ASSERT_EQ(sequence.Draw(kFinished, clock_.At(time)), ResultOK);
-    EXPECT_EQ(canvas_.Pixels(), PixelsOf(samples[shown])) << "back at " << time;
-  }
+  for (const auto& [time, shown] : {std::pair{450, 2}, {300, 1}, {50, 0}}) expect_shown(time, shown);
 }
 
+// A time before the first sample with data takes that one, not the last.
 TEST_F(GenericEffect, PassesOverSamplesWithoutData) {
-  Picture sample(kFormatBGRA, kWidth, kHeight, 20);
+  Picture sample(kFormatBGRA, kWidth, kHeight, 20), later(kFormatBGRA, kWidth, kHeight, 21);
   host::EffectSource timed(test::kNewSource);
   ASSERT_EQ(timed.AddSample(sample.description.get(), {}, 0, 300, 600), ResultOK);
-  ASSERT_EQ(timed.AddSample(sample.description.get(), sample.pixels, 300, 300, 600), ResultOK);
+  ASSERT_EQ(timed.AddSample(sample.description.get(), sample.pixels, 300, 100, 600), ResultOK);
+  ASSERT_EQ(timed.AddSample(later.description.get(), later.pixels, 500, 100, 600), ResultOK);
   auto sequence = canvas_.Begin(frame_.get());
   Attach(sequence, old_source_.Entry(timed.Entry()));
   ASSERT_EQ(sequence.Draw(kFinished, clock_.At(100)), ResultOK);
@@ -124,6 +128,16 @@ TEST_F(GenericEffect, RefusesDescriptionsItCannotServe) {
     EXPECT_EQ(sequence.Draw(one.description, clock_.At(300)), one.expected);
     EXPECT_TRUE(canvas_.SurroundIsIntact());
   }
+  // Without a buffer size the description's data size must give a positive one; else nothing of the frame
+  // is read, whatever its container claims.
+  for (const int32_t size : {0, -1, INT32_MIN}) {
+    (*frame_)->data_size = size;
+    auto unsized = canvas_.Begin(frame_.get());
+    Attach(unsized, old_source_.Entry());
+    EXPECT_EQ(unsized.DrawUnsized(kFinished.data(), clock_.At(300)), ErrMalformedAtom) << size;
+    EXPECT_EQ(canvas_.Pixels(), canvas_.Before()) << size;
+  }
+  (*frame_)->data_size = 0;
   // A description that names no source draws nothing.
   auto empty = canvas_.Begin(frame_.get());
   Attach(empty, old_source_.Entry());
@@ -151,17 +165,78 @@ TEST_F(GenericEffect, HoldsThirtyFramesAtOnce) {
   EXPECT_EQ(sequence.Draw(description, clock_.At(40)), ResultOK);
 }
 
-// The push, noting the frame duration of each frame that it is asked to begin.
+// The push, noting the times of each frame that it is asked to begin, and the frames cancelled.
 struct {
   ComponentEntry entry = nullptr;
   std::vector<int32_t> durations;
+  std::vector<std::pair<int64_t, int32_t>> effects;  // Start and length.
+  int cancels = 0;
 } push;
 
 Slot NoteFrameDurations(ComponentCallBlock* call, void* storage) {
   if (call->selector == EffectCalls::kBegin) {
-    push.durations.push_back(reinterpret_cast<const EffectFrameParams*>(call->Parameter(1))->frame_duration);
+    const auto& frame = *reinterpret_cast<const EffectFrameParams*>(call->Parameter(1));
+    push.durations.push_back(frame.frame_duration);
+    push.effects.emplace_back(frame.effect_start, frame.effect_length);
   }
+  if (call->selector == EffectCalls::kCancel) ++push.cancels;
   return push.entry(call, storage);
+}
+
+// A scheduled frame takes the effect's start and length from its virtual times when it has them; played
+// backwards, the effect starts a duration earlier.
+TEST_F(GenericEffect, TakesAScheduledFramesVirtualTimes) {
+  const struct {
+    uint32_t flags;
+    Fixed16 rate;
+    int64_t start;
+    int32_t length;
+  } cases[] = {
+      {FrameTimingRecord::kHasVirtualTimes, kFixedOne, 100, 900},
+      {0, kFixedOne, 300, 600},
+      {FrameTimingRecord::kHasVirtualTimes, -kFixedOne, 100 - 600, 900},
+      {0, -kFixedOne, 300 - 600, 600},
+  };
+  push = {};
+  const test::Interposed noting(kImageDecompressorType, kPushSubtype, NoteFrameDurations, push.entry);
+  std::vector<std::pair<int64_t, int32_t>> expected;
+  for (const auto& one : cases) {
+    const FrameTimingRecord scheduled = {.time = 300,
+                                         .scale = 600,
+                                         .duration = 600,
+                                         .rate = one.rate,
+                                         .flags = one.flags,
+                                         .virtual_start = 100,
+                                         .virtual_duration = 900};
+    auto sequence = canvas_.Begin(frame_.get());
+    Attach(sequence, old_source_.Entry());
+    // Without sources nothing waits for them, so the frame is begun.
+    sequence.Draw(EffectDescription({}, {}), {.scheduled_time = &scheduled});
+    expected.emplace_back(one.start, one.length);
+  }
+  EXPECT_EQ(push.effects, expected);
+}
+
+// The whole frame is one band, even for a sequence that asks for thin ones: the effect is begun once.
+TEST_F(GenericEffect, DrawsTheWholeFrameAsOneBand) {
+  push = {};
+  const test::Interposed noting(kImageDecompressorType, kPushSubtype, NoteFrameDurations, push.entry);
+  auto sequence = canvas_.Begin(frame_.get(), {.band_height = 1});
+  Attach(sequence, old_source_.Entry());
+  ASSERT_EQ(sequence.Draw(EffectDescription({}, {test::kOldSource}), clock_.At(300)), ResultOK);
+  EXPECT_EQ(push.durations.size(), 1u);
+}
+
+// A source whose data are not there when the frame is to be drawn has its frame cancelled, not drawn.
+TEST_F(GenericEffect, CancelsAFrameWhoseSourceHasNoData) {
+  push = {};
+  const test::Interposed noting(kImageDecompressorType, kPushSubtype, NoteFrameDurations, push.entry);
+  SourceDataEntry waiting = {.type = test::kNewSource, .description = old_picture_.description.get()};
+  auto sequence = canvas_.Begin(frame_.get());
+  Attach(sequence, old_source_.Entry(&waiting));
+  EXPECT_EQ(sequence.Draw(kFinished, clock_.At(300)), ResultOK);
+  EXPECT_EQ(push.cancels, 1);
+  EXPECT_EQ(canvas_.Pixels(), canvas_.Before());
 }
 
 TEST_F(GenericEffect, GivesEachFrameAThirtiethOfItsTimeScale) {

@@ -250,7 +250,10 @@ TEST_F(PushSlide, RefusesAConstantOfAnotherSizeThanItsValue) {
 
 TEST_F(PushSlide, SlidesInAtAnyAngle) {
   // Across the width where the cosine is nearly 0, else down the height; a tweened angle travels the
-  // diagonal.
+  // diagonal. "Nearly" ends at a cosine of 1/16 either way, as a 16.16 value: 0x1000, or -0x1000, which these
+  // angles give (within a hundredth of a unit).
+  const double edge = 5663403.0 / kFixedOne, edge_back = 6133076.0 / kFixedOne;
+  const auto across = [](double degrees) { return kWidth / std::sin(degrees * std::numbers::pi / 180); };
   const struct {
     test::StoredAtom angle;
     double degrees, travel;
@@ -263,7 +266,9 @@ TEST_F(PushSlide, SlidesInAtAnyAngle) {
       {FixedParameter(kEffectAngleAtom, 180), 180, kHeight, 450},
       {FixedParameter(kEffectAngleAtom, 270), 270, kWidth, 300},
       {FixedParameter(kEffectAngleAtom, 30), 30, kHeight / std::cos(std::numbers::pi / 6), 300},
-      {FixedParameter(kEffectAngleAtom, 89), 89, kWidth / std::sin(89 * std::numbers::pi / 180), 300},
+      {FixedParameter(kEffectAngleAtom, 89), 89, across(89), 300},
+      {FixedParameter(kEffectAngleAtom, edge), edge, across(edge), 300},
+      {FixedParameter(kEffectAngleAtom, edge_back), edge_back, across(edge_back), 300},
       {TweenedParameter(kEffectAngleAtom, 0, 180), 90, std::hypot(kWidth, kHeight), 300},
   };
   for (const auto& one : cases) {
@@ -404,7 +409,7 @@ TEST_F(PushSlide, DescribesItselfAsPushAtFifteenFramesASecond) {
   }
 }
 
-TEST_F(PushSlide, ForgetsASourceThatTheNextDescriptionLeavesOut) {
+TEST_F(PushSlide, ForgetsWhatTheNextDescriptionLeavesOut) {
   // One sequence: the new picture fills the destination, then a frame names only the old one. Its push
   // from the top at 0.5 shows the old picture's top half below and leaves the top rows as they were.
   Canvas canvas(kFormatBGRA, kWidth, kHeight);
@@ -424,27 +429,72 @@ TEST_F(PushSlide, ForgetsASourceThatTheNextDescriptionLeavesOut) {
     }
   }
   EXPECT_EQ(canvas.Pixels(), expected);
+  // Each frame number makes the parameters anew from its own description, even at the same effect length.
+  for (const double p : {0.25, 0.75}) {
+    ASSERT_EQ(sequence.Draw(EffectDescription({FixedParameter(kEffectPercentAtom, p)}), clock_.At(300)),
+              ResultOK);
+    EXPECT_EQ(canvas.Pixels(), Composed(canvas, &old_picture, &new_picture, PushOffsets(kFromTop, p))) << p;
+  }
 }
 
+// A picture of another format, size or raw depth is decoded to the destination's form, scaled to fill it;
+// one already in that form is taken as it is.
 TEST_F(PushSlide, ConvertsSourcesToTheDestination) {
-  // A picture of another format and size is decoded to the destination's, scaled to fill it.
-  Picture wide(kFormatARGB, kWidth * 2, kHeight, 6);
-  host::EffectSource source(test::kNewSource);
-  ASSERT_EQ(source.SetStill(wide.description.get(), wide.pixels), ResultOK);
-  ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600, kFormatBGRA, old_source_.Entry(source.Entry())),
-            ResultOK);
-  EXPECT_EQ(source.Conversions(), 1);
-  const PixelValues shown = canvas_->Pixels();
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      // ARGB to BGRA reverses the bytes, and every second column is left out.
-      const uint32_t argb = wide.At(2 * x, y);
-      EXPECT_EQ(shown[y * kWidth + x], __builtin_bswap32(argb)) << x << ", " << y;
+  const struct {
+    const char* what;
+    PixelFormat format;
+    bool raw;  // Described as `raw ` of the format's depth.
+    int x_scale, y_scale;
+    PixelFormat shown;  // The destination's.
+    int conversions;
+  } cases[] = {
+      {"wider ARGB", kFormatARGB, false, 2, 1, kFormatBGRA, 1},
+      {"taller BGRA", kFormatBGRA, false, 1, 2, kFormatBGRA, 1},
+      {"raw 32-bit", kFormatARGB, true, 1, 1, kFormatBGRA, 1},
+      {"BGRA", kFormatBGRA, false, 1, 1, kFormatBGRA, 0},
+      {"ARGB onto 16 bits", kFormatARGB, false, 1, 1, kFormatL565, 1},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.what);
+    Picture picture(one.format, kWidth * one.x_scale, kHeight * one.y_scale, 6);
+    if (one.raw) (*picture.description)->codec_type = kRawCodecType;
+    host::EffectSource source(test::kNewSource);
+    ASSERT_EQ(source.SetStill(picture.description.get(), picture.pixels), ResultOK);
+    ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600, one.shown, old_source_.Entry(source.Entry())),
+              ResultOK);
+    EXPECT_EQ(source.Conversions(), one.conversions);
+    // What the picture became, as the conversion was asked for.
+    const ImageDescRecord& held = **source.Entry()->description;
+    EXPECT_EQ(held.depth, one.conversions ? host::PixelSizeOfFormat(one.shown) : 32);
+    if (one.shown != kFormatBGRA) continue;
+    const PixelValues shown = canvas_->Pixels();
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        // ARGB to BGRA reverses the bytes; a larger picture loses the columns or rows between.
+        const uint32_t pixel = picture.At(one.x_scale * x, one.y_scale * y);
+        EXPECT_EQ(shown[y * kWidth + x], one.format == kFormatARGB ? __builtin_bswap32(pixel) : pixel)
+            << x << ", " << y;
+      }
     }
   }
-  // A picture already in the destination's form is taken as it is.
-  ASSERT_EQ(Draw(kPushSubtype, EffectDescription(), 600), ResultOK);
-  EXPECT_EQ(new_source_.Conversions(), 0);
+}
+
+// Frames begun straight on the push, as the generic effect would. A destination that the movers cannot
+// write is answered, unless the same Begin made the parameters anew: that evaluation's result stands.
+TEST_F(PushSlide, AnswersAnUnmovableDestinationOnceItsParametersStand) {
+  const auto push = test::Open(kImageDecompressorType, kPushSubtype);
+  const Bytes description = EffectDescription({FixedParameter(kEffectPercentAtom, 0.5)});
+  DecompressParamBlock params = {};
+  params.data = description.data();
+  params.buffer_size = static_cast<int32_t>(description.size());
+  params.destination.pixel_size = 8;
+  params.conditions = kConditionNewDestination;  // With source seed 0, the sources are not taken anew.
+  EffectFrameParams frame = {.frame_number = 1, .effect_length = 600};
+  const auto begin = [&] { return host::Call(push.get(), EffectCalls::kBegin, &params, &frame); };
+  EXPECT_EQ(begin(), ResultOK);
+  EXPECT_EQ(begin(), ResultNoFrame);
+  frame.frame_number = 2;
+  EXPECT_EQ(begin(), ResultOK);
 }
 
 }  // namespace

@@ -396,16 +396,24 @@ TEST_F(SpritePlayback, AnInputOfATypeThatSpritesDoNotTakeGoesToTheDelegateAsItCa
   EXPECT_EQ(generic.words[1], Slot{0x5678});
 }
 
-// The host's wired-action component, noting the code of every action event that reaches it.
+// The host's wired-action component, noting the code of every action event that reaches it, and whether the
+// init event names the movie, the track and the key frame's world atom.
 struct {
   ComponentEntry entry = nullptr;
   std::vector<FourCharTag> codes;
+  ActionEventRecord init;
+  bool init_names_world;
 } actions;
 
 Slot NoteActionEvents(ComponentCallBlock* call, void* storage) {
   if (call->selector == GenericComponentCalls::kSendActionEvent) {
     if (const auto* event = reinterpret_cast<const ActionEventRecord*>(call->Parameter(2))) {
       actions.codes.push_back(event->code);
+      if (event->code == "init"_tag) {
+        actions.init = *event;
+        actions.init_names_world = event->container && event->atom != kNoAtom &&
+                                   FindAtom(event->container, {{"Wrld"_tag}}) == event->atom;
+      }
     }
   }
   return actions.entry(call, storage);
@@ -443,6 +451,9 @@ TEST_F(SpritePlayback, IdlesSendTheWiredIdleAndReportQueuedEventsUnlessTheirFlag
     EXPECT_EQ(results, out) << time << " with flags " << flags;
     EXPECT_EQ(actions.codes, sent) << time << " with flags " << flags;
   }
+  EXPECT_EQ(actions.init.movie, movie->Get());
+  EXPECT_EQ(actions.init.track, movie->SpriteTrack());
+  EXPECT_TRUE(actions.init_names_world);
   actions.codes.clear();
   movie.reset();
   EXPECT_EQ(actions.codes, std::vector{"clos"_tag});
@@ -467,6 +478,27 @@ TEST_F(SpritePlayback, SpritesScaledToTheWorldTakeTheTrackMatrixAndAHiddenTrackS
     ASSERT_EQ(movie.ShowAt(0), ResultOK);
     EXPECT_EQ(Row(movie, 0), shown) << "visible " << visible;
   }
+  // A probe's point is moved by the layer's origin, 1 here, before the engine looks: the sprite at 2 and 3 is
+  // found at 1 and 2.
+  SpriteMovie movie(4, 1, kAgainstKeyFrame, {scaled});
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kRed)}),
+                    kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(host::SetTrackMatrix(movie.SpriteTrack(), matrix), ResultOK);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  std::vector<uint32_t> found;
+  std::vector<bool> hits;
+  for (int16_t x = 0; x < 4; ++x) {
+    uint32_t id = 9;
+    bool hit = true;
+    EXPECT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kProbeSprites, 0u, Point16{0, x}, &id), ResultOK);
+    EXPECT_EQ(host::Call(movie.Handler(), SpriteTrackCalls::kProbeSprite, 1u, 0u, Point16{0, x}, &hit),
+              ResultOK);
+    found.push_back(id);
+    hits.push_back(hit);
+  }
+  EXPECT_EQ(found, (std::vector<uint32_t>{0, 1, 1, 0}));
+  EXPECT_EQ(hits, (std::vector<bool>{false, true, true, false}));
 }
 
 // The transparent mode leaves out the pixels of the track's colour, dithered or not: the layer's blue
@@ -639,11 +671,16 @@ TEST_F(SpritePlayback, TheSpriteLayerIsAsDeepAsTheScreenOrTheTrackAsks) {
   constexpr host::Argb kColor = host::MakeArgb(0x12, 0x34, 0x56);
   constexpr TransferMode kPremultipliedWhiteAlpha = 257;
   const host::Colors palette = DistinctColors(16);
+  // The movie's own colours, which hold the sprite's exactly.
+  host::Colors movie_colors = DistinctColors(4);
+  movie_colors.push_back(ColorRGB16::FromBytes(0x12, 0x34, 0x56));
+  const auto movie_table = host::NewColorTable(movie_colors);
   const struct {
     PixelFormat screen;
     uint16_t requested;
     TransferMode mode;
     host::Argb shown;
+    bool movie_colors = false;
   } kCases[] = {
       {kFormatBGRA, 0, kModeCopy, kColor},
       {kFormatB555, 0, kModeCopy, Through(kFormatB555, kColor)},
@@ -660,8 +697,12 @@ TEST_F(SpritePlayback, TheSpriteLayerIsAsDeepAsTheScreenOrTheTrackAsks) {
       // 8 bits asked for on a shallower screen: 8 bits with the screen's colours.
       {4, 8, kModeCopy, Through(kFormatIndexed8, kColor, palette)},
       {kFormatBGR, 0, kModeCopy, kColor},
+      // 8 bits asked for on a screen that is not 8 bits deep take the movie's colours when it has them.
+      {kFormatB555, 8, kModeCopy, Through(kFormatB555, kColor), true},
+      {4, 8, kModeCopy, kColor, true},
+      {kFormatIndexed8, 8, kModeCopy, Through(kFormatIndexed8, kColor, palette), true},
   };
-  for (const auto& [screen_format, requested, mode, shown] : kCases) {
+  for (const auto& [screen_format, requested, mode, shown, with_movie_colors] : kCases) {
     const auto screen =
         host::World::Make(screen_format, 1, 1, host::IsIndexed(screen_format) ? palette : host::Colors{});
     std::vector<StoredAtom> properties;
@@ -670,6 +711,7 @@ TEST_F(SpritePlayback, TheSpriteLayerIsAsDeepAsTheScreenOrTheTrackAsks) {
     movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kColor)}),
                       kStep);
     movie.PlaceSamples();
+    if (with_movie_colors) host::SetMovieColorTable(movie.Get(), movie_table.get());
     ASSERT_EQ(host::SetMoviePort(movie.Get(), movie.World().Port(), screen->Device()), ResultOK);
     ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignDrawMode, mode, nullptr), ResultOK);
     ASSERT_EQ(movie.ShowAt(0), ResultOK) << screen_format << " " << requested;
@@ -679,6 +721,28 @@ TEST_F(SpritePlayback, TheSpriteLayerIsAsDeepAsTheScreenOrTheTrackAsks) {
   EXPECT_NE(Through(kFormatB555, kColor), kColor);
   EXPECT_NE(Through(kFormatIndexed8, kColor, palette), kColor);
   EXPECT_NE(Through(kFormatIndexed8, kColor), kColor);
+}
+
+// A layer that memory cannot hold at the screen's 16 bits is made again at 8, with the host's colours: some
+// failing allocation leaves the sprite shown in those.
+TEST_F(SpritePlayback, ALayerThatMemoryCannotHoldIsTriedAgainAtEightBits) {
+  constexpr host::Argb kColor = host::MakeArgb(0x12, 0x34, 0x56);
+  const auto screen = host::World::Make(kFormatB555, 1, 1);
+  const host::Argb eight_bits = Through(kFormatIndexed8, kColor);
+  ASSERT_NE(eight_bits, Through(kFormatB555, kColor));
+  bool retried = false;
+  for (int failing = 1; failing < 200 && !retried; ++failing) {
+    SpriteMovie movie(1, 1);
+    movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(1, 1, kColor)}),
+                      kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(host::SetMoviePort(movie.Get(), movie.World().Port(), screen->Device()), ResultOK);
+    host::StrictMemory strict;
+    strict.FailAllocation(failing);
+    retried = movie.ShowAt(0) == ResultOK && strict.AllocationFailed() &&
+              (movie.At(0, 0) | host::kOpaque) == eight_bits;
+  }
+  EXPECT_TRUE(retried);
 }
 
 // A key frame with a wired world, then a compressed override. What memory keeps from being shown is
@@ -754,8 +818,9 @@ TEST_F(SpritePlayback, TheClipLimitsWhatReachesThePortAndANewClipReplacesIt) {
   EXPECT_EQ(Row(movie, 0), "...r");
 }
 
-TEST_F(SpritePlayback, AStaleRegionAsksForDrawingOnlyWhenItCoversSomething) {
-  SpriteMovie movie(4, 1);
+// A stale region asks for drawing only when it covers something, on a track with those properties.
+void ShowsStaleRegions(const std::vector<StoredAtom>& properties) {
+  SpriteMovie movie(4, 1, kAgainstKeyFrame, properties);
   movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.visible = true, .image = 1})}, {SolidImage(4, 1, kRed)}),
                     kStep);
   movie.PlaceSamples();
@@ -780,6 +845,17 @@ TEST_F(SpritePlayback, AStaleRegionAsksForDrawingOnlyWhenItCoversSomething) {
   // The matrix that the track has already changes nothing.
   ASSERT_EQ(host::Call(movie.Handler(), MediaHandlerCalls::kAssignMatrix, &kIdentityMatrix), ResultOK);
   EXPECT_FALSE(needs_drawing());
+}
+
+// With the depth that the track asks for, the world does not follow the screen's, so a layer of another
+// depth than the screen's is kept too.
+TEST_F(SpritePlayback, AStaleRegionAsksForDrawingOnlyWhenItCoversSomething) {
+  for (const uint16_t requested : {0, 16}) {
+    SCOPED_TRACE(requested);
+    std::vector<StoredAtom> properties;
+    if (requested) properties.push_back(Leaf(102, 1, BigEndian16({requested})));
+    ShowsStaleRegions(properties);
+  }
 }
 
 // A track without sprites keeps its world, and so the layer's size, when its display is resized.
@@ -862,8 +938,8 @@ TEST_F(SpritePlayback, EachPropertyInputSetsItsOwnPropertyForThisAndLaterKeyFram
       {4, Native(int16_t{1}), "......", "....r."},         // Now in front.
       {3, Native(uint16_t{3}), "......", "....bb"},
       {2, Native(copy), "......", "....bb"},
-      {5, {0, 1}, "......", "....g."},  // Only the first byte counts: hidden.
-      {5, {2, 0}, "......", "....bb"},
+      {5, {2, 0}, "......", "....bb"},  // Only the first byte counts: shown, then hidden.
+      {5, {0, 1}, "......", "....g."},
   };
   for (const auto& [input, value, top, bottom] : kSent) {
     ASSERT_EQ(SendInput(handler, input, value), ResultOK) << input;
@@ -871,7 +947,9 @@ TEST_F(SpritePlayback, EachPropertyInputSetsItsOwnPropertyForThisAndLaterKeyFram
   }
   EXPECT_EQ(mode(), std::pair(kModeCopy, uint16_t{3}));
 
-  // A new key frame makes sprite 1 anew; the inputs still hold.
+  // A new key frame makes sprite 1 anew; the inputs still hold, the hidden one too.
+  shows(kStep, "......", "....g.");
+  ASSERT_EQ(SendInput(handler, 5, {1, 0}), ResultOK);
   shows(kStep, "......", "....bb");
   EXPECT_EQ(mode(), std::pair(kModeCopy, uint16_t{3}));
   Matrix3x3 matrix = {};

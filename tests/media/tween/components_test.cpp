@@ -36,6 +36,10 @@ TEST_F(TweenComponents, AListTakesItsValuesInEqualShares) {
   EXPECT_EQ(RunningTween(ListTween(1, kTweenFloat, {BigEndian32({3})})).At(0), Native(3.0F));
   EXPECT_EQ(RunningTween(ListTween(1, kTweenMatrix, {BigEndian(Translation(2, 5))})).At<Matrix3x3>(70),
             Translation(2, 5));
+  // An empty list has no entry for any time: nothing is sent, and that is answered.
+  RunningTween empty(ListTween(1, kTweenInt16, {}));
+  EXPECT_EQ(empty.At(50), Bytes());
+  EXPECT_EQ(empty.Status(), ErrAtomNotFound);
 }
 
 TEST_F(TweenComponents, ASpinTurnsAboutTheOrigin) {

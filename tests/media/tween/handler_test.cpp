@@ -127,12 +127,44 @@ TEST_F(TweenDriving, SendsEachNewTimeOnceAndWithdrawsOnceWhenTheTrackLeavesItsMe
 
 TEST_F(TweenDriving, AReferenceWithoutItsOwnInputFeedsEveryNegativeInputThatNamesATween) {
   const ComponentInstance handler = Tweens({Ramp(1), Steady(2)});
-  // Input 5 is positive and no reference's own, -4 names no tween: neither is fed.
-  Driven({Input(-3, 2), Input(5, 1), Input(-4, std::nullopt), Input(-7, 1)});
+  // Inputs 5 and 0 are not negative and no reference's own, -4 names no tween: none of them is fed.
+  Driven({Input(-3, 2), Input(5, 1), Input(0, 1), Input(-4, std::nullopt), Input(-7, 1)});
   // An input of the reference's own index without a tween takes tween 1.
   Driven({Input(1, std::nullopt), Input(-2, 2)});
   ASSERT_EQ(Idle(handler, 200), ResultOK);
   EXPECT_THAT(Taken(), testing::UnorderedElementsAre(Value(-3, 50), Value(-7, 200), Value(1, 200)));
+}
+
+// Only the references to the tween track make outputs: not another track's, nor the tween track's own to
+// itself.
+TEST_F(TweenDriving, OnlyTheReferencesToThisTrackFeedInputs) {
+  const ComponentInstance handler = Tweens({Ramp(1)});
+  ASSERT_EQ(AddTrackReference(tweens_, kInputSourceReference, tweens_), ResultOK);
+  ASSERT_EQ(SetMediaInputMap(TrackMedia(tweens_), StoredContainer({Input(1, 1)})), ResultOK);
+  EXPECT_EQ(SettingsOf(tweens_).flags & kTrackDrivesOthers, 0u);
+
+  const Track other = CreateMovieTrack(movie_.get(), 0, 0, 0);
+  const Track driven = CreateMovieTrack(movie_.get(), 0, 0, 0);
+  ASSERT_NE(NewHeldMedia(driven, kRecorderMedia, kMovieTimeScale), nullptr);
+  ASSERT_EQ(AddTrackReference(driven, kInputSourceReference, other), ResultOK);
+  ASSERT_EQ(AddTrackReference(driven, kInputSourceReference, tweens_), ResultOK);
+  ASSERT_EQ(SetMediaInputMap(TrackMedia(driven), StoredContainer({Input(1, 1), Input(2, 1)})), ResultOK);
+  ASSERT_EQ(Idle(handler, 200), ResultOK);
+  EXPECT_THAT(Taken(), testing::ElementsAre(Value(2, 200)));
+}
+
+// A sample ends just before its end time: there the next sample's tweens take over.
+TEST_F(TweenDriving, ASampleEndsBeforeItsEndTime) {
+  tweens_ = NewTweenTrack(movie_.get(), {{StoredContainer({Ramp(1)}), kSampleDuration},
+                                         {StoredContainer({Steady(1)}), kSampleDuration}});
+  ASSERT_NE(tweens_, nullptr);
+  const ComponentInstance handler = MediaHandlerInstance(TrackMedia(tweens_));
+  ASSERT_EQ(Call(handler, kChangeActiveState, true), ResultOK);
+  Driven({Input(1, 1)});
+  for (const auto& [time, value] : {std::pair{599, 599}, {600, 50}}) {
+    ASSERT_EQ(Idle(handler, time), ResultOK);
+    EXPECT_THAT(Taken(), testing::ElementsAre(Value(1, static_cast<int16_t>(value)))) << time;
+  }
 }
 
 TEST_F(TweenDriving, TheTrackDrivesOthersOnlyWhileItHasOutputs) {
