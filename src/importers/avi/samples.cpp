@@ -215,6 +215,11 @@ ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
   return ResultOK;
 }
 
+bool AVITakingReadsData(const EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
+  // A frame's checks read it only once the chunks after it have come, and so its data.
+  return IsVideoChunk(globals, chunk.id) && KindOfChunk(chunk.id) == kPaletteChangeKind;
+}
+
 ResultCode AVIEndChunks(EatAVIGlobals& globals) {
   PendingFrame& pending = globals.pending_frame;
   if (pending.count == 0) return ResultOK;

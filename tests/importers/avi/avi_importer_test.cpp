@@ -809,6 +809,23 @@ TEST(AVIImporter, PaletteChangesReplaceOnlyTheEntriesTheyName) {
   ASSERT_GE(reds.size(), 3u);
   EXPECT_EQ(std::tuple(reds[0].red, reds[1].red, reds[2].red), std::tuple(0xAAAA, 0xBBBB, 0x2222));
 
+  // A change of all 256 entries, whose header arrives well before its colours, waits for them.
+  AVIFile full = RunLengthClip();
+  full.chunks.resize(1);
+  ByteWriter entries;
+  entries.Byte(0).Byte(0).Little16(0);
+  for (int entry = 0; entry < 256; ++entry) entries.Add({uint8_t(entry), 0, 0, 0});
+  full.chunks.push_back({"00pc"_tag, entries.Get()});
+  full.chunks.push_back(full.chunks[0]);
+  const Bytes full_bytes = full.Build();
+  const Imported whole(full_bytes);
+  ASSERT_EQ(whole.status, ResultOK);
+  const Arriving arriving(full_bytes, FindChunk(full_bytes, "00pc") + 28);
+  ASSERT_EQ(arriving.status, ResultOK);
+  EXPECT_TRUE(arriving.results & kImportComplete);
+  EXPECT_EQ(SamplesOf(arriving.Video()), SamplesOf(whole.Video()));
+  EXPECT_EQ(SampleDescriptions(arriving.Video()), SampleDescriptions(whole.Video()));
+
   // A change that holds only its 4-byte header changes no entry, and fails nothing.
   AVIFile bare;
   bare.streams = {
