@@ -56,6 +56,7 @@ struct EatAVIGlobals {
   TimeValue expected_video_duration;  // In the movie's time scale.
   TimeValue expected_sound_duration;
   PendingFrame pending_frame;
+  bool stream_data_seen;  // The movie list holds a chunk of data for a numbered stream, taken or not.
   // The progressive import.
   Wide64 walk_position;
   Wide64 movie_list_end;

@@ -111,7 +111,7 @@ ResultCode Import(EatAVIGlobals& globals, const ImportRequest& request, uint32_t
   globals.movie_list_base = AVIGetPosition(globals) + kChunkHeaderBytes;
   if (const ResultCode error = BuildSamples(globals, request, result_flags)) return error;
   if (result_flags & kImportNeedsIdles) return ResultOK;
-  if (AVILostItsData(globals)) return ErrEndOfFile;
+  if (const ResultCode error = AVIWhyNothingTaken(globals)) return error;
   return Finish(globals, request);
 }
 
@@ -144,15 +144,18 @@ bool AVIPlaceNewMediaTime(EatAVIGlobals& globals, TimeValue video_before, TimeVa
 
 // Streams that hold only empty media make no track; a file that holds no sample and whose RIFF data or movie
 // list claims more than the file holds has been cut short, as a download that stopped leaves it.
-bool AVILostItsData(EatAVIGlobals& globals) {
+ResultCode AVIWhyNothingTaken(EatAVIGlobals& globals) {
   if (AVIMediaDurationOf(globals.video_track) > 0 || AVIMediaDurationOf(globals.sound_track) > 0)
-    return false;
+    return ResultOK;
   const Wide64 movie_list = globals.movie_list_base - kChunkHeaderBytes;
   AVISetPosition(globals, movie_list + sizeof(FourCharTag));
   uint32_t list_size = 0;
   const bool list_read = AVIReadLong(globals, list_size) == ResultOK;
-  return Wide64{kChunkHeaderBytes} + globals.riff_size > globals.file_size ||
-         (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size);
+  if (Wide64{kChunkHeaderBytes} + globals.riff_size > globals.file_size ||
+      (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size)) {
+    return ErrEndOfFile;
+  }
+  return globals.stream_data_seen ? ErrBadParameter : ResultOK;
 }
 
 TimeValue AVIMediaDurationOf(Track track) {

@@ -131,7 +131,7 @@ ResultCode CompleteSamples(EatAVIGlobals& globals) {
   if (globals.key_frames_unmarked) {
     if (const ResultCode error = RebuildVideoFromIndex(globals)) return error;
   }
-  if (AVILostItsData(globals)) return ErrEndOfFile;
+  if (const ResultCode error = AVIWhyNothingTaken(globals)) return error;
   AVIReadInfoList(globals, globals.riff_start, globals.riff_size);
   return ResultOK;
 }

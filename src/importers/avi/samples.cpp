@@ -20,6 +20,12 @@ constexpr uint32_t kUncompressedBitmap = 0;  // The `bmp ` extension's compressi
 constexpr uint32_t kPaletteChangeMaxBytes =
     kPaletteChangeHeaderBytes + kMaxPaletteEntries * kColourEntryBytes;
 
+// Chunks of the streams begin with the stream's two digits.
+bool IsStreamChunk(FourCharTag id) {
+  const auto digit = [](uint32_t byte) { return byte >= '0' && byte <= '9'; };
+  return digit(id >> 24) && digit(id >> 16 & 0xFF);
+}
+
 bool IsVideoChunk(const EatAVIGlobals& globals, FourCharTag id) {
   return globals.video_track && globals.video_description && StreamOfChunk(id) == globals.video_stream;
 }
@@ -179,6 +185,7 @@ ResultCode AddChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t
   if (chunk.position < 0 || chunk.position + kChunkHeaderBytes + Wide64{chunk.size} > globals.file_size) {
     return ResultOK;
   }
+  if (chunk.size > 0 && IsStreamChunk(chunk.id)) globals.stream_data_seen = true;
   if (IsVideoChunk(globals, chunk.id)) {
     if (const ResultCode error = AddVideo(globals, chunk, count, description)) return error;
   }

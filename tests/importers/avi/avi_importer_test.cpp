@@ -922,8 +922,9 @@ TEST(AVIImporter, RefusesSoundThatCannotBeTimedOrCut) {
     AVIFile file;
     file.streams = {AVIStream{"auds"_tag, 0, 1, 8000, 8000, format}};
     file.chunks = {{"00wb"_tag, Filled(100, 0)}};
+    // Its data taken by no stream, the file is refused rather than imported as an empty movie.
     const Imported imported(file.Build());
-    EXPECT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(imported.status, ErrBadParameter);
     EXPECT_EQ(imported.Sound(), nullptr);
     EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
   }
@@ -1173,6 +1174,29 @@ TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
   const Imported unindexed(unsized(cinepak, 0));
   ASSERT_EQ(unindexed.status, ResultOK);
   EXPECT_EQ(SamplesOf(unindexed.Video()), SamplesOf(Imported(cinepak).Video()));
+}
+
+// A header chunk or list whose size reads 0 leaves the header list unread, and the movie list's frames with
+// no stream to take them: the file is refused, never imported as an empty movie.
+TEST(AVIImporter, RefusesFramesThatADamagedHeaderListLeavesWithoutAStream) {
+  for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
+    AVIFile file = RunLengthClip();
+    file.index = index;
+    const Bytes whole = file.Build();
+    // Where each size lies: a list's before its type, a chunk's after its id.
+    for (const auto& [id, size_at] :
+         {std::pair{"hdrl", -4}, {"avih", 4}, {"strl", -4}, {"strh", 4}, {"strf", 4}}) {
+      SCOPED_TRACE(testing::Message() << int{index} << " " << id);
+      Bytes bytes = whole;
+      StoreLittle32(bytes.data() + FindChunk(bytes, id) + size_at, 0);
+      const Imported imported(bytes);
+      EXPECT_EQ(imported.status, ErrBadParameter);
+      EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+      const Arriving arriving(bytes, FindChunk(bytes, "movi") + 4);
+      EXPECT_EQ(arriving.status, ErrBadParameter);
+      EXPECT_TRUE(host::MovieTracks(arriving.movie.get()).empty());
+    }
+  }
 }
 
 // A one-frame clip cut in the last 8 bytes of its movie list, its RIFF size mended to the cut, has lost its
