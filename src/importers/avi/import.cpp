@@ -55,10 +55,11 @@ ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, ui
     if (!complete) result_flags |= kImportNeedsIdles;
     return ResultOK;
   }
+  // An index on its way is awaited: it may tell key frames that the frames do not.
   AVIIndexExtent index;
-  if (AVIFindIndex(globals, index) == ResultOK && AVIIndexServes(globals, index)) {
-    return AVIReadIdx1(globals, index);
-  }
+  const ResultCode found = AVIFindIndex(globals, index);
+  if (found == ErrDataOutOfRange) return found;
+  if (found == ResultOK && AVIIndexServes(globals, index)) return AVIReadIdx1(globals, index);
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }

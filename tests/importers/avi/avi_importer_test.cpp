@@ -491,6 +491,15 @@ TEST(AVIImporter, SaysThatHeadersOnTheirWayHaveNotArrived) {
   const PartlyArrived at_once(clip, movie_list + 12, 0);
   EXPECT_EQ(at_once.status, ErrDataOutOfRange);
   EXPECT_EQ(at_once.results, 0u);
+  // The movie list whole, the index that tells its key frames is still awaited, up to its last byte.
+  const size_t index = FindChunk(clip, "idx1");
+  for (const size_t available : {index, index + 7, index + 8, clip.size() - 1}) {
+    SCOPED_TRACE(available);
+    EXPECT_EQ(PartlyArrived(clip, available, 0).status, ErrDataOutOfRange);
+  }
+  const PartlyArrived indexed(clip, clip.size(), 0);
+  ASSERT_EQ(indexed.status, ResultOK);
+  EXPECT_EQ(KeyFrames(indexed.imported.Video()), (std::vector<int32_t>{1, 15}));
 }
 
 TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
