@@ -834,6 +834,14 @@ TEST(AVIImporter, PaletteChangesReplaceOnlyTheEntriesTheyName) {
   EXPECT_TRUE(arriving.results & kImportComplete);
   EXPECT_EQ(SamplesOf(arriving.Video()), SamplesOf(whole.Video()));
   EXPECT_EQ(SampleDescriptions(arriving.Video()), SampleDescriptions(whole.Video()));
+  // Short of its last colour by one byte, the change still waits; then it comes.
+  PartlyArrived short_by_one(full_bytes, FindChunk(full_bytes, "00pc") + 8 + 4 + 256 * 4 - 1);
+  ASSERT_EQ(short_by_one.status, ResultOK);
+  ASSERT_EQ(short_by_one.results & kImportNeedsIdles, uint32_t{kImportNeedsIdles});
+  short_by_one.arrival.available = full_bytes.size();
+  ASSERT_EQ(short_by_one.Idle(), ResultOK);
+  EXPECT_EQ(short_by_one.results, uint32_t{kImportComplete});
+  EXPECT_EQ(SampleDescriptions(short_by_one.imported.Video()), SampleDescriptions(whole.Video()));
 
   // A change that holds only its 4-byte header changes no entry, and fails nothing.
   AVIFile bare;
@@ -1117,6 +1125,8 @@ TEST(AVIImporter, FailsForACutClipThatHoldsNoWholeFrame) {
 TEST(AVIImporter, TellsAFileCutBeforeItsSamplesFromOneWithEmptyStreams) {
   AVIFile empty;
   empty.streams = {AVIStream{"vids"_tag, 0, 1, 25, 0, test::VideoFormat(8, 4, 8, 0x01000000, {0, 0xFFFFFF})}};
+  // Padding, and an empty chunk of a stream that the header list does not name, are no stream's data.
+  empty.chunks = {{"JUNK"_tag, Filled(100, 0)}, {"01wb"_tag, {}}};
   for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
     empty.index = index;
     const Bytes bytes = empty.Build();
