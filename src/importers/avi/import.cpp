@@ -43,6 +43,12 @@ ResultCode ReadFileHeader(EatAVIGlobals& globals) {
   if (const ResultCode error = AVIReadLong(globals, globals.riff_size)) return error;
   if (const ResultCode error = AVIReadFourCC(globals, form)) return error;
   if (riff != kRIFFId || form != kAVIForm) return ErrBadParameter;
+  // A writer that never came back to write the RIFF size leaves one too small for the form type; the RIFF
+  // data then run to the end of the file.
+  if (globals.riff_size < sizeof(FourCharTag)) {
+    globals.riff_size = static_cast<uint32_t>(
+        std::clamp<Wide64>(globals.file_size - kChunkHeaderBytes, sizeof(FourCharTag), UINT32_MAX));
+  }
   globals.riff_start = kFileHeaderBytes;
   return ResultOK;
 }

@@ -1179,12 +1179,23 @@ TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
       // The Cinepak clip's one text follows its index, in a chunk whose id is four zero bytes.
       EXPECT_EQ(host::UserDataText(host::MovieUserData(whole.movie.get()), 0xA9000000), text);
       const size_t index = FindChunk(bytes, "idx1");
-      const Arriving arriving(bytes, index == std::string_view::npos
-                                         ? FindChunk(bytes, "movi") + 8
-                                         : std::max(FindChunk(bytes, "movi") + 8, index - 600));
+      const size_t start = index == std::string_view::npos
+                               ? FindChunk(bytes, "movi") + 8
+                               : std::max(FindChunk(bytes, "movi") + 8, index - 600);
+      const Arriving arriving(bytes, start);
       ASSERT_EQ(arriving.status, ResultOK);
       EXPECT_EQ(arriving.results, uint32_t{kImportComplete});
       EXPECT_EQ(SamplesOf(arriving.Video()), samples);
+      // Nor the RIFF size: the RIFF data run to the end of the file.
+      Bytes unsized_riff = bytes;
+      StoreLittle32(unsized_riff.data() + 4, size);
+      const Imported riff(unsized_riff);
+      ASSERT_EQ(riff.status, ResultOK);
+      EXPECT_EQ(SamplesOf(riff.Video()), samples);
+      EXPECT_EQ(host::UserDataText(host::MovieUserData(riff.movie.get()), 0xA9000000), text);
+      const Arriving riff_arriving(unsized_riff, start);
+      ASSERT_EQ(riff_arriving.status, ResultOK);
+      EXPECT_EQ(SamplesOf(riff_arriving.Video()), samples);
     }
   }
   // A cinepak clip without its index, whose texts follow the movie list, keeps its frames.
