@@ -57,6 +57,7 @@ struct EatAVIGlobals {
   TimeValue expected_sound_duration;
   PendingFrame pending_frame;
   bool stream_data_seen;  // The movie list holds a chunk of data for a numbered stream, taken or not.
+  bool stream_data_cut;   // Or one that the end of the file cuts short.
   // The progressive import.
   Wide64 walk_position;
   Wide64 movie_list_end;

@@ -159,7 +159,8 @@ ResultCode AVIWhyNothingTaken(EatAVIGlobals& globals) {
   uint32_t list_size = 0;
   const bool list_read = AVIReadLong(globals, list_size) == ResultOK;
   if (Wide64{kChunkHeaderBytes} + globals.riff_size > globals.file_size ||
-      (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size)) {
+      (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size) ||
+      globals.stream_data_cut) {
     return ErrEndOfFile;
   }
   return globals.stream_data_seen ? ErrBadParameter : ResultOK;

@@ -37,8 +37,9 @@ void AVIEndImport(EatAVIGlobals& globals);
 TimeValue AVIMaxLoadedTime(const EatAVIGlobals& globals);
 
 // Why an import that found no sample is no empty success: `ErrEndOfFile` for a file cut short, whose data
-// are lost, and `ErrBadParameter` for stream data in the movie list that no stream of the header list took,
-// as a header whose sizes were damaged leaves it. `ResultOK` otherwise.
+// are lost, as its sizes or a chunk that it cuts tell, and `ErrBadParameter` for stream data in the movie
+// list that no stream of the header list took, as a header whose sizes were damaged leaves it. `ResultOK`
+// otherwise.
 ResultCode AVIWhyNothingTaken(EatAVIGlobals& globals);
 
 // The media duration of a track, 0 for none.

@@ -182,10 +182,11 @@ ResultCode AddSound(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
 ResultCode AddChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count,
                     ImageDescHandle description) {
   // A chunk that the file does not hold whole, as in a file cut short, is left out.
-  if (chunk.position < 0 || chunk.position + kChunkHeaderBytes + Wide64{chunk.size} > globals.file_size) {
-    return ResultOK;
-  }
-  if (chunk.size > 0 && IsStreamChunk(chunk.id)) globals.stream_data_seen = true;
+  const bool whole =
+      chunk.position >= 0 && chunk.position + kChunkHeaderBytes + Wide64{chunk.size} <= globals.file_size;
+  if (chunk.size > 0 && IsStreamChunk(chunk.id))
+    (whole ? globals.stream_data_seen : globals.stream_data_cut) = true;
+  if (!whole) return ResultOK;
   if (IsVideoChunk(globals, chunk.id)) {
     if (const ResultCode error = AddVideo(globals, chunk, count, description)) return error;
   }

@@ -1246,6 +1246,12 @@ TEST(AVIImporter, FailsForAOneFrameClipCutInTheLastBytesOfItsMovieList) {
     const Imported imported(mended);
     EXPECT_EQ(imported.status, cut == 0 ? ResultOK : ErrEndOfFile);
     EXPECT_EQ(host::MovieTracks(imported.movie.get()).size(), cut == 0 ? 1u : 0u);
+    // So has a capture whose RIFF and movie list sizes were never written.
+    StoreLittle32(mended.data() + 4, 0);
+    StoreLittle32(mended.data() + movie_list + 4, 0);
+    const Imported unsized(mended);
+    EXPECT_EQ(unsized.status, cut == 0 ? ResultOK : ErrEndOfFile);
+    EXPECT_EQ(host::MovieTracks(unsized.movie.get()).size(), cut == 0 ? 1u : 0u);
   }
 }
 
