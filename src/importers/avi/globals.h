@@ -49,7 +49,8 @@ struct EatAVIGlobals {
   bool uncompressed_check_pending;  // Bitmap data: tell uncompressed frames by their size.
   uint32_t** video_pairs;  // OpenDML {absolute data offset, size word} pairs, freed after every import call.
   uint32_t** sound_pairs;
-  int16_t stream_lists;  // Seen in the header list, taken or not.
+  bool stream_index_awaited;  // The standard index of a stream had not arrived when its super index was read.
+  int16_t stream_lists;       // Seen in the header list, taken or not.
   int16_t streams_taken;
   uint16_t video_stream;  // Two ASCII digits, 0 = none yet.
   uint16_t sound_stream;

@@ -54,6 +54,13 @@ ResultCode ReadFileHeader(EatAVIGlobals& globals) {
 }
 
 ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, uint32_t& result_flags) {
+  if (globals.stream_index_awaited) {
+    // The pairs of the other streams would leave that stream empty: without idle calls the import waits for
+    // the data, and with them the walk of the movie list finds every stream's chunks.
+    if (!(request.flags & kImportWithIdle)) return ErrDataOutOfRange;
+    FreeBlock(globals.video_pairs);
+    FreeBlock(globals.sound_pairs);
+  }
   if (globals.video_pairs || globals.sound_pairs) return AVIAddOpenDMLSamples(globals);
   if ((request.flags & kImportWithIdle) && globals.available_size < globals.file_size) {
     bool complete = false;

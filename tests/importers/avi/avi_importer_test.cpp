@@ -373,6 +373,22 @@ TEST(AVIImporter, FindsTheSameFramesAtTheSameTimesInEveryWay) {
     EXPECT_EQ(other_sound, sound);
   }
 
+  // With the video's OpenDML index arrived and the sound's on its way, the sound is not lost: an import with
+  // idle calls walks the movie list for both, one without them says that the data have not arrived.
+  const size_t sound_index = FindChunk(with_open_dml, "ix01");
+  for (const size_t available : {sound_index, sound_index + 8 + 24 + 4}) {
+    SCOPED_TRACE(available);
+    EXPECT_EQ(PartlyArrived(with_open_dml, available, 0).status, ErrDataOutOfRange);
+    PartlyArrived walked(with_open_dml, available);
+    ASSERT_EQ(walked.status, ResultOK);
+    walked.arrival.available = with_open_dml.size();
+    if (walked.results & kImportNeedsIdles) {
+      ASSERT_EQ(walked.Idle(), ResultOK);
+    }
+    EXPECT_EQ(SamplesOf(walked.imported.Video()), SamplesOf(by_open_dml.Video()));
+    EXPECT_EQ(SamplesOf(walked.imported.Sound()), SamplesOf(by_open_dml.Sound()));
+  }
+
   const Arriving progressive(with_idx1);
   ASSERT_EQ(progressive.status, ResultOK);
   EXPECT_GT(progressive.passes, 1);
