@@ -1212,6 +1212,9 @@ TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
       const Arriving riff_arriving(unsized_riff, start);
       ASSERT_EQ(riff_arriving.status, ResultOK);
       EXPECT_EQ(SamplesOf(riff_arriving.Video()), samples);
+      // A RIFF size of 4 was written: its data are the form type alone, which holds no list.
+      StoreLittle32(unsized_riff.data() + 4, 4);
+      EXPECT_EQ(Imported(unsized_riff).status, ErrBadParameter);
     }
   }
   // A cinepak clip without its index, whose texts follow the movie list, keeps its frames.
