@@ -375,18 +375,26 @@ TEST(AVIImporter, FindsTheSameFramesAtTheSameTimesInEveryWay) {
 
   // With the video's OpenDML index arrived and the sound's on its way, the sound is not lost: an import with
   // idle calls walks the movie list for both, one without them says that the data have not arrived.
-  const size_t sound_index = FindChunk(with_open_dml, "ix01");
-  for (const size_t available : {sound_index, sound_index + 8 + 24 + 4}) {
-    SCOPED_TRACE(available);
-    EXPECT_EQ(PartlyArrived(with_open_dml, available, 0).status, ErrDataOutOfRange);
-    PartlyArrived walked(with_open_dml, available);
-    ASSERT_EQ(walked.status, ResultOK);
-    walked.arrival.available = with_open_dml.size();
-    if (walked.results & kImportNeedsIdles) {
-      ASSERT_EQ(walked.Idle(), ResultOK);
+  // So is the video, where the sound is the first stream and its index comes first.
+  AVIFile sound_first = Interleaved(AVIFile::kOpenDML);
+  std::swap(sound_first.streams[0], sound_first.streams[1]);
+  for (AVIChunk& chunk : sound_first.chunks) chunk.id = chunk.id == "00dc"_tag ? "01dc"_tag : "00wb"_tag;
+  for (const Bytes& file : {with_open_dml, sound_first.Build()}) {
+    const Imported whole(file);
+    ASSERT_EQ(host::MovieTracks(whole.movie.get()).size(), 2u);
+    const size_t second_index = FindChunk(file, "ix01");
+    for (const size_t available : {second_index, second_index + 8 + 24 + 4}) {
+      SCOPED_TRACE(available);
+      EXPECT_EQ(PartlyArrived(file, available, 0).status, ErrDataOutOfRange);
+      PartlyArrived walked(file, available);
+      ASSERT_EQ(walked.status, ResultOK);
+      walked.arrival.available = file.size();
+      if (walked.results & kImportNeedsIdles) {
+        ASSERT_EQ(walked.Idle(), ResultOK);
+      }
+      EXPECT_EQ(SamplesOf(walked.imported.Video()), SamplesOf(whole.Video()));
+      EXPECT_EQ(SamplesOf(walked.imported.Sound()), SamplesOf(whole.Sound()));
     }
-    EXPECT_EQ(SamplesOf(walked.imported.Video()), SamplesOf(by_open_dml.Video()));
-    EXPECT_EQ(SamplesOf(walked.imported.Sound()), SamplesOf(by_open_dml.Sound()));
   }
 
   const Arriving progressive(with_idx1);
