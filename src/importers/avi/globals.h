@@ -49,13 +49,16 @@ struct EatAVIGlobals {
   bool uncompressed_check_pending;  // Bitmap data: tell uncompressed frames by their size.
   uint32_t** video_pairs;  // OpenDML {absolute data offset, size word} pairs, freed after every import call.
   uint32_t** sound_pairs;
-  int16_t stream_lists;  // Seen in the header list, taken or not.
+  bool stream_index_awaited;  // The standard index of a stream had not arrived when its super index was read.
+  int16_t stream_lists;       // Seen in the header list, taken or not.
   int16_t streams_taken;
   uint16_t video_stream;  // Two ASCII digits, 0 = none yet.
   uint16_t sound_stream;
   TimeValue expected_video_duration;  // In the movie's time scale.
   TimeValue expected_sound_duration;
   PendingFrame pending_frame;
+  bool stream_data_seen;  // The movie list holds a chunk of data for a numbered stream, taken or not.
+  bool stream_data_cut;   // Or one that the end of the file cuts short.
   // The progressive import.
   Wide64 walk_position;
   Wide64 movie_list_end;

@@ -99,7 +99,7 @@ ResultCode AVIReadStreamHeader(EatAVIGlobals& globals, uint32_t, FourCharTag, Mo
 
 // Keeps {absolute data offset, size word} for each entry of the first standard index that the super
 // index names.
-ResultCode AVIReadIndexChunk(EatAVIGlobals& globals, uint32_t, FourCharTag, Movie, Track track) {
+ResultCode ReadIndexChunk(EatAVIGlobals& globals, Track track) {
   SuperIndexHeader super = {};
   if (const ResultCode error = AVIReadRecord(globals, super)) return error;
   if (super.index_subtype != kSuperIndexSubtype) return ResultOK;
@@ -137,6 +137,13 @@ ResultCode AVIReadIndexChunk(EatAVIGlobals& globals, uint32_t, FourCharTag, Movi
   FreeBlock(*kept);
   *kept = pairs.Release();
   return ResultOK;
+}
+
+// A standard index still on its way is noted, or its stream would be left without samples.
+ResultCode AVIReadIndexChunk(EatAVIGlobals& globals, uint32_t, FourCharTag, Movie, Track track) {
+  const ResultCode result = ReadIndexChunk(globals, track);
+  if (result == ErrDataOutOfRange) globals.stream_index_awaited = true;
+  return result;
 }
 
 ResultCode AVIReadStrayChunk(EatAVIGlobals&, uint32_t, FourCharTag, Movie, Track) { return ResultOK; }

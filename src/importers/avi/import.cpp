@@ -43,11 +43,24 @@ ResultCode ReadFileHeader(EatAVIGlobals& globals) {
   if (const ResultCode error = AVIReadLong(globals, globals.riff_size)) return error;
   if (const ResultCode error = AVIReadFourCC(globals, form)) return error;
   if (riff != kRIFFId || form != kAVIForm) return ErrBadParameter;
+  // A writer that never came back to write the RIFF size leaves one too small for the form type; the RIFF
+  // data then run to the end of the file.
+  if (globals.riff_size < sizeof(FourCharTag)) {
+    globals.riff_size = static_cast<uint32_t>(
+        std::clamp<Wide64>(globals.file_size - kChunkHeaderBytes, sizeof(FourCharTag), UINT32_MAX));
+  }
   globals.riff_start = kFileHeaderBytes;
   return ResultOK;
 }
 
 ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, uint32_t& result_flags) {
+  if (globals.stream_index_awaited) {
+    // The pairs of the other streams would leave that stream empty: without idle calls the import waits for
+    // the data, and with them the walk of the movie list finds every stream's chunks.
+    if (!(request.flags & kImportWithIdle)) return ErrDataOutOfRange;
+    FreeBlock(globals.video_pairs);
+    FreeBlock(globals.sound_pairs);
+  }
   if (globals.video_pairs || globals.sound_pairs) return AVIAddOpenDMLSamples(globals);
   if ((request.flags & kImportWithIdle) && globals.available_size < globals.file_size) {
     bool complete = false;
@@ -55,10 +68,11 @@ ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, ui
     if (!complete) result_flags |= kImportNeedsIdles;
     return ResultOK;
   }
+  // An index on its way is awaited: it may tell key frames that the frames do not.
   AVIIndexExtent index;
-  if (AVIFindIndex(globals, index) == ResultOK && AVIIndexServes(globals, index)) {
-    return AVIReadIdx1(globals, index);
-  }
+  const ResultCode found = AVIFindIndex(globals, index);
+  if (found == ErrDataOutOfRange) return found;
+  if (found == ResultOK && AVIIndexServes(globals, index)) return AVIReadIdx1(globals, index);
   if (const ResultCode error = AVIFindList(globals, globals.riff_start, globals.riff_size, kMovieList)) {
     return error;
   }
@@ -111,7 +125,7 @@ ResultCode Import(EatAVIGlobals& globals, const ImportRequest& request, uint32_t
   globals.movie_list_base = AVIGetPosition(globals) + kChunkHeaderBytes;
   if (const ResultCode error = BuildSamples(globals, request, result_flags)) return error;
   if (result_flags & kImportNeedsIdles) return ResultOK;
-  if (AVILostItsData(globals)) return ErrEndOfFile;
+  if (const ResultCode error = AVIWhyNothingTaken(globals)) return error;
   return Finish(globals, request);
 }
 
@@ -144,15 +158,19 @@ bool AVIPlaceNewMediaTime(EatAVIGlobals& globals, TimeValue video_before, TimeVa
 
 // Streams that hold only empty media make no track; a file that holds no sample and whose RIFF data or movie
 // list claims more than the file holds has been cut short, as a download that stopped leaves it.
-bool AVILostItsData(EatAVIGlobals& globals) {
+ResultCode AVIWhyNothingTaken(EatAVIGlobals& globals) {
   if (AVIMediaDurationOf(globals.video_track) > 0 || AVIMediaDurationOf(globals.sound_track) > 0)
-    return false;
+    return ResultOK;
   const Wide64 movie_list = globals.movie_list_base - kChunkHeaderBytes;
   AVISetPosition(globals, movie_list + sizeof(FourCharTag));
   uint32_t list_size = 0;
   const bool list_read = AVIReadLong(globals, list_size) == ResultOK;
-  return Wide64{kChunkHeaderBytes} + globals.riff_size > globals.file_size ||
-         (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size);
+  if (Wide64{kChunkHeaderBytes} + globals.riff_size > globals.file_size ||
+      (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size) ||
+      globals.stream_data_cut) {
+    return ErrEndOfFile;
+  }
+  return globals.stream_data_seen ? ErrBadParameter : ResultOK;
 }
 
 TimeValue AVIMediaDurationOf(Track track) {

@@ -36,8 +36,11 @@ void AVIEndImport(EatAVIGlobals& globals);
 // The shorter of the durations of the video and the sound track, a missing track not counting.
 TimeValue AVIMaxLoadedTime(const EatAVIGlobals& globals);
 
-// Whether the import found no sample in a file cut short: its data are lost, which is no empty success.
-bool AVILostItsData(EatAVIGlobals& globals);
+// Why an import that found no sample is no empty success: `ErrEndOfFile` for a file cut short, whose data
+// are lost, as its sizes or a chunk that it cuts tell, and `ErrBadParameter` for stream data in the movie
+// list that no stream of the header list took, as a header whose sizes were damaged leaves it. `ResultOK`
+// otherwise.
+ResultCode AVIWhyNothingTaken(EatAVIGlobals& globals);
 
 // The media duration of a track, 0 for none.
 TimeValue AVIMediaDurationOf(Track track);

@@ -36,6 +36,9 @@ ResultCode AVIIdleWalk(EatAVIGlobals& globals, Wide64 limit, int depth, bool& do
       globals.walk_position = chunk.position + kListHeaderBytes;
       bool nested_done = false;
       if (const ResultCode error = AVIIdleWalk(globals, next, depth + 1, nested_done)) return error;
+    } else if (arriving && chunk.position + kChunkHeaderBytes + Wide64{chunk.size} > limit &&
+               AVITakingReadsData(globals, chunk)) {
+      return ResultOK;
     } else if (const ResultCode error = AVITakeChunk(globals, chunk)) {
       return error;
     }
@@ -128,7 +131,7 @@ ResultCode CompleteSamples(EatAVIGlobals& globals) {
   if (globals.key_frames_unmarked) {
     if (const ResultCode error = RebuildVideoFromIndex(globals)) return error;
   }
-  if (AVILostItsData(globals)) return ErrEndOfFile;
+  if (const ResultCode error = AVIWhyNothingTaken(globals)) return error;
   AVIReadInfoList(globals, globals.riff_start, globals.riff_size);
   return ResultOK;
 }

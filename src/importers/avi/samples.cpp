@@ -20,6 +20,12 @@ constexpr uint32_t kUncompressedBitmap = 0;  // The `bmp ` extension's compressi
 constexpr uint32_t kPaletteChangeMaxBytes =
     kPaletteChangeHeaderBytes + kMaxPaletteEntries * kColourEntryBytes;
 
+// Chunks of the streams begin with the stream's two digits.
+bool IsStreamChunk(FourCharTag id) {
+  const auto digit = [](uint32_t byte) { return byte >= '0' && byte <= '9'; };
+  return digit(id >> 24) && digit(id >> 16 & 0xFF);
+}
+
 bool IsVideoChunk(const EatAVIGlobals& globals, FourCharTag id) {
   return globals.video_track && globals.video_description && StreamOfChunk(id) == globals.video_stream;
 }
@@ -176,9 +182,11 @@ ResultCode AddSound(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
 ResultCode AddChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count,
                     ImageDescHandle description) {
   // A chunk that the file does not hold whole, as in a file cut short, is left out.
-  if (chunk.position < 0 || chunk.position + kChunkHeaderBytes + Wide64{chunk.size} > globals.file_size) {
-    return ResultOK;
-  }
+  const bool whole =
+      chunk.position >= 0 && chunk.position + kChunkHeaderBytes + Wide64{chunk.size} <= globals.file_size;
+  if (chunk.size > 0 && IsStreamChunk(chunk.id))
+    (whole ? globals.stream_data_seen : globals.stream_data_cut) = true;
+  if (!whole) return ResultOK;
   if (IsVideoChunk(globals, chunk.id)) {
     if (const ResultCode error = AddVideo(globals, chunk, count, description)) return error;
   }
@@ -213,6 +221,11 @@ ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
   if (const ResultCode error = AVIEndChunks(globals)) return error;
   pending = {chunk.id, chunk.flags, chunk.position, chunk.size, 1};
   return ResultOK;
+}
+
+bool AVITakingReadsData(const EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
+  // A frame's checks read it only once the chunks after it have come, and so its data.
+  return IsVideoChunk(globals, chunk.id) && KindOfChunk(chunk.id) == kPaletteChangeKind;
 }
 
 ResultCode AVIEndChunks(EatAVIGlobals& globals) {

@@ -22,6 +22,10 @@ ResultCode AVIAddChunkSamples(EatAVIGlobals& globals, const AVIChunkRecord& chun
 ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk);
 ResultCode AVIEndChunks(EatAVIGlobals& globals);
 
+// Whether taking the chunk reads its data at once, as a palette change does, rather than only referring to
+// them; a chunk still arriving is then taken once its data are there.
+bool AVITakingReadsData(const EatAVIGlobals& globals, const AVIChunkRecord& chunk);
+
 // Where the `idx1` chunk of the RIFF data lies, and how much of it the file holds.
 struct AVIIndexExtent {
   Wide64 position;        // Of its id.

@@ -373,6 +373,30 @@ TEST(AVIImporter, FindsTheSameFramesAtTheSameTimesInEveryWay) {
     EXPECT_EQ(other_sound, sound);
   }
 
+  // With the video's OpenDML index arrived and the sound's on its way, the sound is not lost: an import with
+  // idle calls walks the movie list for both, one without them says that the data have not arrived.
+  // So is the video, where the sound is the first stream and its index comes first.
+  AVIFile sound_first = Interleaved(AVIFile::kOpenDML);
+  std::swap(sound_first.streams[0], sound_first.streams[1]);
+  for (AVIChunk& chunk : sound_first.chunks) chunk.id = chunk.id == "00dc"_tag ? "01dc"_tag : "00wb"_tag;
+  for (const Bytes& file : {with_open_dml, sound_first.Build()}) {
+    const Imported whole(file);
+    ASSERT_EQ(host::MovieTracks(whole.movie.get()).size(), 2u);
+    const size_t second_index = FindChunk(file, "ix01");
+    for (const size_t available : {second_index, second_index + 8 + 24 + 4}) {
+      SCOPED_TRACE(available);
+      EXPECT_EQ(PartlyArrived(file, available, 0).status, ErrDataOutOfRange);
+      PartlyArrived walked(file, available);
+      ASSERT_EQ(walked.status, ResultOK);
+      walked.arrival.available = file.size();
+      if (walked.results & kImportNeedsIdles) {
+        ASSERT_EQ(walked.Idle(), ResultOK);
+      }
+      EXPECT_EQ(SamplesOf(walked.imported.Video()), SamplesOf(whole.Video()));
+      EXPECT_EQ(SamplesOf(walked.imported.Sound()), SamplesOf(whole.Sound()));
+    }
+  }
+
   const Arriving progressive(with_idx1);
   ASSERT_EQ(progressive.status, ResultOK);
   EXPECT_GT(progressive.passes, 1);
@@ -491,6 +515,15 @@ TEST(AVIImporter, SaysThatHeadersOnTheirWayHaveNotArrived) {
   const PartlyArrived at_once(clip, movie_list + 12, 0);
   EXPECT_EQ(at_once.status, ErrDataOutOfRange);
   EXPECT_EQ(at_once.results, 0u);
+  // The movie list whole, the index that tells its key frames is still awaited, up to its last byte.
+  const size_t index = FindChunk(clip, "idx1");
+  for (const size_t available : {index, index + 7, index + 8, clip.size() - 1}) {
+    SCOPED_TRACE(available);
+    EXPECT_EQ(PartlyArrived(clip, available, 0).status, ErrDataOutOfRange);
+  }
+  const PartlyArrived indexed(clip, clip.size(), 0);
+  ASSERT_EQ(indexed.status, ResultOK);
+  EXPECT_EQ(KeyFrames(indexed.imported.Video()), (std::vector<int32_t>{1, 15}));
 }
 
 TEST(AVIImporter, StandsInForTheTimeNotYetLoaded) {
@@ -809,6 +842,31 @@ TEST(AVIImporter, PaletteChangesReplaceOnlyTheEntriesTheyName) {
   ASSERT_GE(reds.size(), 3u);
   EXPECT_EQ(std::tuple(reds[0].red, reds[1].red, reds[2].red), std::tuple(0xAAAA, 0xBBBB, 0x2222));
 
+  // A change of all 256 entries, whose header arrives well before its colours, waits for them.
+  AVIFile full = RunLengthClip();
+  full.chunks.resize(1);
+  ByteWriter entries;
+  entries.Byte(0).Byte(0).Little16(0);
+  for (int entry = 0; entry < 256; ++entry) entries.Add({uint8_t(entry), 0, 0, 0});
+  full.chunks.push_back({"00pc"_tag, entries.Get()});
+  full.chunks.push_back(full.chunks[0]);
+  const Bytes full_bytes = full.Build();
+  const Imported whole(full_bytes);
+  ASSERT_EQ(whole.status, ResultOK);
+  const Arriving arriving(full_bytes, FindChunk(full_bytes, "00pc") + 28);
+  ASSERT_EQ(arriving.status, ResultOK);
+  EXPECT_TRUE(arriving.results & kImportComplete);
+  EXPECT_EQ(SamplesOf(arriving.Video()), SamplesOf(whole.Video()));
+  EXPECT_EQ(SampleDescriptions(arriving.Video()), SampleDescriptions(whole.Video()));
+  // Short of its last colour by one byte, the change still waits; then it comes.
+  PartlyArrived short_by_one(full_bytes, FindChunk(full_bytes, "00pc") + 8 + 4 + 256 * 4 - 1);
+  ASSERT_EQ(short_by_one.status, ResultOK);
+  ASSERT_EQ(short_by_one.results & kImportNeedsIdles, uint32_t{kImportNeedsIdles});
+  short_by_one.arrival.available = full_bytes.size();
+  ASSERT_EQ(short_by_one.Idle(), ResultOK);
+  EXPECT_EQ(short_by_one.results, uint32_t{kImportComplete});
+  EXPECT_EQ(SampleDescriptions(short_by_one.imported.Video()), SampleDescriptions(whole.Video()));
+
   // A change that holds only its 4-byte header changes no entry, and fails nothing.
   AVIFile bare;
   bare.streams = {
@@ -905,8 +963,9 @@ TEST(AVIImporter, RefusesSoundThatCannotBeTimedOrCut) {
     AVIFile file;
     file.streams = {AVIStream{"auds"_tag, 0, 1, 8000, 8000, format}};
     file.chunks = {{"00wb"_tag, Filled(100, 0)}};
+    // Its data taken by no stream, the file is refused rather than imported as an empty movie.
     const Imported imported(file.Build());
-    EXPECT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(imported.status, ErrBadParameter);
     EXPECT_EQ(imported.Sound(), nullptr);
     EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
   }
@@ -1090,6 +1149,8 @@ TEST(AVIImporter, FailsForACutClipThatHoldsNoWholeFrame) {
 TEST(AVIImporter, TellsAFileCutBeforeItsSamplesFromOneWithEmptyStreams) {
   AVIFile empty;
   empty.streams = {AVIStream{"vids"_tag, 0, 1, 25, 0, test::VideoFormat(8, 4, 8, 0x01000000, {0, 0xFFFFFF})}};
+  // Padding, and an empty chunk of a stream that the header list does not name, are no stream's data.
+  empty.chunks = {{"JUNK"_tag, Filled(100, 0)}, {"01wb"_tag, {}}};
   for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
     empty.index = index;
     const Bytes bytes = empty.Build();
@@ -1142,12 +1203,26 @@ TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
       // The Cinepak clip's one text follows its index, in a chunk whose id is four zero bytes.
       EXPECT_EQ(host::UserDataText(host::MovieUserData(whole.movie.get()), 0xA9000000), text);
       const size_t index = FindChunk(bytes, "idx1");
-      const Arriving arriving(bytes, index == std::string_view::npos
-                                         ? FindChunk(bytes, "movi") + 8
-                                         : std::max(FindChunk(bytes, "movi") + 8, index - 600));
+      const size_t start = index == std::string_view::npos
+                               ? FindChunk(bytes, "movi") + 8
+                               : std::max(FindChunk(bytes, "movi") + 8, index - 600);
+      const Arriving arriving(bytes, start);
       ASSERT_EQ(arriving.status, ResultOK);
       EXPECT_EQ(arriving.results, uint32_t{kImportComplete});
       EXPECT_EQ(SamplesOf(arriving.Video()), samples);
+      // Nor the RIFF size: the RIFF data run to the end of the file.
+      Bytes unsized_riff = bytes;
+      StoreLittle32(unsized_riff.data() + 4, size);
+      const Imported riff(unsized_riff);
+      ASSERT_EQ(riff.status, ResultOK);
+      EXPECT_EQ(SamplesOf(riff.Video()), samples);
+      EXPECT_EQ(host::UserDataText(host::MovieUserData(riff.movie.get()), 0xA9000000), text);
+      const Arriving riff_arriving(unsized_riff, start);
+      ASSERT_EQ(riff_arriving.status, ResultOK);
+      EXPECT_EQ(SamplesOf(riff_arriving.Video()), samples);
+      // A RIFF size of 4 was written: its data are the form type alone, which holds no list.
+      StoreLittle32(unsized_riff.data() + 4, 4);
+      EXPECT_EQ(Imported(unsized_riff).status, ErrBadParameter);
     }
   }
   // A cinepak clip without its index, whose texts follow the movie list, keeps its frames.
@@ -1156,6 +1231,29 @@ TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
   const Imported unindexed(unsized(cinepak, 0));
   ASSERT_EQ(unindexed.status, ResultOK);
   EXPECT_EQ(SamplesOf(unindexed.Video()), SamplesOf(Imported(cinepak).Video()));
+}
+
+// A header chunk or list whose size reads 0 leaves the header list unread, and the movie list's frames with
+// no stream to take them: the file is refused, never imported as an empty movie.
+TEST(AVIImporter, RefusesFramesThatADamagedHeaderListLeavesWithoutAStream) {
+  for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
+    AVIFile file = RunLengthClip();
+    file.index = index;
+    const Bytes whole = file.Build();
+    // Where each size lies: a list's before its type, a chunk's after its id.
+    for (const auto& [id, size_at] :
+         {std::pair{"hdrl", -4}, {"avih", 4}, {"strl", -4}, {"strh", 4}, {"strf", 4}}) {
+      SCOPED_TRACE(testing::Message() << int{index} << " " << id);
+      Bytes bytes = whole;
+      StoreLittle32(bytes.data() + FindChunk(bytes, id) + size_at, 0);
+      const Imported imported(bytes);
+      EXPECT_EQ(imported.status, ErrBadParameter);
+      EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty());
+      const Arriving arriving(bytes, FindChunk(bytes, "movi") + 4);
+      EXPECT_EQ(arriving.status, ErrBadParameter);
+      EXPECT_TRUE(host::MovieTracks(arriving.movie.get()).empty());
+    }
+  }
 }
 
 // A one-frame clip cut in the last 8 bytes of its movie list, its RIFF size mended to the cut, has lost its
@@ -1175,6 +1273,12 @@ TEST(AVIImporter, FailsForAOneFrameClipCutInTheLastBytesOfItsMovieList) {
     const Imported imported(mended);
     EXPECT_EQ(imported.status, cut == 0 ? ResultOK : ErrEndOfFile);
     EXPECT_EQ(host::MovieTracks(imported.movie.get()).size(), cut == 0 ? 1u : 0u);
+    // So has a capture whose RIFF and movie list sizes were never written.
+    StoreLittle32(mended.data() + 4, 0);
+    StoreLittle32(mended.data() + movie_list + 4, 0);
+    const Imported unsized(mended);
+    EXPECT_EQ(unsized.status, cut == 0 ? ResultOK : ErrEndOfFile);
+    EXPECT_EQ(host::MovieTracks(unsized.movie.get()).size(), cut == 0 ? 1u : 0u);
   }
 }
 
