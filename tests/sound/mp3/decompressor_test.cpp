@@ -113,9 +113,9 @@ TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
 // The kit is kept about a second ahead of the frames that come out, so a new buffer from the source follows
 // the frames of the old one that the kit already holds. At 128 kbit/s a second is more than the ring, which
 // holds 8192 bytes; at 64 kbit/s it is 8000 bytes, so after the first frame the kit takes 384 bytes (two
-// frames of 192) at every second frame, and the 9600 bytes of a block of 50 are in it by the eighth.
+// frames of 192) at every second frame, and the 10752 bytes of a block of 56 are in it by the fourteenth.
 TEST(Layer3Decompressor, PlaysWhatTheKitHoldsBeforeANewBuffer) {
-  const struct { int bit_rate, block_frames; } kCases[] = {{128000, 30}, {64000, 50}};
+  const struct { int bit_rate, block_frames; } kCases[] = {{128000, 30}, {64000, 56}};
   for (const auto& [bit_rate, block_frames] : kCases) {
     const int frame_bytes = bit_rate / 8 * 1152 / 48000;
     const Layer3Stream stream = {1, 48000, bit_rate, false, block_frames * frame_bytes, block_frames};
