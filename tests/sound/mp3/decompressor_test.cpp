@@ -141,6 +141,20 @@ TEST(Layer3Decompressor, PlaysWhatTheKitHoldsBeforeANewBuffer) {
     EXPECT_LE(LargestDifference(after, Samples(whole.begin() + 15 * kFrameSamples, whole.end())), 1)
         << bit_rate;
   }
+  // A placeholder stands for a block of 30 silent frames, which go into the kit one at a time, and far fewer
+  // bytes than a second's: the 15 not yet pulled are in the kit before the new buffer's 30.
+  const Layer3Stream stream = {1, 48000, 128000, false, 30 * 384, 30};
+  Bytes placeholder = ByteWriter().Text("ACM").Byte(0).Text("crc").Byte(0).Add(Random().Noise(376));
+  Bytes frames = Join(MakeLayer3Frames(stream, 30));
+  const host::UniqueInstance codec = OpenFor(stream);
+  FeedRecords(codec.get(), {RecordOf(placeholder, 30 * kFrameSamples)});
+  SoundDataRecord* first = nullptr;
+  ASSERT_EQ(host::Call(codec.get(), kPullSourceData, &first), ResultOK);
+  EXPECT_EQ(first->sample_count, static_cast<int32_t>(15 * kFrameSamples));
+  FeedRecords(codec.get(), {RecordOf(frames, 30 * kFrameSamples)});
+  size_t after = 0;
+  for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();) after += pulled.size();
+  EXPECT_EQ(after, 45 * kFrameSamples);
 }
 
 // The samples of a record that is being decoded keep its rate and channels, whatever is asked for meanwhile.
