@@ -282,14 +282,19 @@ int ExpectedUnitCode(int depth) {
   return bits == 1 || bits == 16 ? 2 : bits == 24 ? 4 : 3;
 }
 
+// Either of the chunk word's bits 24 and 25 asks for the check.
 TEST(AnimationDecompressor, TheUnitCheckNeedsAnEarlierFrameExceptAt24Bits) {
-  const Bytes plain = AnimationChunk({0}), checked = {1, 0, 0, 7, 0, 0, 0};
-  EXPECT_EQ(Draw({1, 1, 24}, checked, 32).result, ResultOK);
-  const auto world = World::Make(kFormatARGB, 1, 1);
-  DecompressionSequence sequence(Picture{1, 1, 16}.Description().get(), *world);
-  EXPECT_EQ(sequence.Draw(checked), ErrNotImplemented);
-  EXPECT_EQ(sequence.Draw(plain), ResultOK);
-  EXPECT_EQ(sequence.Draw(checked), ResultOK);
+  const Bytes plain = AnimationChunk({0});
+  for (const uint8_t bits : {1, 2, 3}) {
+    SCOPED_TRACE(int{bits});
+    const Bytes checked = {bits, 0, 0, 7, 0, 0, 0};
+    EXPECT_EQ(Draw({1, 1, 24}, checked, 32).result, ResultOK);
+    const auto world = World::Make(kFormatARGB, 1, 1);
+    DecompressionSequence sequence(Picture{1, 1, 16}.Description().get(), *world);
+    EXPECT_EQ(sequence.Draw(checked), ErrNotImplemented);
+    EXPECT_EQ(sequence.Draw(plain), ResultOK);
+    EXPECT_EQ(sequence.Draw(checked), ResultOK);
+  }
 }
 
 // The kept code outlives the description: a caller who changes depth within one instance meets each code.

@@ -308,6 +308,26 @@ TEST(CurveGradient, NearlyLevelOnesWeighXAsTheTangentUpTo89Degrees) {
   }
 }
 
+// In a box as tall as the width that x weighs, a level gradient is half its ramp at the far side. x weighs
+// 16000 / w by integer division: 16000 at a width of 1, and 17 at a width of 900, which 15300 rows match.
+TEST(CurveGradient, LevelOnesWeighXAs16000OverTheWidth) {
+  for (const int width : {1, 900}) {
+    const int x_weight = 16000 / width, height = x_weight * width;
+    constexpr int kRows = 2;
+    const auto world = Drawn(
+        Hard().LinearGradient(90, kBlackToWhite).Draw(Path().Rectangle(0, 0, width, height)), width, kRows);
+    const auto level = [&](int x, int y) {
+      const double t = static_cast<double>(x_weight * (x + 1) + y) / (2 * height);
+      return std::clamp(256 * t + (y % 2 ? -2 : 1) - 0.5, 0.0, 255.0);
+    };
+    for (int y = 0; y < kRows; ++y) {
+      for (const int x : {0, width / 2, width - 1}) {
+        EXPECT_NEAR(Green(*world, x, y), level(x, y), 0.6) << width << ": " << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST(CurveGradient, CircularOnesMoveAndGrowWithThePath) {
   const auto stream =
       Hard().CircularGradient({10, 12}, 20, kBlackToWhite).Draw(Path().Rectangle(-5, -5, 40, 40));

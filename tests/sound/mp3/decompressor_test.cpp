@@ -111,27 +111,50 @@ TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
 }
 
 // The kit is kept about a second ahead of the frames that come out, so a new buffer from the source follows
-// the frames of the old one that the kit already holds: here the whole of a block larger than the ring.
+// the frames of the old one that the kit already holds. At 128 kbit/s a second is more than the ring, which
+// holds 8192 bytes; at 64 kbit/s it is 8000 bytes, so after the first frame the kit takes 384 bytes (two
+// frames of 192) at every second frame, and the 10752 bytes of a block of 56 are in it by the fourteenth.
 TEST(Layer3Decompressor, PlaysWhatTheKitHoldsBeforeANewBuffer) {
-  const Layer3Stream stream = {1, 48000, 128000, false, 30 * 384, 30};
-  const auto frames = MakeLayer3Frames(stream, 60);
-  Bytes old_block = Join({frames.begin(), frames.begin() + 30});
-  Bytes new_block = Join({frames.begin() + 30, frames.end()});
-  const Samples whole = Decode(stream, {old_block, new_block});
-  ASSERT_EQ(whole.size(), 60 * kFrameSamples);
+  const struct { int bit_rate, block_frames; } kCases[] = {{128000, 30}, {64000, 56}};
+  for (const auto& [bit_rate, block_frames] : kCases) {
+    const int frame_bytes = bit_rate / 8 * 1152 / 48000;
+    const Layer3Stream stream = {1, 48000, bit_rate, false, block_frames * frame_bytes, block_frames};
+    const auto frames = MakeLayer3Frames(stream, 2 * block_frames);
+    Bytes old_block = Join({frames.begin(), frames.begin() + block_frames});
+    Bytes new_block = Join({frames.begin() + block_frames, frames.end()});
+    const Samples whole = Decode(stream, {old_block, new_block});
+    ASSERT_EQ(whole.size(), 2 * block_frames * kFrameSamples) << bit_rate;
 
+    const host::UniqueInstance codec = OpenFor(stream);
+    const int32_t block_samples = static_cast<int32_t>(block_frames * kFrameSamples);
+    FeedRecords(codec.get(), {RecordOf(old_block, block_samples)});
+    SoundDataRecord* first = nullptr;
+    ASSERT_EQ(host::Call(codec.get(), kPullSourceData, &first), ResultOK);
+    EXPECT_EQ(first->sample_count, static_cast<int32_t>(15 * kFrameSamples))
+        << "a pull fills the output area";
+    FeedRecords(codec.get(), {RecordOf(new_block, block_samples)});
+    EXPECT_EQ(first->sample_count, 0) << "the samples that were handed out are withdrawn";
+    Samples after;
+    for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();)
+      after.insert(after.end(), pulled.begin(), pulled.end());
+    EXPECT_EQ(after.size(), (2 * block_frames - 15) * kFrameSamples) << bit_rate;
+    EXPECT_LE(LargestDifference(after, Samples(whole.begin() + 15 * kFrameSamples, whole.end())), 1)
+        << bit_rate;
+  }
+  // A placeholder stands for a block of 30 silent frames, which go into the kit one at a time, and far fewer
+  // bytes than a second's: the 15 not yet pulled are in the kit before the new buffer's 30.
+  const Layer3Stream stream = {1, 48000, 128000, false, 30 * 384, 30};
+  Bytes placeholder = ByteWriter().Text("ACM").Byte(0).Text("crc").Byte(0).Add(Random().Noise(376));
+  Bytes frames = Join(MakeLayer3Frames(stream, 30));
   const host::UniqueInstance codec = OpenFor(stream);
-  FeedRecords(codec.get(), {RecordOf(old_block, 30 * kFrameSamples)});
+  FeedRecords(codec.get(), {RecordOf(placeholder, 30 * kFrameSamples)});
   SoundDataRecord* first = nullptr;
   ASSERT_EQ(host::Call(codec.get(), kPullSourceData, &first), ResultOK);
-  EXPECT_EQ(first->sample_count, static_cast<int32_t>(15 * kFrameSamples)) << "a pull fills the output area";
-  FeedRecords(codec.get(), {RecordOf(new_block, 30 * kFrameSamples)});
-  EXPECT_EQ(first->sample_count, 0) << "the samples that were handed out are withdrawn";
-  Samples after;
-  for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();)
-    after.insert(after.end(), pulled.begin(), pulled.end());
-  EXPECT_EQ(after.size(), 45 * kFrameSamples);
-  EXPECT_LE(LargestDifference(after, Samples(whole.begin() + 15 * kFrameSamples, whole.end())), 1);
+  EXPECT_EQ(first->sample_count, static_cast<int32_t>(15 * kFrameSamples));
+  FeedRecords(codec.get(), {RecordOf(frames, 30 * kFrameSamples)});
+  size_t after = 0;
+  for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();) after += pulled.size();
+  EXPECT_EQ(after, 45 * kFrameSamples);
 }
 
 // The samples of a record that is being decoded keep its rate and channels, whatever is asked for meanwhile.

@@ -88,6 +88,12 @@ TEST(Mp3StreamSummary, DescribesTheFramesInTheWaveFormat) {
       // A repeating pattern of bit rates still counts as constant, with its block the whole pattern.
       {"a period of four", Frames({Mpeg1Header(9), Mpeg1Header(10), Mpeg1Header(9), Mpeg1Header(11)}, 3), 2,
        44100, (128 + 160 + 128 + 192) * 1000 / 4 / 8, kNeverPaddedNoCrc, 417 + 522 + 417 + 626, 4},
+      // The first frame of another rate ends what is described, though later frames return to the first
+      // rate: here at 192 kbit/s, which would make the bit rate vary.
+      {"ends at a frame of another rate",
+       test::Join(
+           {Frames({Mpeg1Header(9)}, 4), Frames({Mpeg1Header(9, 1)}, 2), Frames({Mpeg1Header(11)}, 4)}),
+       2, 44100, 16000, kNeverPaddedNoCrc, 417, 1},
   };
   for (const auto& [what, data, channels, rate, bytes_per_second, flags, block_size, frames_per_block] :
        kCases) {
@@ -599,6 +605,42 @@ TEST(Mp3Importer, WaitsForTheBytesThatDescribeAStreamOnItsWay) {
     EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), RunsOf(whole.SoundMedia())) << what;
     EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << what;
     EXPECT_EQ(DecodeMedia(TrackMedia(tracks[0])), DecodeMedia(whole.SoundMedia())) << what;
+  }
+}
+
+// The 8192 bytes that describe a stream on its way are counted after its tag, and only an import that may
+// go on in idle calls waits for them; any other describes the stream from what has come and makes its track
+// at once. The 40 frames of constant rate are 40 × 1152 samples whatever has arrived.
+TEST(Mp3Importer, WaitsForTheBytesAfterTheTagOnlyWhenItMayIdle) {
+  const test::TemporaryFolder folder;
+  constexpr size_t kTagBytes = 2000;
+  // A version 2.3 tag of padding alone: 1990 bytes after its header, 15 × 128 + 70 in its size.
+  Bytes tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 15, 70};
+  tag.resize(kTagBytes);
+  const auto path = folder / "tagged.mp3";
+  test::WriteFile(path, test::Join({tag, test::Join(test::MakeLayer3Frames({}, 40))}));
+  const struct {
+    uint32_t flags;
+    uint64_t available;
+    bool waits;
+  } kCases[] = {{kImportWithIdle, kTagBytes + kBuiltInBufferBytes - 1, true},
+                {kImportWithIdle, kTagBytes + kBuiltInBufferBytes, false},
+                {0, kTagBytes + kBuiltInBufferBytes - 1, false},
+                {0, kTagBytes + 1000, false}};
+  for (const auto& [flags, available, waits] : kCases) {
+    host::DataArrival arrival(path);
+    arrival.available = available;
+    const Imported imported = ImportFile(path, flags);
+    ASSERT_EQ(imported.status, ResultOK) << flags << " " << available;
+    if (waits) {
+      EXPECT_EQ(imported.results, kImportNeedsIdles) << available;
+      EXPECT_EQ(imported.track, nullptr) << available;
+      continue;
+    }
+    EXPECT_EQ(imported.results, kImportMadeTrack) << flags << " " << available;
+    ASSERT_NE(imported.track, nullptr) << flags << " " << available;
+    EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(40 * kFrameSamples))
+        << flags << " " << available;
   }
 }
 

@@ -194,6 +194,13 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
        {}},
   };
   for (const auto& [what, tag, expected] : kCases) EXPECT_EQ(TextsOf(tag), expected) << what;
+
+  // Of the header flags, 2.4 knows 0x80, 0x40 and its footer 0x10; with any other the tag is not read. The
+  // footer flag means nothing to 2.3, which is not read with it.
+  for (const uint8_t flag : {0x20, 0x08, 0x04, 0x02, 0x01}) {
+    EXPECT_EQ(TextsOf(Tag(4, Frame24("TIT2"_tag, Latin1("No")), flag)), Texts{}) << int{flag};
+  }
+  EXPECT_EQ(TextsOf(Tag(3, Frame23("TIT2"_tag, Latin1("No")), 0x10)), Texts{});
 }
 
 // Each text frame of both spellings becomes the item of its own type: 0xA9 and three letters.
