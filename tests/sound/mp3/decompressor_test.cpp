@@ -222,7 +222,8 @@ TEST(Layer3Decompressor, HasNoAnswersForASourceThatIsMissing) {
 TEST(Layer3Decompressor, KeepsMemoryDiscipline) {
   const std::vector<Bytes> frames = MakeLayer3Frames({}, 5);
   const Samples expected = Decode({}, frames);
-  ASSERT_EQ(expected.size(), 3 * 2 * kFrameSamples);  // Two packets of 834 bytes end within the fourth frame.
+  // Every frame, though the last ends past the last whole packet of 834 bytes.
+  ASSERT_EQ(expected.size(), 5 * 2 * kFrameSamples);
   EXPECT_EQ(CheckMemoryDiscipline([&] {
               Samples samples;
               const ResultCode error = DecodeSound(Layer3Description({}), frames, samples);
