@@ -400,11 +400,28 @@ ResultCode DescribeStream(mp3ImportGlobals& globals, uint32_t& data_start) {
   return MakeImportDescription(format, globals.description);
 }
 
+// Whether all the bytes of the data have arrived; data that cannot tell are taken to be whole.
+bool StreamArrived(const mp3ImportGlobals& globals) {
+  uint32_t available = 0;
+  return globals.data_local || DataHandlerAvailableSize(globals.data_handler, &available) ||
+         available >= globals.file_size;
+}
+
+ResultCode AwaitSummary(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t& results);
+
 // Makes the track from the stream, once the bytes that describe it are at hand.
 ResultCode ImportStream(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
                         uint32_t& results) {
   uint32_t data_start = 0;
   if (const ResultCode error = DescribeStream(globals, data_start)) return error;
+  // What a constant-rate stream claims follows from where its frames end, which only all of its bytes can
+  // tell: an import that may finish in idle calls waits for them.
+  globals.awaiting_whole_stream = !(globals.stream.flags & Mp3WaveFormat::kVariableBitRate) &&
+                                  (flags & kImportWithIdle) && !StreamArrived(globals);
+  if (globals.awaiting_whole_stream) {
+    FreeBlock(globals.description);
+    return AwaitSummary(globals, reference, type, results);
+  }
 
   globals.track = CreateMovieTrack(globals.movie, 0, 0, kFullVolume);
   if (const ResultCode error = LastMovieError()) return error;
@@ -540,6 +557,7 @@ ResultCode mp3ImportFromBlock(mp3ImportGlobals& globals, Handle data, Movie movi
 // been handed out, so a failure leaves none.
 ResultCode ResumeImport(mp3ImportGlobals& globals, uint32_t& results) {
   if (SummaryBytesArrived(globals) < SummaryBytes(globals)) return ErrDataOutOfRange;
+  if (globals.awaiting_whole_stream && !StreamArrived(globals)) return ErrDataOutOfRange;
   const MovieChangeScope changing(globals.movie);
   uint32_t import_results = 0;
   const OwnedBlock<> reference(std::exchange(globals.reference, nullptr));

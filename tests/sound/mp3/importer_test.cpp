@@ -759,6 +759,76 @@ TEST(Mp3Importer, ClaimsEveryWholeFrameOfAConstantRateAndNothingElse) {
   }
 }
 
+// A constant-rate stream on its way, cut or spliced, ends with the track of a whole import, however much of
+// it has arrived at the import call: where its frames end is known only once all of it has come.
+TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
+  FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
+  const test::TemporaryFolder folder;
+  const Bytes si = test::ReadFile(samples / "l3-si.mp3");
+  const Bytes at_48000 = test::Join(test::MakeLayer3Frames({.channels = 1, .rate = 48000}, 20));
+  const struct {
+    const char* what;
+    Bytes file;
+    size_t frames;
+  } kStreams[] = {
+      {"cut inside a frame", Cut(si, 20000), FrameLengths(Cut(si, 20000)).size()},
+      {"then another rate", test::Join({si, at_48000}), 118},
+  };
+  for (const auto& [what, file, frames] : kStreams) {
+    test::WriteFile(folder / "arriving.mp3", file);
+    const Imported whole = ImportFile(folder / "arriving.mp3", kImportWithIdle);
+    ASSERT_EQ(whole.status, ResultOK) << what;
+    EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << what;
+    for (const uint64_t arrived : {uint64_t{3000}, uint64_t{9000}}) {
+      host::DataArrival arrival(folder / "arriving.mp3");
+      arrival.available = arrived;
+      const Imported arriving = ImportFile(folder / "arriving.mp3", kImportWithIdle);
+      ASSERT_EQ(arriving.status, ResultOK) << what;
+      EXPECT_EQ(arriving.results, kImportNeedsIdles) << what << " " << arrived;
+      uint32_t results = 0;
+      for (int pass = 0; pass < 100 && !(results & kImportComplete); ++pass) {
+        const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+        ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << what << " " << error;
+        arrival.available = std::min<uint64_t>(arrival.available + 2000, file.size());
+      }
+      ASSERT_TRUE(results & kImportComplete) << what << " " << arrived;
+      const std::vector<Track> tracks = host::MovieTracks(arriving.movie.get());
+      ASSERT_EQ(tracks.size(), 1U) << what << " " << arrived;
+      EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), RunsOf(whole.SoundMedia())) << what << " " << arrived;
+      EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << what << " " << arrived;
+      EXPECT_EQ(DecodeMedia(TrackMedia(tracks[0])), DecodeMedia(whole.SoundMedia()))
+          << what << " " << arrived;
+    }
+  }
+
+  // An import that has found what describes the stream and waits for the rest, closing as it waits or once
+  // it has made the track.
+  for (const bool arrives : {false, true}) {
+    EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+                host::DataArrival arrival(folder / "arriving.mp3");
+                arrival.available = 3000;
+                const Imported waiting = ImportFile(folder / "arriving.mp3", kImportWithIdle);
+                if (waiting.status) return waiting.status;
+                arrival.available = 9000;
+                uint32_t results = 0;
+                if (const ResultCode error = host::Call(waiting.importer.get(), kIdle, 0U, &results))
+                  return error;
+                EXPECT_THAT(host::MovieTracks(waiting.movie.get()), testing::IsEmpty());
+                if (!arrives) return ResultOK;
+                arrival.available = host::DataArrival::kEverything;
+                if (const ResultCode error = host::Call(waiting.importer.get(), kIdle, 0U, &results))
+                  return error;
+                EXPECT_EQ(results, kImportComplete);
+                const std::vector<Track> tracks = host::MovieTracks(waiting.movie.get());
+                EXPECT_EQ(tracks.size(), 1U);
+                for (const Track track : tracks) EXPECT_EQ(MediaDuration(TrackMedia(track)), 118 * 1152);
+                return ResultOK;
+              }),
+              "")
+        << arrives;
+  }
+}
+
 TEST(Mp3Importer, KeepsMemoryDiscipline) {
   const test::TemporaryFolder folder;
   test::WriteFile(folder / "variable.mp3", VariableStream(45));
