@@ -143,6 +143,10 @@ TEST(Mp3StreamSummary, ReadsTheFrameCountThatTheFirstFrameAnnounces) {
   EXPECT_EQ(AnnouncedFrameCount(Bytes(60)), 0U);
 }
 
+Bytes Cut(const Bytes& file, size_t size) {
+  return {file.begin(), file.begin() + static_cast<ptrdiff_t>(size)};
+}
+
 // The lengths of the whole Layer III frames from the start of the data, header after header.
 std::vector<size_t> FrameLengths(const Bytes& data) {
   std::vector<size_t> lengths;
@@ -287,6 +291,27 @@ TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   const Imported tagged = ImportFile(folder / "tagged.mp3");
   ASSERT_EQ(tagged.status, ResultOK);
   EXPECT_THAT(RunsOf(tagged.SoundMedia()), runs);
+}
+
+// Runs that claim whole packets, as constant-rate tracks were once made, play as they did: their 32 packets
+// of 834 bytes are fed as they were, and hold 63 whole frames.
+TEST(Mp3Importer, PlaysRunsOfWholePacketsAsTheyWereMade) {
+  const test::TemporaryFolder folder;
+  const Bytes file = test::Join(test::MakeLayer3Frames({}, 65));
+  test::WriteFile(folder / "constant.mp3", file);
+  const Imported imported = ImportFile(folder / "constant.mp3");
+  ASSERT_EQ(imported.status, ResultOK);
+  const std::span<const uint8_t> stored = host::MediaSamples(imported.SoundMedia()).Description(1);
+  const host::UniqueBlock<> description = host::BlockOf(stored);
+  const Track track = CreateMovieTrack(imported.movie.get(), 0, 0, kFullVolume);
+  const Media media = CreateTrackMedia(
+      track, kSoundMediaType, 44100, host::FileReference(folder / "constant.mp3").get(), kFileReferenceType);
+  ASSERT_EQ(AppendMediaSampleReference(media, 0, 25020, 1, description.get(), 30 * 2304, 0, nullptr),
+            ResultOK);
+  ASSERT_EQ(AppendMediaSampleReference(media, 25020, 1668, 1, description.get(), 2 * 2304, 0, nullptr),
+            ResultOK);
+  ASSERT_EQ(FrameLengths(Cut(file, 32 * 834)).size(), 63U);
+  EXPECT_EQ(DecodeMedia(media).size(), 63 * 2 * kFrameSamples);
 }
 
 TEST(Mp3Importer, GivesEachFrameOfAVariableRateItsReference) {
@@ -638,10 +663,6 @@ Bytes SplicedVersions() {
   Bytes file = test::Join(test::MakeLayer3Frames({}, 30));
   for (int frame = 0; frame < 20; ++frame) file = test::Join({file, Frame(0xFFF30000 | 8 << 12 | 1 << 10)});
   return file;
-}
-
-Bytes Cut(const Bytes& file, size_t size) {
-  return {file.begin(), file.begin() + static_cast<ptrdiff_t>(size)};
 }
 
 // Two items and the 32-byte footer that ends the tag.
