@@ -702,7 +702,8 @@ TEST(Mp3Importer, ClaimsEveryWholeFrameOfAConstantRateAndNothingElse) {
   const Samples low_reference = test::SamplesOf(test::ReadFile(samples / "M2L3_compl24.pcm"));
   const Bytes stereo = test::Join(test::MakeLayer3Frames({}, 40));  // At 128 kbit/s.
   const Bytes mono_128 = test::Join(test::MakeLayer3Frames({.channels = 1}, 20));
-  const Bytes mono_48000 = test::Join(test::MakeLayer3Frames({.channels = 1, .rate = 48000}, 20));
+  const Bytes mono_48000 =
+      test::Join(test::MakeLayer3Frames({.channels = 1, .rate = 48000, .bit_rate = 64000}, 20));
   std::vector<Bytes> mono_variable = VariableFrames(30);
   for (Bytes& frame : mono_variable) frame[3] |= 0xC0;  // The single channel mode; the same length.
 
@@ -786,7 +787,8 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
   FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
   const test::TemporaryFolder folder;
   const Bytes si = test::ReadFile(samples / "l3-si.mp3");
-  const Bytes at_48000 = test::Join(test::MakeLayer3Frames({.channels = 1, .rate = 48000}, 20));
+  const Bytes at_48000 =
+      test::Join(test::MakeLayer3Frames({.channels = 1, .rate = 48000, .bit_rate = 64000}, 20));
   const struct {
     const char* what;
     Bytes file;
@@ -808,8 +810,13 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
       EXPECT_EQ(arriving.results, kImportNeedsIdles) << what << " " << arrived;
       uint32_t results = 0;
       for (int pass = 0; pass < 100 && !(results & kImportComplete); ++pass) {
+        const bool whole_file = arrival.available >= file.size();
         const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
         ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << what << " " << error;
+        // Once the stream is described, each call before its last byte has come finds it still on its way.
+        if (arrived == 9000 && !whole_file) {
+          EXPECT_EQ(error, ErrDataOutOfRange) << what;
+        }
         arrival.available = std::min<uint64_t>(arrival.available + 2000, file.size());
       }
       ASSERT_TRUE(results & kImportComplete) << what << " " << arrived;
@@ -821,6 +828,18 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
           << what << " " << arrived;
     }
   }
+
+  // An import that cannot wait claims the frames that have arrived, and what the packets of the rest hold:
+  // here 29 frames end in the first run of 30 packets of 208 bytes; the rest are 6240, 6240 and 1280 bytes.
+  test::WriteFile(folder / "cut.mp3", Cut(si, 20000));
+  host::DataArrival cut_arrival(folder / "cut.mp3");
+  cut_arrival.available = 9000;
+  const Imported unwaiting = ImportFile(folder / "cut.mp3");
+  ASSERT_EQ(unwaiting.status, ResultOK);
+  ASSERT_EQ(FrameLengths(Cut(si, 6240)).size(), 29U);
+  EXPECT_THAT(RunsOf(unwaiting.SoundMedia()),
+              ElementsAre(FieldsAre(0, 6240, 29 * 1152, 1), FieldsAre(6240, 6240, 30 * 1152, 1),
+                          FieldsAre(12480, 6240, 30 * 1152, 1), FieldsAre(18720, 1280, 6 * 1152, 1)));
 
   // An import that has found what describes the stream and waits for the rest, closing as it waits or once
   // it has made the track.
