@@ -138,86 +138,102 @@ ResultCode mp3ImportListMIMETypes(mp3ImportGlobals& globals, AtomContainer* type
 
 // ---- The import
 
-// A limit of `FindConstantFrames` that lets it follow the frames to the end of the data.
-constexpr uint32_t kToTheEnd = UINT32_MAX;
+// The runs of a constant-rate stream, each one reference: runs of 30 packets' bytes from the first frame, of
+// which each claims the frames that end inside it, so that a player that has taken a run's bytes can give
+// the time that it claims. The last run ends with the last whole frame.
+class ConstantRuns {
+ public:
+  ConstantRuns(const mp3ImportGlobals& globals, Media media, uint32_t start)
+      : media_(media),
+        description_(globals.description),
+        packets_(*DescribePackets(kSoundLayer3, globals.stream)),
+        frame_samples_(SamplesPerFrame(globals.stream.sample_rate)),
+        start_(start),
+        end_(start + RunBytes()) {}
 
-// Where the frames of a constant-rate stream end.
-struct ConstantFrames {
-  uint32_t end;     // Of the bytes that the track describes.
-  bool ends_early;  // Before its data do: cut short, or at a frame of another rate.
-  uint32_t frames;  // That end by `limit`.
+  // A frame that ends at `end` closes the runs that end before it.
+  ResultCode AddFrame(uint32_t end) {
+    for (; end > end_; end_ += RunBytes()) {
+      if (const ResultCode error = Close(end_)) return error;
+    }
+    samples_ += frame_samples_;
+    return ResultOK;
+  }
+
+  // The stream ends with a whole frame at `end`.
+  ResultCode End(uint32_t end) { return Close(end); }
+
+  // Data still on their way cannot tell where their frames end: from the run under way to `end`, each run
+  // claims what its whole packets hold.
+  ResultCode ClaimPackets(uint32_t end) {
+    for (uint32_t offset = start_; offset < end;) {
+      const uint32_t bytes = std::min(end - offset, RunBytes());
+      const auto samples =
+          static_cast<int32_t>(bytes / packets_.bytes_per_frame * packets_.samples_per_packet);
+      if (samples) {
+        const ResultCode error =
+            AppendMediaSampleReference(media_, offset, bytes, 1, description_, samples, 0, nullptr);
+        if (error) return error;
+      }
+      offset += bytes;
+    }
+    return ResultOK;
+  }
+
+ private:
+  uint32_t RunBytes() const { return kPacketsPerReference * packets_.bytes_per_frame; }
+
+  // A run in which no frame ends grows into the next.
+  ResultCode Close(uint32_t end) {
+    if (samples_ == 0) return ResultOK;
+    const ResultCode error =
+        AppendMediaSampleReference(media_, start_, end - start_, 1, description_, samples_, 0, nullptr);
+    start_ = end;
+    samples_ = 0;
+    return error;
+  }
+
+  Media media_;
+  SoundDescHandle description_;
+  SoundPacketInfo packets_;
+  int32_t frame_samples_;
+  uint32_t start_;  // Of the run under way.
+  uint32_t end_;    // Where it ends, unless no frame ends in it.
+  int32_t samples_ = 0;
 };
 
-// Follows the frames from the first, as a decoder finds them, up to the end of the data or the limit. A frame
-// of another rate, and so of another version, ends the stream, as it ends a variable-rate one: it starts a
-// stream spliced on, which the track's rate would play too fast or too slow. Data not yet arrived are taken
-// to hold what their length tells.
-ConstantFrames FindConstantFrames(mp3ImportGlobals& globals, uint32_t data_start, uint32_t limit) {
-  ConstantFrames found = {.end = globals.file_size};
-  MpegFrameSync sync = {};
-  for (uint32_t offset = data_start; offset < std::min(globals.file_size, limit);) {
-    const uint32_t count = std::min(globals.file_size - offset, globals.buffer_size);
-    if (ReadAt(globals.data_handler, globals.buffer, offset, count)) return found;
-    const ByteSpan piece(globals.buffer, count);
-    const auto at = [&](const uint8_t* byte) { return offset + static_cast<uint32_t>(byte - piece.data()); };
-    sync.rest = piece;
-    sync.is_final = offset + count == globals.file_size;
-    for (MpegStatus status = MpegFrameSyncNext(sync);
-         status != MpegStatus::kEndOfData && status != MpegStatus::kNeedsInput;
-         status = MpegFrameSyncNext(sync)) {
-      if (status != MpegStatus::kFrame) continue;
-      if (static_cast<uint32_t>(sync.header.sample_rate) != globals.stream.sample_rate) {
-        found.end = at(sync.frame.data());
-        found.ends_early = true;
-        return found;
-      }
-      if (at(sync.rest.data()) > limit) return found;
-      ++found.frames;
-    }
-    if (sync.is_final) {
-      // Still following the frames, with bytes left over: those are the start of a frame cut off. A tag or
-      // other data after the frames would have lost the sync.
-      found.ends_early = sync.stream_rate != 0 && !sync.rest.empty();
-      return found;
-    }
-    const uint32_t consumed = at(sync.rest.data()) - offset;
-    if (consumed == 0) break;
-    offset += consumed;
-  }
-  return found;
-}
-
-// The samples that a constant-rate stream may claim: those of the whole frames in its whole packets when it
-// ends early, else as many as its packets hold.
-uint64_t SamplesClaimed(mp3ImportGlobals& globals, uint32_t data_start, const ConstantFrames& frames,
-                        uint32_t frame_bytes) {
-  if (!frames.ends_early) return UINT64_MAX;
-  const uint32_t packets_end = data_start + (frames.end - data_start) / frame_bytes * frame_bytes;
-  return uint64_t{FindConstantFrames(globals, data_start, packets_end).frames} *
-         static_cast<uint32_t>(SamplesPerFrame(globals.stream.sample_rate));
-}
-
-// A constant-rate stream is described in runs of packets, each run one reference. A stream that ends early
-// claims no more than the whole frames in its whole packets, which are all that a player, taking the data in
-// packets, decodes; one that ends with its data claims every packet, as it always has.
+// Follows the frames of a constant-rate stream from the first, header by header, for as long as its
+// description can: frames of its rate and channels, whose bit rates repeat in a period of up to four frames
+// as those that it was made from did, one right after the other. The track ends before the first frame that
+// breaks that, as before bytes that are no frame (a tag, zeros, lost sync) or a frame cut short: none of
+// them holds time that the description can give.
 ResultCode ImportConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start) {
-  const auto packets = DescribePackets(kSoundLayer3, globals.stream);
-  const uint32_t frame_bytes = packets->bytes_per_frame;
-  const ConstantFrames frames = FindConstantFrames(globals, data_start, kToTheEnd);
-  uint64_t samples_left = SamplesClaimed(globals, data_start, frames, frame_bytes);
-  for (uint32_t offset = data_start; offset < frames.end;) {
-    const uint32_t bytes = std::min(frames.end - offset, kPacketsPerReference * frame_bytes);
-    const auto samples = static_cast<uint32_t>(
-        std::min<uint64_t>(bytes / frame_bytes * packets->samples_per_packet, samples_left));
-    samples_left -= samples;
-    if (samples) {
-      const ResultCode error = AppendMediaSampleReference(media, offset, bytes, 1, globals.description,
-                                                          static_cast<int32_t>(samples), 0, nullptr);
-      if (error) return error;
+  ConstantRuns runs(globals, media, data_start);
+  FramePeriodDetector bit_rates;
+  bit_rates.Reset();
+  uint32_t offset = data_start;
+  while (globals.file_size - offset >= kFrameHeaderBytes) {
+    const uint32_t count = std::min(globals.file_size - offset, globals.buffer_size);
+    if (ReadAt(globals.data_handler, globals.buffer, offset, count))
+      return runs.ClaimPackets(globals.file_size);
+    uint32_t whole = 0;  // The bytes of the piece that hold whole frames of the stream.
+    while (count - whole >= kFrameHeaderBytes) {
+      const auto header = ParseFrameHeader(LoadBig32(&globals.buffer[whole]));
+      if (!header || static_cast<uint32_t>(header->sample_rate) != globals.stream.sample_rate ||
+          header->channels != globals.stream.channels) {
+        return runs.End(offset + whole);
+      }
+      if (count - whole < static_cast<uint32_t>(header->bytes)) break;
+      bit_rates.Add(header->bit_rate);
+      if (bit_rates.Period() == 0) return runs.End(offset + whole);
+      whole += static_cast<uint32_t>(header->bytes);
+      if (const ResultCode error = runs.AddFrame(offset + whole)) return error;
     }
-    offset += bytes;
+    // What is left of the data is less than a frame: the start of one that was cut off.
+    if (offset + count == globals.file_size || whole == 0) return runs.End(offset + whole);
+    offset += whole;
   }
-  return ResultOK;
+  return runs.End(offset);
 }
 
 // Scans pieces of the stream while the call may. Answers whether the frames have come to their end.
@@ -384,11 +400,28 @@ ResultCode DescribeStream(mp3ImportGlobals& globals, uint32_t& data_start) {
   return MakeImportDescription(format, globals.description);
 }
 
+// Whether all the bytes of the data have arrived; data that cannot tell are taken to be whole.
+bool StreamArrived(const mp3ImportGlobals& globals) {
+  uint32_t available = 0;
+  return globals.data_local || DataHandlerAvailableSize(globals.data_handler, &available) ||
+         available >= globals.file_size;
+}
+
+ResultCode AwaitSummary(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t& results);
+
 // Makes the track from the stream, once the bytes that describe it are at hand.
 ResultCode ImportStream(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
                         uint32_t& results) {
   uint32_t data_start = 0;
   if (const ResultCode error = DescribeStream(globals, data_start)) return error;
+  // What a constant-rate stream claims follows from where its frames end, which only all of its bytes can
+  // tell: an import that may finish in idle calls waits for them.
+  globals.awaiting_whole_stream = !(globals.stream.flags & Mp3WaveFormat::kVariableBitRate) &&
+                                  (flags & kImportWithIdle) && !StreamArrived(globals);
+  if (globals.awaiting_whole_stream) {
+    FreeBlock(globals.description);
+    return AwaitSummary(globals, reference, type, results);
+  }
 
   globals.track = CreateMovieTrack(globals.movie, 0, 0, kFullVolume);
   if (const ResultCode error = LastMovieError()) return error;
@@ -524,6 +557,7 @@ ResultCode mp3ImportFromBlock(mp3ImportGlobals& globals, Handle data, Movie movi
 // been handed out, so a failure leaves none.
 ResultCode ResumeImport(mp3ImportGlobals& globals, uint32_t& results) {
   if (SummaryBytesArrived(globals) < SummaryBytes(globals)) return ErrDataOutOfRange;
+  if (globals.awaiting_whole_stream && !StreamArrived(globals)) return ErrDataOutOfRange;
   const MovieChangeScope changing(globals.movie);
   uint32_t import_results = 0;
   const OwnedBlock<> reference(std::exchange(globals.reference, nullptr));

@@ -21,7 +21,8 @@ struct mp3ImportGlobals {
   Movie movie;
   ComponentInstance data_handler;
   SoundDescHandle description;
-  StreamParameters stream;  // As the description tells it.
+  StreamParameters stream;     // As the description tells it.
+  bool awaiting_whole_stream;  // A constant-rate stream on its way waits for all its bytes.
 
   // In the sound media's time scale.
   TimeValue recorded;  // Of every frame that was cut.

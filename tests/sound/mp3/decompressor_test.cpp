@@ -110,6 +110,38 @@ TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
   EXPECT_EQ(pull_two(Join({frames[1], frames[0]}), SoundDataRecord::kPacketsInPlace), forwards);
 }
 
+// A record that tells its bytes is taken to its last byte, though its last packet is cut short: 5 frames of
+// 417 or 418 bytes are 2 packets of 834 bytes and 421 more, which end the fifth frame. What is taken comes
+// off its bytes and its samples.
+TEST(Layer3Decompressor, TakesARecordThatTellsItsBytesToItsLastByte) {
+  const std::vector<Bytes> frames = MakeLayer3Frames({}, 5);
+  Bytes data = Join(frames);
+  ASSERT_EQ(data.size(), 2 * 834U + 421);
+  const host::UniqueInstance codec = OpenFor({});
+  SoundDataRecord record = RecordOf(data, 2 * 2304, SoundDataRecord::kExtended);
+  record.channels = 2;
+  record.sample_rate = 44100U << 16;
+  record.record_size = sizeof record;
+  record.buffer_bytes = static_cast<int32_t>(data.size());
+  SoundDataRecord* taken = nullptr;
+  host::SoundFeed feed;
+  feed.fill = [&](SoundDataRecord& into) {
+    if (!taken) into = record;
+    taken = &into;
+    return ResultOK;
+  };
+  ASSERT_EQ(host::Call(codec.get(), kFeedSourceBuffer, nullptr, &feed, 0), ResultOK);
+  Samples samples;
+  for (Samples pulled;
+       samples.size() < 5 * 2 * kFrameSamples && !(pulled = PullSamples(codec.get())).empty();)
+    samples.insert(samples.end(), pulled.begin(), pulled.end());
+  // Each frame alone, as a variable packet.
+  EXPECT_EQ(samples, Decode({.variable = true}, frames));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->buffer_bytes, 0);
+  EXPECT_EQ(taken->sample_count, 0);
+}
+
 // The kit is kept about a second ahead of the frames that come out, so a new buffer from the source follows
 // the frames of the old one that the kit already holds: here the whole of a block larger than the ring.
 TEST(Layer3Decompressor, PlaysWhatTheKitHoldsBeforeANewBuffer) {
@@ -222,7 +254,8 @@ TEST(Layer3Decompressor, HasNoAnswersForASourceThatIsMissing) {
 TEST(Layer3Decompressor, KeepsMemoryDiscipline) {
   const std::vector<Bytes> frames = MakeLayer3Frames({}, 5);
   const Samples expected = Decode({}, frames);
-  ASSERT_EQ(expected.size(), 3 * 2 * kFrameSamples);  // Two packets of 834 bytes end within the fourth frame.
+  // Every frame, though the last ends past the last whole packet of 834 bytes.
+  ASSERT_EQ(expected.size(), 5 * 2 * kFrameSamples);
   EXPECT_EQ(CheckMemoryDiscipline([&] {
               Samples samples;
               const ResultCode error = DecodeSound(Layer3Description({}), frames, samples);

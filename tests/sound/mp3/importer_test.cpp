@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <numeric>
+
 #include "host/data/arrival.h"
 #include "host/movies/movies.h"
 #include "host/movies/playback.h"
@@ -141,6 +143,30 @@ TEST(Mp3StreamSummary, ReadsTheFrameCountThatTheFirstFrameAnnounces) {
   EXPECT_EQ(AnnouncedFrameCount(Bytes(60)), 0U);
 }
 
+Bytes Cut(const Bytes& file, size_t size) {
+  return {file.begin(), file.begin() + static_cast<ptrdiff_t>(size)};
+}
+
+// The lengths of the whole Layer III frames from the start of the data, header after header.
+std::vector<size_t> FrameLengths(const Bytes& data) {
+  std::vector<size_t> lengths;
+  for (size_t offset = 0; data.size() - offset >= kFrameHeaderBytes;) {
+    const auto header = ParseFrameHeader(LoadBig32(&data[offset]));
+    if (!header || data.size() - offset < static_cast<size_t>(header->bytes)) break;
+    lengths.push_back(static_cast<size_t>(header->bytes));
+    offset += lengths.back();
+  }
+  return lengths;
+}
+
+size_t BytesOf(const std::vector<size_t>& lengths, size_t frames) {
+  return std::accumulate(lengths.begin(), lengths.begin() + static_cast<ptrdiff_t>(frames), size_t{0});
+}
+
+Samples First(const Samples& samples, size_t count) {
+  return {samples.begin(), samples.begin() + static_cast<ptrdiff_t>(std::min(count, samples.size()))};
+}
+
 // ---- The importer, through the host
 
 struct Imported {
@@ -198,17 +224,24 @@ TEST(Mp3Importer, DecodesEveryConformanceStreamAsItsReference) {
     const Samples samples = DecodeMedia(TrackMedia(tracks[0]));
     Bytes reference_bytes = test::ReadFile(std::filesystem::path(entry.path()).replace_extension(".pcm"));
     const Samples reference = test::SamplesOf(reference_bytes);
-    const auto channels =
-        static_cast<size_t>(host::FirstDescription<SoundDescRecord>(TrackMedia(tracks[0])).channels);
-    EXPECT_GE(samples.size() + 3 * kFrameSamples * channels, reference.size()) << name;
-    EXPECT_LE(test::LargestDifference(samples, reference), 1) << name;
+    const auto& description = host::FirstDescription<SoundDescRecord>(TrackMedia(tracks[0]));
+    const size_t frame_samples =
+        static_cast<size_t>(SamplesPerFrame(description.sample_rate >> 16)) * description.channels;
+    // Every whole frame of the stream, each of which ends where the next begins, up to the file's end.
+    const size_t frames = FrameLengths(test::ReadFile(entry.path())).size();
+    EXPECT_EQ(samples.size(), frames * frame_samples) << name;
+    // Three references end a frame before their stream's last, which is whole: they have one frame fewer.
+    const bool reference_short = name == "l3-si.mp3" || name == "l3-si_huff.mp3" || name == "l3-he_32khz.mp3";
+    EXPECT_EQ(reference.size(), samples.size() - (reference_short ? frame_samples : 0)) << name;
+    EXPECT_LE(test::LargestDifference(First(samples, reference.size()), reference), 1) << name;
   }
   EXPECT_EQ(streams, 5);
 }
 
 TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   const test::TemporaryFolder folder;
-  // 65 frames of 417 or 418 bytes: one run of 30 stereo packets, then 2 packets and a rest that is too short.
+  // 65 frames of 417 or 418 bytes: a run of 30 stereo packets, in which 59 frames end (60 are 25077 bytes),
+  // and a run of the 6 others.
   const Bytes file = test::Join(test::MakeLayer3Frames({}, 65));
   ASSERT_EQ(file.size(), 27167U);
   test::WriteFile(folder / "constant.mp3", file);
@@ -235,29 +268,50 @@ TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   const std::span<const uint8_t> stored = host::MediaSamples(media).Description(1);
   ASSERT_EQ(stored.size(), 128U);
   EXPECT_EQ(Bytes(stored.begin() + 52, stored.end()), extension);
-  EXPECT_THAT(RunsOf(media),
-              ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1), FieldsAre(25020, 2147, 2 * 2304, 1)));
+  const auto runs = ElementsAre(FieldsAre(0, 25020, 59 * 1152, 1), FieldsAre(25020, 2147, 6 * 1152, 1));
+  EXPECT_THAT(RunsOf(media), runs);
   EXPECT_EQ(MediaTimeScale(media), 44100);
   // The track's time, and the import's, are the movie's.
-  EXPECT_NEAR(imported.added, 32 * 2304 * 600 / 44100.0, 1);
+  EXPECT_NEAR(imported.added, 65 * 1152 * 600 / 44100.0, 1);
   EXPECT_EQ(TrackDuration(imported.track), 600 + imported.added);
 
   int32_t state = 0;
   EXPECT_EQ(host::Call(imported.importer.get(), kReportLoadState, &state), ResultOK);
   EXPECT_EQ(state, kLoadStateComplete);
 
-  // 60 frames are 25077 bytes: the 57 after the 30 packets hold no packet and give no reference.
+  // 60 frames: the 57 bytes after the 30 packets end the last, which is a run of its own.
   test::WriteFile(folder / "thirty.mp3", test::Join(test::MakeLayer3Frames({}, 60)));
   const Imported thirty = ImportFile(folder / "thirty.mp3");
   ASSERT_EQ(thirty.status, ResultOK);
-  EXPECT_THAT(RunsOf(thirty.SoundMedia()), ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1)));
+  EXPECT_THAT(RunsOf(thirty.SoundMedia()),
+              ElementsAre(FieldsAre(0, 25020, 59 * 1152, 1), FieldsAre(25020, 57, 1152, 1)));
 
-  // A version 1 tag after the frames is no frame cut short: the stream keeps every packet.
+  // A version 1 tag after the frames is no frame: the runs end before it.
   test::WriteFile(folder / "tagged.mp3", test::Join({file, test::ByteWriter().Text("TAG").Zeros(125)}));
   const Imported tagged = ImportFile(folder / "tagged.mp3");
   ASSERT_EQ(tagged.status, ResultOK);
-  EXPECT_THAT(RunsOf(tagged.SoundMedia()),
-              ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1), FieldsAre(25020, 2147 + 128, 2 * 2304, 1)));
+  EXPECT_THAT(RunsOf(tagged.SoundMedia()), runs);
+}
+
+// Runs that claim whole packets, as constant-rate tracks were once made, play as they did: their 32 packets
+// of 834 bytes are fed as they were, and hold 63 whole frames.
+TEST(Mp3Importer, PlaysRunsOfWholePacketsAsTheyWereMade) {
+  const test::TemporaryFolder folder;
+  const Bytes file = test::Join(test::MakeLayer3Frames({}, 65));
+  test::WriteFile(folder / "constant.mp3", file);
+  const Imported imported = ImportFile(folder / "constant.mp3");
+  ASSERT_EQ(imported.status, ResultOK);
+  const std::span<const uint8_t> stored = host::MediaSamples(imported.SoundMedia()).Description(1);
+  const host::UniqueBlock<> description = host::BlockOf(stored);
+  const Track track = CreateMovieTrack(imported.movie.get(), 0, 0, kFullVolume);
+  const Media media = CreateTrackMedia(
+      track, kSoundMediaType, 44100, host::FileReference(folder / "constant.mp3").get(), kFileReferenceType);
+  ASSERT_EQ(AppendMediaSampleReference(media, 0, 25020, 1, description.get(), 30 * 2304, 0, nullptr),
+            ResultOK);
+  ASSERT_EQ(AppendMediaSampleReference(media, 25020, 1668, 1, description.get(), 2 * 2304, 0, nullptr),
+            ResultOK);
+  ASSERT_EQ(FrameLengths(Cut(file, 32 * 834)).size(), 63U);
+  EXPECT_EQ(DecodeMedia(media).size(), 63 * 2 * kFrameSamples);
 }
 
 TEST(Mp3Importer, GivesEachFrameOfAVariableRateItsReference) {
@@ -312,11 +366,11 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   EXPECT_EQ(old.status, ErrCannotImport);
   EXPECT_THAT(host::MovieTracks(old.movie.get()), testing::IsEmpty());
 
-  // A constant-rate stereo frame and the start of the next are less than one packet (2 x 417 bytes at
-  // 44100 Hz and 128 kbit/s), which would leave a track with no sample.
-  const std::vector<Bytes> frames = test::MakeLayer3Frames({}, 2);
+  // 3 constant-rate frames in stereo, then 10 in mono: the summary of their channels is of one, which the
+  // first frame does not have, and what would be an empty track is refused.
+  const Bytes stereo = test::Join(test::MakeLayer3Frames({}, 3));
   test::WriteFile(folder / "short.mp3",
-                  test::Join({frames[0], Bytes(frames[1].begin(), frames[1].begin() + 100)}));
+                  test::Join({stereo, test::Join(test::MakeLayer3Frames({.channels = 1}, 10))}));
   const Imported short_stream = ImportFile(folder / "short.mp3");
   EXPECT_EQ(short_stream.status, ErrCannotImport);
   EXPECT_THAT(host::MovieTracks(short_stream.movie.get()), testing::IsEmpty());
@@ -431,7 +485,8 @@ TEST(Mp3Importer, ChecksTheStartOfTheStream) {
 
 TEST(Mp3Importer, KeepsToTheInputRange) {
   const test::TemporaryFolder folder;
-  const Bytes frames = test::Join(test::MakeLayer3Frames({}, 65));
+  const std::vector<Bytes> each = test::MakeLayer3Frames({}, 65);
+  const Bytes frames = test::Join(each);
   test::WriteFile(folder / "inside.mp3", test::Join({Bytes(1000, 0x55), frames, Bytes(1000, 0x55)}));
   const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporterSubtype);
   ASSERT_EQ(host::Call(importer.get(), kLimitInputRange, 1000U, 1000U + 25020U), ResultOK);
@@ -440,8 +495,8 @@ TEST(Mp3Importer, KeepsToTheInputRange) {
   ASSERT_EQ(host::Call(importer.get(), kImportFromReference, host::FileReference(folder / "inside.mp3").get(),
                        kFileReferenceType, movie.get(), nullptr, &track, 0, nullptr, 0U, nullptr),
             ResultOK);
-  // The range cuts the 60th frame short: 59 whole frames remain.
-  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(1000, 25020, 59 * 1152, 1)));
+  // The range cuts the 60th frame short: 59 whole frames remain, and the run ends with them.
+  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(1000, 25077 - each[59].size(), 59 * 1152, 1)));
 }
 
 TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
@@ -610,50 +665,207 @@ Bytes SplicedVersions() {
   return file;
 }
 
-Bytes Cut(const Bytes& file, size_t size) {
-  return {file.begin(), file.begin() + static_cast<ptrdiff_t>(size)};
+// Two items and the 32-byte footer that ends the tag.
+Bytes ApeTag() {
+  test::ByteWriter items;
+  items.Little32(7).Little32(0).Text("Title").Byte(0).Text("Silence");
+  items.Little32(4).Little32(0).Text("Year").Byte(0).Text("2004");
+  const Bytes body = items.Get();
+  const Bytes footer = test::ByteWriter()
+                           .Text("APETAGEX")
+                           .Little32(2000)
+                           .Little32(static_cast<uint32_t>(body.size() + 32))
+                           .Little32(2)
+                           .Little32(0)
+                           .Zeros(8)
+                           .Get();
+  return test::Join({body, footer});
 }
 
-// Only the frames of the first frame's rate and version are the stream, at their own rate. A stream that
-// ends early, spliced or cut, claims what it decodes to: the whole frames in its whole packets of 834 bytes
-// (416 at 64 kbit/s), which a player takes one by one.
-TEST(Mp3Importer, GivesAConstantRateThatEndsEarlyOnlyTheTimeOfItsWholeFrames) {
+Bytes Id3v1Tag() { return test::ByteWriter().Text("TAG").Text("Silence").Zeros(118).Get(); }
+
+// A constant-rate stream holds the frames that its description can follow, from its first to the last whole
+// one before data that are no frame of it: a frame cut short, zeros, a tag, a frame of another rate, bit rate
+// or channel count. It claims their time, and a player fed its runs decodes every one of them. The counts
+// are those of the frames' headers; the samples those of each stream's reference, or of the first part of a
+// splice imported alone.
+TEST(Mp3Importer, ClaimsEveryWholeFrameOfAConstantRateAndNothingElse) {
+  FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
   const test::TemporaryFolder folder;
-  const std::vector<Bytes> small = test::MakeLayer3Frames({.bit_rate = 64000}, 8);  // Of 208 and 209 bytes.
-  std::vector<Bytes> at_48000 = test::MakeLayer3Frames({}, 8);
-  for (Bytes& frame : test::MakeLayer3Frames({.rate = 48000}, 5)) at_48000.push_back(std::move(frame));
+  const Bytes si = test::ReadFile(samples / "l3-si.mp3");          // 118 frames at 44100 Hz, mono, 64 kbit/s.
+  const Bytes low = test::ReadFile(samples / "M2L3_compl24.mp3");  // 212 at 24000 Hz, mono, 128 kbit/s.
+  const std::vector<size_t> si_frames = FrameLengths(si);
+  const std::vector<size_t> low_frames = FrameLengths(low);
+  ASSERT_EQ(si_frames.size(), 118U);
+  ASSERT_EQ(low_frames.size(), 212U);
+  const Samples si_reference = test::SamplesOf(test::ReadFile(samples / "l3-si.pcm"));
+  const Samples low_reference = test::SamplesOf(test::ReadFile(samples / "M2L3_compl24.pcm"));
+  const Bytes stereo = test::Join(test::MakeLayer3Frames({}, 40));  // At 128 kbit/s.
+  const Bytes mono_128 = test::Join(test::MakeLayer3Frames({.channels = 1}, 20));
+  const Bytes mono_48000 =
+      test::Join(test::MakeLayer3Frames({.channels = 1, .rate = 48000, .bit_rate = 64000}, 20));
+  std::vector<Bytes> mono_variable = VariableFrames(30);
+  for (Bytes& frame : mono_variable) frame[3] |= 0xC0;  // The single channel mode; the same length.
+
+  const size_t cut_at_end = BytesOf(si_frames, 60);
+  const struct {
+    std::string what;
+    Bytes file;
+    size_t frames;  // That the track holds.
+    size_t channels;
+    int32_t rate;
+  } kCases[] = {
+      {"whole", si, 118, 1, 44100},
+      {"whole, at 24000 Hz", low, 212, 1, 24000},
+      {"cut at a frame's end", Cut(si, cut_at_end), 60, 1, 44100},
+      {"cut a byte into a frame", Cut(si, cut_at_end + 1), 60, 1, 44100},
+      {"cut a byte before a frame's end", Cut(si, cut_at_end - 1), 59, 1, 44100},
+      {"cut inside a frame, at 24000 Hz", Cut(low, BytesOf(low_frames, 150) + 200), 150, 1, 24000},
+      {"followed by 50,000 zeros", test::Join({si, Bytes(50000)}), 118, 1, 44100},
+      {"followed by an APE tag", test::Join({si, ApeTag()}), 118, 1, 44100},
+      {"followed by an ID3v1 tag", test::Join({si, Id3v1Tag()}), 118, 1, 44100},
+      {"followed by junk and more frames", test::Join({si, Bytes(3000, 0x55), si}), 118, 1, 44100},
+      {"then another rate", test::Join({si, mono_48000}), 118, 1, 44100},
+      {"then another bit rate", test::Join({si, mono_128}), 118, 1, 44100},
+      {"then stereo", test::Join({si, stereo}), 118, 1, 44100},
+      {"then a variable rate", test::Join({si, test::Join(mono_variable)}), 118, 1, 44100},
+      {"at 24000 Hz, then 44100 Hz", test::Join({low, si}), 212, 1, 24000},
+      {"stereo, then mono", test::Join({stereo, si}), 40, 2, 44100},
+      {"MPEG-1, then MPEG-2", SplicedVersions(), 30, 2, 44100},
+  };
+  for (const auto& [what, file, frames, channels, rate] : kCases) {
+    test::WriteFile(folder / "constant.mp3", file);
+    const Imported imported = ImportFile(folder / "constant.mp3");
+    ASSERT_EQ(imported.status, ResultOK) << what;
+    const Media media = imported.SoundMedia();
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(media).format, kSoundLayer3) << what;
+    EXPECT_EQ(MediaTimeScale(media), rate) << what;
+    const size_t frame_samples = static_cast<size_t>(SamplesPerFrame(static_cast<uint32_t>(rate)));
+    EXPECT_EQ(MediaDuration(media), static_cast<TimeValue>(frames * frame_samples)) << what;
+    // The runs hold the frames' bytes, and no more.
+    uint64_t run_bytes = 0;
+    for (const auto& [offset, bytes, count, duration] : RunsOf(media)) run_bytes += bytes;
+    EXPECT_EQ(run_bytes, BytesOf(FrameLengths(file), frames)) << what;
+
+    const Samples decoded = DecodeMedia(media);
+    ASSERT_EQ(decoded.size(), frames * frame_samples * channels) << what;
+    Samples expected;
+    const auto starts_with = [&](const Bytes& stream) {
+      return Cut(file, std::min(file.size(), stream.size())) ==
+             Cut(stream, std::min(file.size(), stream.size()));
+    };
+    if (starts_with(si)) {
+      expected = si_reference;
+    } else if (starts_with(low)) {
+      expected = low_reference;
+    } else {
+      test::WriteFile(folder / "alone.mp3", Cut(file, BytesOf(FrameLengths(file), frames)));
+      const Imported alone = ImportFile(folder / "alone.mp3");
+      ASSERT_EQ(alone.status, ResultOK) << what;
+      expected = DecodeMedia(alone.SoundMedia());
+    }
+    // The reference of `l3-si` ends a frame before the stream does (see the test of the references).
+    const size_t compared = std::min(decoded.size(), expected.size());
+    EXPECT_GE(compared + frame_samples, decoded.size()) << what;
+    EXPECT_LE(test::LargestDifference(First(decoded, compared), First(expected, compared)), 1) << what;
+  }
+
+  // Cut every 1500 bytes, the stream holds the frames that end by the cut.
+  for (size_t cut = 1500; cut < si.size(); cut += 1500) {
+    test::WriteFile(folder / "cut.mp3", Cut(si, cut));
+    const Imported imported = ImportFile(folder / "cut.mp3");
+    ASSERT_EQ(imported.status, ResultOK) << cut;
+    const size_t frames = FrameLengths(Cut(si, cut)).size();
+    EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << cut;
+    EXPECT_EQ(DecodeMedia(imported.SoundMedia()).size(), frames * kFrameSamples) << cut;
+  }
+}
+
+// A constant-rate stream on its way, cut or spliced, ends with the track of a whole import, however much of
+// it has arrived at the import call: where its frames end is known only once all of it has come.
+TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
+  FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
+  const test::TemporaryFolder folder;
+  const Bytes si = test::ReadFile(samples / "l3-si.mp3");
+  const Bytes at_48000 =
+      test::Join(test::MakeLayer3Frames({.channels = 1, .rate = 48000, .bit_rate = 64000}, 20));
   const struct {
     const char* what;
     Bytes file;
-    size_t first_part;  // The bytes of the frames before the change; 0 for a cut stream.
     size_t frames;
-  } kCases[] = {
-      // 8 frames of 3343 bytes: 4 packets hold 7 of them.
-      {"44100 Hz, then 48000 Hz", test::Join(at_48000), 3343, 7},
-      // 30 frames of 12538 bytes, past the first 8192: 15 packets hold 29 of them.
-      {"MPEG-1, then MPEG-2", SplicedVersions(), 12538, 29},
-      // The issue of a cut stream: its one packet holds one frame, of 208 bytes.
-      {"cut in its second frame", Cut(test::Join(small), 416), 0, 1},
-      {"cut in its fourth frame", Cut(test::Join(small), 700), 0, 1},
-      // 7 whole frames, of which 3 packets of 1248 bytes hold 5.
-      {"cut in its eighth frame", Cut(test::Join(small), 1600), 0, 5},
+  } kStreams[] = {
+      {"cut inside a frame", Cut(si, 20000), FrameLengths(Cut(si, 20000)).size()},
+      {"then another rate", test::Join({si, at_48000}), 118},
   };
-  for (const auto& [what, file, first_part, frames] : kCases) {
-    test::WriteFile(folder / "ends-early.mp3", file);
-    const Imported imported = ImportFile(folder / "ends-early.mp3");
-    ASSERT_EQ(imported.status, ResultOK) << what;
-    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(imported.SoundMedia()).format, kSoundLayer3) << what;
-    EXPECT_EQ(MediaTimeScale(imported.SoundMedia()), 44100) << what;
-    EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << what;
-    const Samples samples = DecodeMedia(imported.SoundMedia());
-    EXPECT_EQ(samples.size(), 2 * frames * kFrameSamples) << what;
-    if (first_part == 0) continue;
+  for (const auto& [what, file, frames] : kStreams) {
+    test::WriteFile(folder / "arriving.mp3", file);
+    const Imported whole = ImportFile(folder / "arriving.mp3", kImportWithIdle);
+    ASSERT_EQ(whole.status, ResultOK) << what;
+    EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << what;
+    for (const uint64_t arrived : {uint64_t{3000}, uint64_t{9000}}) {
+      host::DataArrival arrival(folder / "arriving.mp3");
+      arrival.available = arrived;
+      const Imported arriving = ImportFile(folder / "arriving.mp3", kImportWithIdle);
+      ASSERT_EQ(arriving.status, ResultOK) << what;
+      EXPECT_EQ(arriving.results, kImportNeedsIdles) << what << " " << arrived;
+      uint32_t results = 0;
+      for (int pass = 0; pass < 100 && !(results & kImportComplete); ++pass) {
+        const bool whole_file = arrival.available >= file.size();
+        const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+        ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << what << " " << error;
+        // Once the stream is described, each call before its last byte has come finds it still on its way.
+        if (arrived == 9000 && !whole_file) {
+          EXPECT_EQ(error, ErrDataOutOfRange) << what;
+        }
+        arrival.available = std::min<uint64_t>(arrival.available + 2000, file.size());
+      }
+      ASSERT_TRUE(results & kImportComplete) << what << " " << arrived;
+      const std::vector<Track> tracks = host::MovieTracks(arriving.movie.get());
+      ASSERT_EQ(tracks.size(), 1U) << what << " " << arrived;
+      EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), RunsOf(whole.SoundMedia())) << what << " " << arrived;
+      EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << what << " " << arrived;
+      EXPECT_EQ(DecodeMedia(TrackMedia(tracks[0])), DecodeMedia(whole.SoundMedia()))
+          << what << " " << arrived;
+    }
+  }
 
-    // The same as the first part alone.
-    test::WriteFile(folder / "alone.mp3", Cut(file, first_part));
-    const Imported alone = ImportFile(folder / "alone.mp3");
-    ASSERT_EQ(alone.status, ResultOK) << what;
-    EXPECT_LE(test::LargestDifference(samples, DecodeMedia(alone.SoundMedia())), 1) << what;
+  // An import that cannot wait claims the frames that have arrived, and what the packets of the rest hold:
+  // here 29 frames end in the first run of 30 packets of 208 bytes; the rest are 6240, 6240 and 1280 bytes.
+  test::WriteFile(folder / "cut.mp3", Cut(si, 20000));
+  host::DataArrival cut_arrival(folder / "cut.mp3");
+  cut_arrival.available = 9000;
+  const Imported unwaiting = ImportFile(folder / "cut.mp3");
+  ASSERT_EQ(unwaiting.status, ResultOK);
+  ASSERT_EQ(FrameLengths(Cut(si, 6240)).size(), 29U);
+  EXPECT_THAT(RunsOf(unwaiting.SoundMedia()),
+              ElementsAre(FieldsAre(0, 6240, 29 * 1152, 1), FieldsAre(6240, 6240, 30 * 1152, 1),
+                          FieldsAre(12480, 6240, 30 * 1152, 1), FieldsAre(18720, 1280, 6 * 1152, 1)));
+
+  // An import that has found what describes the stream and waits for the rest, closing as it waits or once
+  // it has made the track.
+  for (const bool arrives : {false, true}) {
+    EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+                host::DataArrival arrival(folder / "arriving.mp3");
+                arrival.available = 3000;
+                const Imported waiting = ImportFile(folder / "arriving.mp3", kImportWithIdle);
+                if (waiting.status) return waiting.status;
+                arrival.available = 9000;
+                uint32_t results = 0;
+                if (const ResultCode error = host::Call(waiting.importer.get(), kIdle, 0U, &results))
+                  return error;
+                EXPECT_THAT(host::MovieTracks(waiting.movie.get()), testing::IsEmpty());
+                if (!arrives) return ResultOK;
+                arrival.available = host::DataArrival::kEverything;
+                if (const ResultCode error = host::Call(waiting.importer.get(), kIdle, 0U, &results))
+                  return error;
+                EXPECT_EQ(results, kImportComplete);
+                const std::vector<Track> tracks = host::MovieTracks(waiting.movie.get());
+                EXPECT_EQ(tracks.size(), 1U);
+                for (const Track track : tracks) EXPECT_EQ(MediaDuration(TrackMedia(track)), 118 * 1152);
+                return ResultOK;
+              }),
+              "")
+        << arrives;
   }
 }
 
@@ -668,9 +880,9 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   const Bytes slow = test::Join(SlowlyArrivingStreams()[0].frames);
   test::WriteFile(folder / "slow.mp3", slow);
   const auto job = [&] {
-    // Every frame of the variable stream, and the 32 whole packets of two frames of the constant one.
+    // Every frame of each.
     const std::pair<const char*, size_t> kFiles[] = {{"variable.mp3", 45 * kFrameSamples},
-                                                     {"constant.mp3", 32 * 2 * kFrameSamples}};
+                                                     {"constant.mp3", 65 * kFrameSamples}};
     for (const auto& [name, duration] : kFiles) {
       const Imported imported = ImportFile(folder / name);
       if (imported.status) return imported.status;
