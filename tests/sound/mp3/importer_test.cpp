@@ -7,6 +7,7 @@
 #include "host/movies/playback.h"
 #include "host/system/attributes.h"
 #include "sound/mp3/stream_summary.h"
+#include "sound/mp3/tags.h"
 #include "tests/support/files.h"
 #include "tests/support/host.h"
 #include "tests/support/layer3.h"
@@ -602,6 +603,96 @@ TEST(Mp3Importer, WaitsForTheBytesThatDescribeAStreamOnItsWay) {
   }
 }
 
+// A version 2.3 tag of `bytes` bytes in all, whose title is its one frame and the rest padding.
+Bytes TitleTag(uint32_t bytes, std::string_view title) {
+  const uint32_t body = bytes - 10;
+  test::ByteWriter tag;
+  tag.Text("ID3").Byte(3).Byte(0).Byte(0);
+  tag.Byte(body >> 21 & 0x7F).Byte(body >> 14 & 0x7F).Byte(body >> 7 & 0x7F).Byte(body & 0x7F);
+  tag.Tag("TIT2"_tag).Big32(static_cast<uint32_t>(title.size() + 1)).Big16(0).Byte(0).Text(title);
+  return test::Join({tag.Get(), Bytes(bytes - tag.Get().size())});
+}
+
+Bytes DescriptionOf(Media media) {
+  const std::span<const uint8_t> stored = host::MediaSamples(media).Description(1);
+  return {stored.begin(), stored.end()};
+}
+
+// A tagged stream arriving from its first byte waits for its tag, and then for the 8192 bytes after it that
+// describe the stream; it ends with the track and the texts of a whole import.
+TEST(Mp3Importer, WaitsForTheTagOfAStreamOnItsWayAndTheBytesAfterIt) {
+  const test::TemporaryFolder folder;
+  const std::pair<const char*, Bytes> kStreams[] = {{"variable", VariableStream(40)},
+                                                    {"constant", test::Join(test::MakeLayer3Frames({}, 40))}};
+  for (const auto& [what, frames] : kStreams) {
+    for (const uint32_t tag_bytes : {7000U, 9000U, 20000U}) {
+      const Bytes file = test::Join({TitleTag(tag_bytes, "Arriving"), frames});
+      const auto path = folder / "tagged.mp3";
+      test::WriteFile(path, file);
+      const Imported whole = ImportFile(path, kImportWithIdle);
+      ASSERT_EQ(whole.status, ResultOK) << what;
+      const auto runs = RunsOf(whole.SoundMedia());
+      ASSERT_FALSE(runs.empty());
+      EXPECT_EQ(std::get<0>(runs[0]), tag_bytes) << what;
+      EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(40 * kFrameSamples)) << what;
+      EXPECT_EQ(host::UserDataText(MovieUserData(whole.movie.get()), user_data::kName), "Arriving");
+
+      // Before the tag's header, with only the header, and part of the tag.
+      for (const uint64_t at_import : {uint64_t{0}, uint64_t{9}, uint64_t{10}, uint64_t{3000}}) {
+        const std::string where =
+            std::string(what) + ", tag " + std::to_string(tag_bytes) + ", at " + std::to_string(at_import);
+        host::DataArrival arrival(path);
+        arrival.available = at_import;
+        const Imported arriving = ImportFile(path, kImportWithIdle);
+        ASSERT_EQ(arriving.status, ResultOK) << where;
+        EXPECT_EQ(arriving.results, kImportNeedsIdles) << where;
+        // The bytes that describe the stream count from the tag's end.
+        std::vector<uint64_t> steps = {tag_bytes + kBuiltInBufferBytes - 1, tag_bytes + kBuiltInBufferBytes};
+        for (uint64_t more = steps.back() + 1000; more < file.size(); more += 1000) steps.push_back(more);
+        steps.push_back(file.size());
+        uint32_t results = 0;
+        ResultCode error = ResultOK;
+        for (const uint64_t arrived : steps) {
+          EXPECT_EQ(host::Call(arriving.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange) << where;
+          EXPECT_THAT(host::MovieTracks(arriving.movie.get()), testing::IsEmpty()) << where;
+          arrival.available = arrived;
+          if (arrived == tag_bytes + kBuiltInBufferBytes) break;
+        }
+        for (int pass = 0; pass < 100 && !(results & kImportComplete); ++pass) {
+          error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+          ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << where << " " << error;
+          EXPECT_FALSE(host::MovieTracks(arriving.movie.get()).empty()) << where;
+          arrival.available = std::min<uint64_t>(arrival.available + 1000, file.size());
+        }
+        ASSERT_TRUE(results & kImportComplete) << where;
+        const std::vector<Track> tracks = host::MovieTracks(arriving.movie.get());
+        ASSERT_EQ(tracks.size(), 1U) << where;
+        EXPECT_EQ(DescriptionOf(TrackMedia(tracks[0])), DescriptionOf(whole.SoundMedia())) << where;
+        EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), runs) << where;
+        EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << where;
+        EXPECT_EQ(host::UserDataText(MovieUserData(arriving.movie.get()), user_data::kName), "Arriving")
+            << where;
+      }
+    }
+  }
+}
+
+// An import that may not wait makes its track at once from what has arrived. The data of a constant rate
+// still to come are taken to hold what their length tells: 40 frames, 20 packets of two.
+TEST(Mp3Importer, MakesItsTrackAtOnceWhenItMayNotWait) {
+  const test::TemporaryFolder folder;
+  const Bytes file = test::Join(test::MakeLayer3Frames({}, 40));
+  test::WriteFile(folder / "arriving.mp3", file);
+  host::DataArrival arrival(folder / "arriving.mp3");
+  arrival.available = 3000;
+  const Imported imported = ImportFile(folder / "arriving.mp3", 0, 600);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(imported.results, kImportMadeTrack);
+  ASSERT_NE(imported.track, nullptr);
+  EXPECT_THAT(RunsOf(imported.SoundMedia()), ElementsAre(FieldsAre(0, file.size(), 20 * 2304, 1)));
+  EXPECT_NEAR(imported.added, 20 * 2304 * 600 / 44100.0, 1);
+}
+
 // A stream spliced, past the bytes that describe it, from constant-rate frames at 44100 Hz and MPEG-2
 // frames at 24000 Hz, whose frames are silent.
 Bytes SplicedVersions() {
@@ -667,6 +758,7 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   test::WriteFile(folder / "late.mp3", late);
   const Bytes slow = test::Join(SlowlyArrivingStreams()[0].frames);
   test::WriteFile(folder / "slow.mp3", slow);
+  test::WriteFile(folder / "tagged.mp3", test::Join({TitleTag(9000, "Name"), slow}));
   const auto job = [&] {
     // Every frame of the variable stream, and the 32 whole packets of two frames of the constant one.
     const std::pair<const char*, size_t> kFiles[] = {{"variable.mp3", 45 * kFrameSamples},
@@ -697,7 +789,8 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
     DestroyMovieTrack(handed.imported.track);
     if (const ResultCode error = refused(handed.idle_status)) return error;
 
-    // An import that waits for what describes the stream, and one that closes while it waits.
+    // An import that waits for what describes the stream, and one that closes while it waits; and one that
+    // waits for a tag larger than its buffer before reading it.
     for (const uint64_t arrives : {uint64_t{3000}, uint64_t{slow.size()}}) {
       host::DataArrival arriving_slowly(folder / "slow.mp3");
       arriving_slowly.available = 3000;
@@ -706,6 +799,11 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
       arriving_slowly.available = arrives;
       host::Call(waiting.importer.get(), kIdle, 0U, &results);
     }
+    host::DataArrival arriving_tagged(folder / "tagged.mp3");
+    const Imported tagged = ImportFile(folder / "tagged.mp3", kImportWithIdle);
+    if (tagged.status) return tagged.status;
+    arriving_tagged.available = host::DataArrival::kEverything;
+    host::Call(tagged.importer.get(), kIdle, 0U, &results);
     return ResultOK;
   };
   EXPECT_EQ(test::CheckMemoryDiscipline(job), "");
