@@ -513,6 +513,8 @@ ResultCode mp3ImportFromReference(mp3ImportGlobals& globals, Handle reference, F
     results |= kImportMadeTrack;
     const Track longest = globals.placeholder ? globals.placeholder : globals.track;
     if (added) *added = TrackDuration(longest) - time;
+  } else if (added) {
+    *added = 0;  // It waits, with nothing in the movie yet.
   }
   if (!(results & kImportNeedsIdles)) EndImport(globals);
   if (used) *used = globals.track;

@@ -157,6 +157,7 @@ struct Imported {
 
 Imported Import(Handle reference, FourCharTag type, uint32_t flags = 0, TimeValue time = 0) {
   Imported imported;
+  imported.added = -1;  // Unwritten.
   imported.movie = host::NewMovie();
   imported.importer = test::Open(kMovieImporterType, kImporterSubtype);
   imported.status =
@@ -646,6 +647,7 @@ TEST(Mp3Importer, WaitsForTheTagOfAStreamOnItsWayAndTheBytesAfterIt) {
         const Imported arriving = ImportFile(path, kImportWithIdle);
         ASSERT_EQ(arriving.status, ResultOK) << where;
         EXPECT_EQ(arriving.results, kImportNeedsIdles) << where;
+        EXPECT_EQ(arriving.added, 0) << where;
         // The bytes that describe the stream count from the tag's end.
         std::vector<uint64_t> steps = {tag_bytes + kBuiltInBufferBytes - 1, tag_bytes + kBuiltInBufferBytes};
         for (uint64_t more = steps.back() + 1000; more < file.size(); more += 1000) steps.push_back(more);
