@@ -79,8 +79,8 @@ void MeasureTagOfStream(mp3ImportGlobals& globals) {
   globals.tag_measured = true;
 }
 
-// Reads the texts of the version 2 tag, of as much of it as has arrived. Large tags go into a block of their
-// own, as much of them as memory allows.
+// Reads the texts of the version 2 tag. Large tags go into a block of their own, as much of them as memory
+// allows.
 void ReadID3v2(mp3ImportGlobals& globals) {
   const uint32_t tag_size = globals.stream_start - globals.input_offset;
   if (tag_size == 0) return;
@@ -94,8 +94,7 @@ void ReadID3v2(mp3ImportGlobals& globals) {
   if (large) LockMovableBlock(large);  // Freed, not unlocked.
   std::span<uint8_t> tag = large ? std::span<uint8_t>(*large, MovableBlockSize(large))
                                  : std::span<uint8_t>(globals.built_in_buffer);
-  const uint32_t arrived = ArrivedTo(globals) - std::min(ArrivedTo(globals), globals.input_offset);
-  tag = tag.first(std::min<size_t>(tag.size(), std::min(tag_size, arrived)));
+  tag = tag.first(std::min<size_t>(tag.size(), tag_size));
   if (ReadAt(globals.data_handler, tag.data(), globals.input_offset, static_cast<uint32_t>(tag.size())))
     return;
   mp3ImportReadID3v2(tag, MovieUserData(globals.movie));
