@@ -110,6 +110,21 @@ TEST(Mp3StreamSummary, TellsAVariableRateAndRefusesItWhenAsked) {
   EXPECT_EQ(Summarise(five, /*variable_allowed=*/false).first_frame, -1);
 }
 
+// The frames of another rate end the stream that the summary describes, even where frames of the first rate
+// follow them again: the frames of 160 and 192 kbit/s after the 48000 Hz ones would make it a variable rate.
+TEST(Mp3StreamSummary, StopsAtTheFirstFrameOfAnotherRate) {
+  const Bytes constant = Frames({Mpeg1Header(9)}, 6);  // 128 kbit/s, unpadded, at 44100 Hz.
+  const Bytes later = Frames({Mpeg1Header(10), Mpeg1Header(11), Mpeg1Header(9), Mpeg1Header(12)}, 2);
+  for (const uint32_t other : {Mpeg1Header(9, 1), 0xFFF30000 | 8U << 12, Mpeg1Header(9, 2)}) {
+    const Summary summary = Summarise(test::Join({constant, Frames({other}, 3), later}));
+    EXPECT_EQ(summary.first_frame, 0) << std::hex << other;
+    EXPECT_THAT(summary.format.wave, FieldsAre(0x55, 2, 44100U, 16000U, 1, 0, 12)) << std::hex << other;
+    EXPECT_EQ(summary.format.flags, Mp3WaveFormat::kNeverPadded | Mp3WaveFormat::kNeverCrc)
+        << std::hex << other;
+    EXPECT_EQ(summary.format.block_size, 417) << std::hex << other;
+  }
+}
+
 TEST(Mp3StreamSummary, FindsTheFirstFrameOrNone) {
   EXPECT_EQ(Summarise(test::Join({{1, 2, 3}, Frames({Mpeg1Header(9)}, 3)})).first_frame, 3);
   EXPECT_EQ(Summarise(Bytes(5000, 0xFF)).first_frame, -1);
