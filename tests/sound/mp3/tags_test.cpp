@@ -196,6 +196,30 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
   for (const auto& [what, tag, expected] : kCases) EXPECT_EQ(TextsOf(tag), expected) << what;
 }
 
+// Each flag of the tag header that a version does not define stops the reading of its frames: in 2.3 all but
+// unsynchronisation and the extended header, in 2.4 all but those and the footer. The defined ones are read.
+TEST(Mp3Tags, ReadsNoTagWithAHeaderFlagOfItsVersionUndefined) {
+  for (const uint8_t version : {3, 4}) {
+    const Bytes frame =
+        version == 3 ? Frame23("TIT2"_tag, Latin1("Flagged")) : Frame24("TIT2"_tag, Latin1("Flagged"));
+    for (int bit = 0; bit < 8; ++bit) {
+      const auto flag = static_cast<uint8_t>(1 << bit);
+      const bool defined = flag == 0x80 || flag == 0x40 || (version == 4 && flag == 0x10);
+      Bytes body = frame;
+      if (flag == 0x40) {
+        // An extended header of 6 bytes after its size; in 2.4 the size counts itself.
+        ByteWriter extended;
+        version == 3 ? extended.Big32(6) : SyncSafe(extended, 10);
+        body = test::Join({extended.Zeros(6).Get(), frame});
+      }
+      Bytes tag = Tag(version, body, flag);
+      if (flag == 0x10 && version == 4) tag = WithFooter(tag);
+      const Texts expected = defined ? Texts{{types::kName, "Flagged"}} : Texts{};
+      EXPECT_EQ(TextsOf(tag), expected) << "version " << int{version} << ", flag " << std::hex << int{flag};
+    }
+  }
+}
+
 // Each text frame of both spellings becomes the item of its own type: 0xA9 and three letters.
 TEST(Mp3Tags, GivesEachTextFrameItsType) {
   const struct {
