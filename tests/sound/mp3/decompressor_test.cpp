@@ -110,28 +110,47 @@ TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
   EXPECT_EQ(pull_two(Join({frames[1], frames[0]}), SoundDataRecord::kPacketsInPlace), forwards);
 }
 
-// The kit is kept about a second ahead of the frames that come out, so a new buffer from the source follows
-// the frames of the old one that the kit already holds: here the whole of a block larger than the ring.
+// The kit is kept a second ahead of the frames that come out, or as near as its ring of 8192 bytes allows,
+// so a new buffer from the source follows the frames of the old one that the kit already holds. Each block
+// here is larger than the ring, and mono, so that a pull fills the output area with 15 frames; in that time
+// the kit takes the rest of the block. A kit topped up only below a smaller part of a second, or not at all,
+// would hold no more than the ring's first 8192 bytes and lose the rest at the new buffer.
 TEST(Layer3Decompressor, PlaysWhatTheKitHoldsBeforeANewBuffer) {
-  const Layer3Stream stream = {1, 48000, 128000, false, 30 * 384, 30};
-  const auto frames = MakeLayer3Frames(stream, 60);
-  Bytes old_block = Join({frames.begin(), frames.begin() + 30});
-  Bytes new_block = Join({frames.begin() + 30, frames.end()});
-  const Samples whole = Decode(stream, {old_block, new_block});
-  ASSERT_EQ(whole.size(), 60 * kFrameSamples);
+  constexpr int kPulled = 15;
+  const struct {
+    int bit_rate, frames_per_block, frame_bytes;
+  } kCases[] = {
+      {128000, 30, 384},  // A second is more than the ring holds.
+      {64000, 50, 192},   // A second, 8000 bytes, is less.
+      {80000, 40, 240},
+      {96000, 30, 288},
+  };
+  for (const auto& [bit_rate, frames_per_block, frame_bytes] : kCases) {
+    const int block_bytes = frames_per_block * frame_bytes;
+    ASSERT_GT(block_bytes, 8192);
+    const Layer3Stream stream = {1, 48000, bit_rate, false, block_bytes, frames_per_block};
+    const auto frames = MakeLayer3Frames(stream, 2 * frames_per_block);
+    Bytes old_block = Join({frames.begin(), frames.begin() + frames_per_block});
+    Bytes new_block = Join({frames.begin() + frames_per_block, frames.end()});
+    ASSERT_EQ(old_block.size(), static_cast<size_t>(block_bytes)) << bit_rate;
+    const Samples whole = Decode(stream, {old_block, new_block});
+    ASSERT_EQ(whole.size(), 2 * frames_per_block * kFrameSamples) << bit_rate;
 
-  const host::UniqueInstance codec = OpenFor(stream);
-  FeedRecords(codec.get(), {RecordOf(old_block, 30 * kFrameSamples)});
-  SoundDataRecord* first = nullptr;
-  ASSERT_EQ(host::Call(codec.get(), kPullSourceData, &first), ResultOK);
-  EXPECT_EQ(first->sample_count, static_cast<int32_t>(15 * kFrameSamples)) << "a pull fills the output area";
-  FeedRecords(codec.get(), {RecordOf(new_block, 30 * kFrameSamples)});
-  EXPECT_EQ(first->sample_count, 0) << "the samples that were handed out are withdrawn";
-  Samples after;
-  for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();)
-    after.insert(after.end(), pulled.begin(), pulled.end());
-  EXPECT_EQ(after.size(), 45 * kFrameSamples);
-  EXPECT_LE(LargestDifference(after, Samples(whole.begin() + 15 * kFrameSamples, whole.end())), 1);
+    const host::UniqueInstance codec = OpenFor(stream);
+    const auto block_samples = static_cast<int32_t>(frames_per_block * kFrameSamples);
+    FeedRecords(codec.get(), {RecordOf(old_block, block_samples)});
+    SoundDataRecord* first = nullptr;
+    ASSERT_EQ(host::Call(codec.get(), kPullSourceData, &first), ResultOK);
+    EXPECT_EQ(first->sample_count, static_cast<int32_t>(kPulled * kFrameSamples)) << bit_rate;
+    FeedRecords(codec.get(), {RecordOf(new_block, block_samples)});
+    EXPECT_EQ(first->sample_count, 0) << "the samples that were handed out are withdrawn";
+    Samples after;
+    for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();)
+      after.insert(after.end(), pulled.begin(), pulled.end());
+    EXPECT_EQ(after.size(), (2 * frames_per_block - kPulled) * kFrameSamples) << bit_rate;
+    EXPECT_LE(LargestDifference(after, Samples(whole.begin() + kPulled * kFrameSamples, whole.end())), 1)
+        << bit_rate;
+  }
 }
 
 // The samples of a record that is being decoded keep its rate and channels, whatever is asked for meanwhile.
