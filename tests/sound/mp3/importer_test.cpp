@@ -89,6 +89,9 @@ TEST(Mp3StreamSummary, DescribesTheFramesInTheWaveFormat) {
       // A repeating pattern of bit rates still counts as constant, with its block the whole pattern.
       {"a period of four", Frames({Mpeg1Header(9), Mpeg1Header(10), Mpeg1Header(9), Mpeg1Header(11)}, 3), 2,
        44100, (128 + 160 + 128 + 192) * 1000 / 4 / 8, kNeverPaddedNoCrc, 417 + 522 + 417 + 626, 4},
+      // A CRC word on some frames only: neither CRC flag.
+      {"CRC now and then", Frames({Mpeg1Header(9), Mpeg1Header(9) & ~0x10000U}, 3), 2, 44100, 16000,
+       Mp3WaveFormat::kNeverPadded, 417, 1},
   };
   for (const auto& [what, data, channels, rate, bytes_per_second, flags, block_size, frames_per_block] :
        kCases) {
@@ -431,13 +434,21 @@ TEST(Mp3Importer, LeavesTheTrackThatItHandedOutToItsCallerWhenAnIdleCallFails) {
   EXPECT_THAT(host::MovieTracks(handed.imported.movie.get()), testing::IsEmpty());
 }
 
+// The check reads 4096 bytes, and a first frame counts only with the next header after it: at 44100 Hz the
+// first frame, unpadded, and the next header take 417 + 4 bytes, so a stream that starts 421 bytes before the
+// end of the 4096 is found and one a byte later is not.
 TEST(Mp3Importer, ChecksTheStartOfTheStream) {
   const test::TemporaryFolder folder;
-  const Bytes frames = test::Join(test::MakeLayer3Frames({}, 20));
+  const std::vector<Bytes> stream = test::MakeLayer3Frames({}, 20);
+  ASSERT_EQ(stream[0].size(), 417U);
+  const Bytes frames = test::Join(stream);
   test::WriteFile(folder / "late.mp3", test::Join({Bytes(4096, 0), frames}));
   test::WriteFile(folder / "early.mp3", test::Join({Bytes(3000, 0), frames}));
+  test::WriteFile(folder / "last.mp3", test::Join({Bytes(4096 - 421, 0), frames}));
+  test::WriteFile(folder / "past.mp3", test::Join({Bytes(4096 - 420, 0), frames}));
   const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporterSubtype);
-  for (const auto& [name, expected] : {std::pair{"late.mp3", 0}, std::pair{"early.mp3", 0x80}}) {
+  for (const auto& [name, expected] : {std::pair{"late.mp3", 0}, std::pair{"early.mp3", 0x80},
+                                       std::pair{"last.mp3", 0x80}, std::pair{"past.mp3", 0}}) {
     uint8_t valid = 0xFF;
     EXPECT_EQ(host::Call(importer.get(), kCheckReference, host::FileReference(folder / name).get(),
                          kFileReferenceType, &valid),
@@ -553,6 +564,62 @@ TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   EXPECT_EQ(results, kImportComplete);
   EXPECT_EQ(host::MovieTracks(early.movie.get()), std::vector<Track>{tracks[0]});
   EXPECT_EQ(MediaSampleCount(TrackMedia(tracks[0])), 100);
+}
+
+// An idle call cuts the frames of the next 8192 bytes and adds them to the media in batches of half a second,
+// 19 frames at 44100 Hz; those of a batch not yet full wait for the next call, and the last call adds them.
+TEST(Mp3Importer, AddsTheFramesOfIdleCallsInBatchesOfHalfASecond) {
+  const test::TemporaryFolder folder;
+  std::vector<Bytes> frames = VariableFrames(30);
+  for (Bytes& frame : test::MakeLayer3Frames({.bit_rate = 96000}, 90)) frames.push_back(std::move(frame));
+  const Bytes file = test::Join(frames);
+  test::WriteFile(folder / "batches.mp3", file);
+  host::DataArrival arrival(folder / "batches.mp3");
+  arrival.available = host::DataArrival::kEverything;  // On its way, but all there.
+  const Imported imported = ImportFile(folder / "batches.mp3", kImportWithIdle);
+  ASSERT_EQ(imported.status, ResultOK);
+  ASSERT_EQ(imported.results, kImportMadeTrack | kImportNeedsIdles);
+
+  // Walks the frames as each call reads them: whole frames within 8192 bytes of where the last one stopped.
+  size_t next = 0;
+  const auto cut_piece = [&] {
+    size_t cut = 0;
+    for (size_t bytes = 0; next < frames.size() && (bytes += frames[next].size()) <= kBuiltInBufferBytes;
+         ++next)
+      ++cut;
+    return cut;
+  };
+  const size_t first = cut_piece();  // The import call adds all of its piece.
+  EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), static_cast<int64_t>(first));
+  size_t cut = 0;
+  uint32_t results = 0;
+  while (next < frames.size()) {
+    cut += cut_piece();
+    ASSERT_EQ(host::Call(imported.importer.get(), kIdle, 0U, &results), ResultOK);
+    if (next < frames.size()) {
+      ASSERT_FALSE(results & kImportComplete);
+      EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), static_cast<int64_t>(first + cut / 19 * 19));
+    }
+  }
+  for (int pass = 0; pass < 3 && !(results & kImportComplete); ++pass)
+    ASSERT_EQ(host::Call(imported.importer.get(), kIdle, 0U, &results), ResultOK);
+  EXPECT_TRUE(results & kImportComplete);
+  EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), static_cast<int64_t>(frames.size()));
+}
+
+// The version 1 tag is read only from data at hand, not from data on their way, even once they are all there.
+TEST(Mp3Importer, ReadsTheVersion1TagOnlyOfDataAtHand) {
+  const test::TemporaryFolder folder;
+  const Bytes tag = test::ByteWriter().Text("TAG").Text("Title").Zeros(120).Get();
+  test::WriteFile(folder / "tagged.mp3", test::Join({test::Join(test::MakeLayer3Frames({}, 40)), tag}));
+  const Imported at_hand = ImportFile(folder / "tagged.mp3");
+  ASSERT_EQ(at_hand.status, ResultOK);
+  EXPECT_EQ(host::UserDataText(MovieUserData(at_hand.movie.get()), user_data::kName), "Title");
+  host::DataArrival arrival(folder / "tagged.mp3");
+  arrival.available = host::DataArrival::kEverything;
+  const Imported arriving = ImportFile(folder / "tagged.mp3");
+  ASSERT_EQ(arriving.status, ResultOK);
+  EXPECT_EQ(host::UserDataText(MovieUserData(arriving.movie.get()), user_data::kName), std::nullopt);
 }
 
 // Streams whose first 3000 bytes hold frames of one bit rate, more than 8192 bytes long.
