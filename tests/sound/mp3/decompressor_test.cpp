@@ -82,6 +82,9 @@ TEST(Layer3Decompressor, KeepsToTheChannelsThatWereAnnounced) {
 TEST(Layer3Decompressor, TurnsAPlaceholderIntoABlockOfSilence) {
   const Bytes placeholder = ByteWriter().Text("ACM").Byte(0).Text("crc").Byte(0).Add(Random().Noise(376));
   EXPECT_EQ(Decode({1, 22050, 0, false, 384, 3}, {placeholder, placeholder}), Samples(2 * 3 * 576));
+  Bytes marked_otherwise = placeholder;
+  marked_otherwise[7] = 1;  // All eight bytes of the mark count; this packet is noise, and no frame.
+  EXPECT_EQ(Decode({1, 22050, 0, false, 384, 3}, {marked_otherwise, marked_otherwise}), Samples());
 
   const Layer3Stream stream = {1, 48000, 64000, false, 384, 2};
   const Bytes frames = Join(MakeLayer3Frames(stream, 2));
@@ -108,6 +111,26 @@ TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
   const auto forwards = pull_two(Join(frames), 0);
   EXPECT_THAT(forwards, Each(testing::SizeIs(kFrameSamples)));
   EXPECT_EQ(pull_two(Join({frames[1], frames[0]}), SoundDataRecord::kPacketsInPlace), forwards);
+}
+
+// A variable-rate record is measured in bytes only when its extended flags say that it holds whole packets;
+// otherwise in samples, as a fixed one is. Here its bytes tell one frame of 192 and its samples two.
+TEST(Layer3Decompressor, MeasuresARecordInBytesOnlyWhenItHoldsWholePackets) {
+  const Layer3Stream stream = {1, 48000, 64000, true};
+  Bytes data = Join(MakeLayer3Frames(stream, 2));
+  ASSERT_EQ(data.size(), 2 * 192U);
+  for (const auto& [extended_flags, frames] :
+       {std::pair{0U, 2U}, std::pair{SoundDataRecord::kWholePackets, 1U}}) {
+    const host::UniqueInstance codec = OpenFor(stream);
+    SoundDataRecord record = RecordOf(data, 2 * kFrameSamples, SoundDataRecord::kExtended);
+    record.record_size = sizeof record;
+    record.extended_flags = extended_flags;
+    record.buffer_bytes = 192;
+    FeedRecords(codec.get(), {record});
+    size_t samples = 0;
+    for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();) samples += pulled.size();
+    EXPECT_EQ(samples, frames * kFrameSamples) << extended_flags;
+  }
 }
 
 // The kit is kept a second ahead of the frames that come out, or as near as its ring of 8192 bytes allows,
@@ -182,6 +205,8 @@ TEST(Layer3Decompressor, DescribesItsPackets) {
   EXPECT_THAT(described({.rate = 0}), FieldsAre(20, kSoundLayer3, -1, 2304, 417, 834, 2, 0));
   EXPECT_THAT(described({}), FieldsAre(20, kSoundLayer3, -1, 2304, 417, 834, 2, 0));
   EXPECT_THAT(described({.variable = true}), FieldsAre(20, ".mp3"_tag, -2, 1152, 417, 834, 2, 0));
+  // A variable rate needs no average, as its packets are its frames.
+  EXPECT_THAT(described({.bit_rate = 0, .variable = true}), FieldsAre(20, ".mp3"_tag, -2, 1152, 0, 0, 2, 0));
   EXPECT_THAT(described({1, 22050, 32000, false, 1, 3}),
               FieldsAre(20, kSoundLayer3, -1, 1728, 312, 312, 2, 0));
   EXPECT_THAT(described({2, 48000, 64000, false, 400, 2}),
