@@ -61,6 +61,16 @@ std::vector<Bytes> VariableFrames(int frames, uint64_t seed = 1) {
 
 Bytes VariableStream(int frames, uint64_t seed = 1) { return test::Join(VariableFrames(frames, seed)); }
 
+// A version 2.3 tag of `bytes` bytes in all, whose title is its one frame and the rest padding.
+Bytes TitleTag(uint32_t bytes, std::string_view title) {
+  const uint32_t body = bytes - 10;
+  test::ByteWriter tag;
+  tag.Text("ID3").Byte(3).Byte(0).Byte(0);
+  tag.Byte(body >> 21 & 0x7F).Byte(body >> 14 & 0x7F).Byte(body >> 7 & 0x7F).Byte(body & 0x7F);
+  tag.Tag("TIT2"_tag).Big32(static_cast<uint32_t>(title.size() + 1)).Big16(0).Byte(0).Text(title);
+  return test::Join({tag.Get(), Bytes(bytes - tag.Get().size())});
+}
+
 struct Summary {
   int32_t first_frame;
   Mp3WaveFormat format;
@@ -323,6 +333,16 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   test::WriteFile(folder / "variable.mp3", VariableStream(20));
   EXPECT_EQ(ImportFile(folder / "junk.mp3").status, ErrCannotImport);
   EXPECT_EQ(ImportFile(folder / "junk.mp3", kImportIntoTrack).status, ErrBadParameter);
+  // A tag that claims more than the file holds leaves no stream.
+  const Bytes tag = TitleTag(20000, "Tag");
+  test::WriteFile(folder / "all-tag.mp3", test::Join({Bytes(tag.begin(), tag.begin() + 10),
+                                                      test::Join(test::MakeLayer3Frames({}, 12))}));
+  EXPECT_EQ(ImportFile(folder / "all-tag.mp3").status, ErrCannotImport);
+  // An idle call with no import under way has nothing to do, and says that it is done.
+  uint32_t idle_results = 0;
+  EXPECT_EQ(host::Call(test::Open(kMovieImporterType, kImporterSubtype).get(), kIdle, 0U, &idle_results),
+            ErrBadParameter);
+  EXPECT_EQ(idle_results, kImportComplete);
 
   // A sound system before 3.6 plays no variable rate.
   uint32_t& version = host::TheSystemProfile().sound_version;
@@ -530,6 +550,26 @@ TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
   EXPECT_EQ(DecodeMedia(pieces.SoundMedia()), DecodeMedia(whole.SoundMedia()));
 }
 
+// The placeholder of a stream on its way stands from the import time for the frames that the stream
+// announces, and the added duration leaves the import time out: 41 frames of 1152 at 44100 Hz, from 600.
+TEST(Mp3Importer, PlacesThePlaceholderAtTheImportTime) {
+  const test::TemporaryFolder folder;
+  Bytes announcing = Frame(Mpeg1Header(9));
+  test::ByteWriter info;
+  info.Tag("Xing"_tag).Big32(1).Big32(41);
+  std::ranges::copy(info.Get(), announcing.begin() + 36);
+  test::WriteFile(folder / "announced.mp3", test::Join({announcing, VariableStream(40)}));
+  host::DataArrival arrival(folder / "announced.mp3");
+  arrival.available = 10000;
+  const Imported imported = ImportFile(folder / "announced.mp3", kImportWithIdle, 600);
+  ASSERT_EQ(imported.status, ResultOK);
+  ASSERT_EQ(imported.results, kImportMadeTrack | kImportNeedsIdles);
+  const std::vector<Track> tracks = host::MovieTracks(imported.movie.get());
+  ASSERT_EQ(tracks.size(), 2U);
+  EXPECT_NEAR(TrackDuration(tracks[1]), 600 + 41 * kFrameSamples * 600 / 44100.0, 1);
+  EXPECT_EQ(imported.added, TrackDuration(tracks[1]) - 600);
+}
+
 TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   const test::TemporaryFolder folder;
   const std::vector<Bytes> frames = VariableFrames(100);
@@ -684,16 +724,6 @@ TEST(Mp3Importer, WaitsForTheBytesThatDescribeAStreamOnItsWay) {
     EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << what;
     EXPECT_EQ(DecodeMedia(TrackMedia(tracks[0])), DecodeMedia(whole.SoundMedia())) << what;
   }
-}
-
-// A version 2.3 tag of `bytes` bytes in all, whose title is its one frame and the rest padding.
-Bytes TitleTag(uint32_t bytes, std::string_view title) {
-  const uint32_t body = bytes - 10;
-  test::ByteWriter tag;
-  tag.Text("ID3").Byte(3).Byte(0).Byte(0);
-  tag.Byte(body >> 21 & 0x7F).Byte(body >> 14 & 0x7F).Byte(body >> 7 & 0x7F).Byte(body & 0x7F);
-  tag.Tag("TIT2"_tag).Big32(static_cast<uint32_t>(title.size() + 1)).Big16(0).Byte(0).Text(title);
-  return test::Join({tag.Get(), Bytes(bytes - tag.Get().size())});
 }
 
 Bytes DescriptionOf(Media media) {
