@@ -140,6 +140,9 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
        Tag(3, test::Join({Frame23("TXXX"_tag, ByteWriter().Byte(0).Text("key").Byte(0).Text("note")),
                           Frame23("WXXX"_tag, ByteWriter().Byte(0).Byte(0).Text("http://x"))})),
        {{types::kComment, "note"}, {types::kURL, "http://x"}}},
+      {"a user text whose description does not end",
+       Tag(3, Frame23("TXXX"_tag, ByteWriter().Byte(0).Text("key"))),
+       {}},
       {"2.2",
        Tag(2, test::Join({Frame22("TT2", Latin1("Old")), Frame22("TP1", Latin1("Band"))})),
        {{types::kName, "Old"}, {types::kArtist, "Band"}}},
@@ -171,6 +174,11 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
        Tag(3, test::Join(
                   {Frame23("TIT2"_tag, Latin1("Kept")), ByteWriter().Tag("TALB"_tag).Big32(500).Zeros(2)})),
        {{types::kName, "Kept"}}},
+      // 10 + (11 + 8158) + 14 bytes: the title's last byte is one past the importer's buffer of 8192.
+      {"one byte larger than the importer's own buffer",
+       Tag(3, test::Join(
+                  {Frame23("TENC"_tag, Latin1(std::string(8158, 'x'))), Frame23("TIT2"_tag, Latin1("End"))})),
+       {{types::kEncodedBy, std::string(8158, 'x')}, {types::kName, "End"}}},
       {"larger than the importer's own buffer",
        Tag(3, test::Join({Frame23("TENC"_tag, Latin1(std::string(20000, 'x'))),
                           Frame23("TIT2"_tag, Latin1("End"))})),
