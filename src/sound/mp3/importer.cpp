@@ -39,36 +39,65 @@ ResultCode ReadAt(ComponentInstance handler, void* to, uint32_t offset, uint32_t
   return DataHandlerQueueRead(handler, to, offset, count, 0, 0, nullptr);
 }
 
-ResultCode MeasureStream(const mp3ImportGlobals& globals, ComponentInstance handler, StreamExtent& extent) {
+ResultCode MeasureFile(const mp3ImportGlobals& globals, ComponentInstance handler, StreamExtent& extent) {
   extent = {};
   if (const ResultCode error = DataHandlerFileSize(handler, &extent.file_size)) return error;
   if (globals.input_limit) extent.file_size = std::min(extent.file_size, globals.input_limit);
   extent.stream_bytes = extent.file_size - std::min(globals.input_offset, extent.file_size);
+  return ResultOK;
+}
+
+// A header that cannot be read is taken for none.
+void MeasureTag(const mp3ImportGlobals& globals, ComponentInstance handler, StreamExtent& extent) {
   uint8_t header[kID3v2HeaderBytes];
   if (extent.stream_bytes > sizeof header && !ReadAt(handler, header, globals.input_offset, sizeof header)) {
     extent.tag_size = std::min(ID3v2TagSize(header), extent.stream_bytes);
     extent.stream_bytes -= extent.tag_size;
   }
-  return ResultOK;
 }
 
-// Large tags go into a block of their own, as much of them as memory allows.
-void ReadID3v2(mp3ImportGlobals& globals, const StreamExtent& extent, Movie movie) {
+// How far the data have arrived: to their end when they are at hand, or when their handler cannot tell.
+uint32_t ArrivedTo(const mp3ImportGlobals& globals) {
+  uint32_t available = 0;
+  if (globals.data_local || DataHandlerAvailableSize(globals.data_handler, &available)) {
+    return globals.file_size;
+  }
+  return std::min(available, globals.file_size);
+}
+
+// The version 2 tag is measured from its header, so the stream starts once that has arrived.
+bool TagHeaderArrived(const mp3ImportGlobals& globals) {
+  const uint32_t stream_bytes = globals.file_size - std::min(globals.input_offset, globals.file_size);
+  return stream_bytes <= kID3v2HeaderBytes || ArrivedTo(globals) >= globals.input_offset + kID3v2HeaderBytes;
+}
+
+void MeasureTagOfStream(mp3ImportGlobals& globals) {
+  StreamExtent extent = {.file_size = globals.file_size, .stream_bytes = globals.stream_bytes};
+  MeasureTag(globals, globals.data_handler, extent);
+  globals.stream_bytes = extent.stream_bytes;
+  globals.stream_start = globals.input_offset + extent.tag_size;
+  globals.tag_measured = true;
+}
+
+// Reads the texts of the version 2 tag. Large tags go into a block of their own, as much of them as memory
+// allows.
+void ReadID3v2(mp3ImportGlobals& globals) {
+  const uint32_t tag_size = globals.stream_start - globals.input_offset;
+  if (tag_size == 0) return;
   Handle large = nullptr;
-  if (extent.tag_size > kBuiltInBufferBytes) {
+  if (tag_size > kBuiltInBufferBytes) {
     ResultCode status = ResultOK;
-    large = NewLargeMovableBlock(std::min(extent.tag_size, kLargestTagBuffer), &status);
-    if (!large && extent.tag_size > kSmallerTagBuffer)
-      large = NewLargeMovableBlock(kSmallerTagBuffer, &status);
+    large = NewLargeMovableBlock(std::min(tag_size, kLargestTagBuffer), &status);
+    if (!large && tag_size > kSmallerTagBuffer) large = NewLargeMovableBlock(kSmallerTagBuffer, &status);
   }
   const OwnedBlock<> block(large);
   if (large) LockMovableBlock(large);  // Freed, not unlocked.
   std::span<uint8_t> tag = large ? std::span<uint8_t>(*large, MovableBlockSize(large))
                                  : std::span<uint8_t>(globals.built_in_buffer);
-  tag = tag.first(std::min<size_t>(tag.size(), extent.tag_size));
+  tag = tag.first(std::min<size_t>(tag.size(), tag_size));
   if (ReadAt(globals.data_handler, tag.data(), globals.input_offset, static_cast<uint32_t>(tag.size())))
     return;
-  mp3ImportReadID3v2(tag, MovieUserData(movie));
+  mp3ImportReadID3v2(tag, MovieUserData(globals.movie));
 }
 
 void ReadID3v1(const mp3ImportGlobals& globals, Movie movie) {
@@ -348,7 +377,7 @@ ResultCode RefuseEmptyTrack(const mp3ImportGlobals& globals) {
   return MediaSampleCount(TrackMedia(globals.track)) > 0 ? ResultOK : ErrCannotImport;
 }
 
-// Opens the data and reads the version 2 tag.
+// Opens the data and measures them. The version 2 tag is measured apart, once its header has arrived.
 ResultCode OpenData(mp3ImportGlobals& globals, Handle reference, FourCharTag type) {
   ResultCode error = OpenDataHandlerForReference(reference, type, nullptr, 0, MovieTimeBase(globals.movie),
                                                  kDataHandlerCanRead, &globals.data_handler);
@@ -361,26 +390,32 @@ ResultCode OpenData(mp3ImportGlobals& globals, Handle reference, FourCharTag typ
       !ComponentSupportsSelectorCall(globals.data_handler, DataHandlerCalls::kAvailableSize);
 
   StreamExtent extent;
-  if (const ResultCode failure = MeasureStream(globals, globals.data_handler, extent)) return failure;
+  if (const ResultCode failure = MeasureFile(globals, globals.data_handler, extent)) return failure;
   globals.file_size = extent.file_size;
   globals.stream_bytes = extent.stream_bytes;
-  globals.stream_start = globals.input_offset + extent.tag_size;
-  if (extent.tag_size) ReadID3v2(globals, extent, globals.movie);
+  globals.stream_start = globals.input_offset;
   return ResultOK;
 }
 
-// The stream is described from its first 8192 bytes, or from all of a shorter one.
+// The stream is described from its first 8192 bytes after the tag, or from all of a shorter one.
 uint32_t SummaryBytes(const mp3ImportGlobals& globals) {
   return std::min<uint32_t>(globals.stream_bytes, kBuiltInBufferBytes);
 }
 
 // How many of the bytes that describe the stream have arrived, of data that stream.
 uint32_t SummaryBytesArrived(const mp3ImportGlobals& globals) {
-  uint32_t available = 0;
-  if (globals.data_local || DataHandlerAvailableSize(globals.data_handler, &available)) {
-    return SummaryBytes(globals);
+  const uint32_t arrived = ArrivedTo(globals);
+  return std::min(SummaryBytes(globals), arrived - std::min(arrived, globals.stream_start));
+}
+
+// Whether the tag and the bytes that describe the stream are all at hand. The tag is measured as soon as its
+// header has come.
+bool StreamCanBeDescribed(mp3ImportGlobals& globals) {
+  if (!globals.tag_measured) {
+    if (!TagHeaderArrived(globals)) return false;
+    MeasureTagOfStream(globals);
   }
-  return std::min(SummaryBytes(globals), available - std::min(available, globals.stream_start));
+  return SummaryBytesArrived(globals) >= SummaryBytes(globals);
 }
 
 // Describes the stream from its first frames: all the bytes that it takes, unless the import cannot wait for
@@ -401,11 +436,7 @@ ResultCode DescribeStream(mp3ImportGlobals& globals, uint32_t& data_start) {
 }
 
 // Whether all the bytes of the data have arrived; data that cannot tell are taken to be whole.
-bool StreamArrived(const mp3ImportGlobals& globals) {
-  uint32_t available = 0;
-  return globals.data_local || DataHandlerAvailableSize(globals.data_handler, &available) ||
-         available >= globals.file_size;
-}
+bool StreamArrived(const mp3ImportGlobals& globals) { return ArrivedTo(globals) >= globals.file_size; }
 
 ResultCode AwaitSummary(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t& results);
 
@@ -445,7 +476,8 @@ ResultCode ImportStream(mp3ImportGlobals& globals, Handle reference, FourCharTag
   return error;
 }
 
-// Data on their way that have not yet brought what describes the stream: the track waits for idle calls.
+// Data on their way that have not yet brought their version 2 tag and what describes the stream: the track
+// waits for idle calls.
 ResultCode AwaitSummary(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t& results) {
   // Made before the copy, which a moved reference would spoil.
   const size_t size = MovableBlockSize(reference);
@@ -462,9 +494,12 @@ ResultCode AwaitSummary(mp3ImportGlobals& globals, Handle reference, FourCharTag
 ResultCode Import(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
                   uint32_t& results) {
   if (const ResultCode error = OpenData(globals, reference, type)) return error;
-  if ((flags & kImportWithIdle) && SummaryBytesArrived(globals) < SummaryBytes(globals)) {
+  if ((flags & kImportWithIdle) && !StreamCanBeDescribed(globals)) {
     return AwaitSummary(globals, reference, type, results);
   }
+  // An import that may not wait takes what has arrived.
+  if (!globals.tag_measured) MeasureTagOfStream(globals);
+  ReadID3v2(globals);
   return ImportStream(globals, reference, type, flags, results);
 }
 
@@ -506,6 +541,8 @@ ResultCode mp3ImportFromReference(mp3ImportGlobals& globals, Handle reference, F
     results |= kImportMadeTrack;
     const Track longest = globals.placeholder ? globals.placeholder : globals.track;
     if (added) *added = TrackDuration(longest) - time;
+  } else if (added) {
+    *added = 0;  // It waits, with nothing in the movie yet.
   }
   if (!(results & kImportNeedsIdles)) EndImport(globals);
   if (used) *used = globals.track;
@@ -556,9 +593,10 @@ ResultCode mp3ImportFromBlock(mp3ImportGlobals& globals, Handle data, Movie movi
 // An import that waited for what describes the stream makes its track once that has come. The track has not
 // been handed out, so a failure leaves none.
 ResultCode ResumeImport(mp3ImportGlobals& globals, uint32_t& results) {
-  if (SummaryBytesArrived(globals) < SummaryBytes(globals)) return ErrDataOutOfRange;
+  if (!StreamCanBeDescribed(globals)) return ErrDataOutOfRange;
   if (globals.awaiting_whole_stream && !StreamArrived(globals)) return ErrDataOutOfRange;
   const MovieChangeScope changing(globals.movie);
+  ReadID3v2(globals);
   uint32_t import_results = 0;
   const OwnedBlock<> reference(std::exchange(globals.reference, nullptr));
   globals.awaiting_summary = false;
@@ -666,8 +704,9 @@ ResultCode mp3ImportCheckReference(mp3ImportGlobals& globals, Handle reference, 
   ResultCode error = OpenDataHandlerForCheck(reference, type, handler);
   if (!error) error = DataHandlerOpenReading(handler);
   StreamExtent extent;
-  if (!error) error = MeasureStream(globals, handler, extent);
+  if (!error) error = MeasureFile(globals, handler, extent);
   if (error) return error;
+  MeasureTag(globals, handler, extent);
 
   // The built-in buffer is free: a check comes before an import.
   const uint32_t count = std::min(extent.stream_bytes, kCheckBytes);

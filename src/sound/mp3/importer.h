@@ -51,9 +51,10 @@ struct mp3ImportGlobals {
 
   TimeValue import_time;  // Where the track starts.
   uint32_t stream_start;  // After the version 2 tag.
+  bool tag_measured;      // Until then the stream is taken to start at the input offset.
 
-  // Data still on their way wait for the bytes that describe the stream before the track is made, which takes
-  // a copy of the import's reference to the data.
+  // Data still on their way wait for their version 2 tag and the bytes that describe the stream before the
+  // track is made, which takes a copy of the import's reference to the data.
   bool awaiting_summary;
   Handle reference;
   FourCharTag reference_type;

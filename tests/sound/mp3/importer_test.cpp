@@ -9,6 +9,7 @@
 #include "host/movies/playback.h"
 #include "host/system/attributes.h"
 #include "sound/mp3/stream_summary.h"
+#include "sound/mp3/tags.h"
 #include "tests/support/files.h"
 #include "tests/support/host.h"
 #include "tests/support/layer3.h"
@@ -62,6 +63,16 @@ std::vector<Bytes> VariableFrames(int frames, uint64_t seed = 1) {
 
 Bytes VariableStream(int frames, uint64_t seed = 1) { return test::Join(VariableFrames(frames, seed)); }
 
+// A version 2.3 tag of `bytes` bytes in all, whose title is its one frame and the rest padding.
+Bytes TitleTag(uint32_t bytes, std::string_view title) {
+  const uint32_t body = bytes - 10;
+  test::ByteWriter tag;
+  tag.Text("ID3").Byte(3).Byte(0).Byte(0);
+  tag.Byte(body >> 21 & 0x7F).Byte(body >> 14 & 0x7F).Byte(body >> 7 & 0x7F).Byte(body & 0x7F);
+  tag.Tag("TIT2"_tag).Big32(static_cast<uint32_t>(title.size() + 1)).Big16(0).Byte(0).Text(title);
+  return test::Join({tag.Get(), Bytes(bytes - tag.Get().size())});
+}
+
 struct Summary {
   int32_t first_frame;
   Mp3WaveFormat format;
@@ -90,6 +101,9 @@ TEST(Mp3StreamSummary, DescribesTheFramesInTheWaveFormat) {
       // A repeating pattern of bit rates still counts as constant, with its block the whole pattern.
       {"a period of four", Frames({Mpeg1Header(9), Mpeg1Header(10), Mpeg1Header(9), Mpeg1Header(11)}, 3), 2,
        44100, (128 + 160 + 128 + 192) * 1000 / 4 / 8, kNeverPaddedNoCrc, 417 + 522 + 417 + 626, 4},
+      // A CRC word on some frames only: neither CRC flag.
+      {"CRC now and then", Frames({Mpeg1Header(9), Mpeg1Header(9) & ~0x10000U}, 3), 2, 44100, 16000,
+       Mp3WaveFormat::kNeverPadded, 417, 1},
   };
   for (const auto& [what, data, channels, rate, bytes_per_second, flags, block_size, frames_per_block] :
        kCases) {
@@ -109,6 +123,21 @@ TEST(Mp3StreamSummary, TellsAVariableRateAndRefusesItWhenAsked) {
   EXPECT_EQ(variable.format.wave.average_bytes_per_second, (128 + 160 + 128 + 192 + 160) * 1000 / 5 / 8);
   EXPECT_EQ(variable.format.block_size, 501);  // trunc(153600 / 44100 * 144)
   EXPECT_EQ(Summarise(five, /*variable_allowed=*/false).first_frame, -1);
+}
+
+// The frames of another rate end the stream that the summary describes, even where frames of the first rate
+// follow them again: the frames of 160 and 192 kbit/s after the 48000 Hz ones would make it a variable rate.
+TEST(Mp3StreamSummary, StopsAtTheFirstFrameOfAnotherRate) {
+  const Bytes constant = Frames({Mpeg1Header(9)}, 6);  // 128 kbit/s, unpadded, at 44100 Hz.
+  const Bytes later = Frames({Mpeg1Header(10), Mpeg1Header(11), Mpeg1Header(9), Mpeg1Header(12)}, 2);
+  for (const uint32_t other : {Mpeg1Header(9, 1), 0xFFF30000 | 8U << 12, Mpeg1Header(9, 2)}) {
+    const Summary summary = Summarise(test::Join({constant, Frames({other}, 3), later}));
+    EXPECT_EQ(summary.first_frame, 0) << std::hex << other;
+    EXPECT_THAT(summary.format.wave, FieldsAre(0x55, 2, 44100U, 16000U, 1, 0, 12)) << std::hex << other;
+    EXPECT_EQ(summary.format.flags, Mp3WaveFormat::kNeverPadded | Mp3WaveFormat::kNeverCrc)
+        << std::hex << other;
+    EXPECT_EQ(summary.format.block_size, 417) << std::hex << other;
+  }
 }
 
 TEST(Mp3StreamSummary, FindsTheFirstFrameOrNone) {
@@ -182,6 +211,7 @@ struct Imported {
 
 Imported Import(Handle reference, FourCharTag type, uint32_t flags = 0, TimeValue time = 0) {
   Imported imported;
+  imported.added = -1;  // Unwritten.
   imported.movie = host::NewMovie();
   imported.importer = test::Open(kMovieImporterType, kImporterSubtype);
   imported.status =
@@ -357,6 +387,16 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   test::WriteFile(folder / "variable.mp3", VariableStream(20));
   EXPECT_EQ(ImportFile(folder / "junk.mp3").status, ErrCannotImport);
   EXPECT_EQ(ImportFile(folder / "junk.mp3", kImportIntoTrack).status, ErrBadParameter);
+  // A tag that claims more than the file holds leaves no stream.
+  const Bytes tag = TitleTag(20000, "Tag");
+  test::WriteFile(folder / "all-tag.mp3", test::Join({Bytes(tag.begin(), tag.begin() + 10),
+                                                      test::Join(test::MakeLayer3Frames({}, 12))}));
+  EXPECT_EQ(ImportFile(folder / "all-tag.mp3").status, ErrCannotImport);
+  // An idle call with no import under way has nothing to do, and says that it is done.
+  uint32_t idle_results = 0;
+  EXPECT_EQ(host::Call(test::Open(kMovieImporterType, kImporterSubtype).get(), kIdle, 0U, &idle_results),
+            ErrBadParameter);
+  EXPECT_EQ(idle_results, kImportComplete);
 
   // A sound system before 3.6 plays no variable rate.
   uint32_t& version = host::TheSystemProfile().sound_version;
@@ -468,13 +508,21 @@ TEST(Mp3Importer, LeavesTheTrackThatItHandedOutToItsCallerWhenAnIdleCallFails) {
   EXPECT_THAT(host::MovieTracks(handed.imported.movie.get()), testing::IsEmpty());
 }
 
+// The check reads 4096 bytes, and a first frame counts only with the next header after it: at 44100 Hz the
+// first frame, unpadded, and the next header take 417 + 4 bytes, so a stream that starts 421 bytes before the
+// end of the 4096 is found and one a byte later is not.
 TEST(Mp3Importer, ChecksTheStartOfTheStream) {
   const test::TemporaryFolder folder;
-  const Bytes frames = test::Join(test::MakeLayer3Frames({}, 20));
+  const std::vector<Bytes> stream = test::MakeLayer3Frames({}, 20);
+  ASSERT_EQ(stream[0].size(), 417U);
+  const Bytes frames = test::Join(stream);
   test::WriteFile(folder / "late.mp3", test::Join({Bytes(4096, 0), frames}));
   test::WriteFile(folder / "early.mp3", test::Join({Bytes(3000, 0), frames}));
+  test::WriteFile(folder / "last.mp3", test::Join({Bytes(4096 - 421, 0), frames}));
+  test::WriteFile(folder / "past.mp3", test::Join({Bytes(4096 - 420, 0), frames}));
   const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporterSubtype);
-  for (const auto& [name, expected] : {std::pair{"late.mp3", 0}, std::pair{"early.mp3", 0x80}}) {
+  for (const auto& [name, expected] : {std::pair{"late.mp3", 0}, std::pair{"early.mp3", 0x80},
+                                       std::pair{"last.mp3", 0x80}, std::pair{"past.mp3", 0}}) {
     uint8_t valid = 0xFF;
     EXPECT_EQ(host::Call(importer.get(), kCheckReference, host::FileReference(folder / name).get(),
                          kFileReferenceType, &valid),
@@ -557,6 +605,26 @@ TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
   EXPECT_EQ(DecodeMedia(pieces.SoundMedia()), DecodeMedia(whole.SoundMedia()));
 }
 
+// The placeholder of a stream on its way stands from the import time for the frames that the stream
+// announces, and the added duration leaves the import time out: 41 frames of 1152 at 44100 Hz, from 600.
+TEST(Mp3Importer, PlacesThePlaceholderAtTheImportTime) {
+  const test::TemporaryFolder folder;
+  Bytes announcing = Frame(Mpeg1Header(9));
+  test::ByteWriter info;
+  info.Tag("Xing"_tag).Big32(1).Big32(41);
+  std::ranges::copy(info.Get(), announcing.begin() + 36);
+  test::WriteFile(folder / "announced.mp3", test::Join({announcing, VariableStream(40)}));
+  host::DataArrival arrival(folder / "announced.mp3");
+  arrival.available = 10000;
+  const Imported imported = ImportFile(folder / "announced.mp3", kImportWithIdle, 600);
+  ASSERT_EQ(imported.status, ResultOK);
+  ASSERT_EQ(imported.results, kImportMadeTrack | kImportNeedsIdles);
+  const std::vector<Track> tracks = host::MovieTracks(imported.movie.get());
+  ASSERT_EQ(tracks.size(), 2U);
+  EXPECT_NEAR(TrackDuration(tracks[1]), 600 + 41 * kFrameSamples * 600 / 44100.0, 1);
+  EXPECT_EQ(imported.added, TrackDuration(tracks[1]) - 600);
+}
+
 TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   const test::TemporaryFolder folder;
   const std::vector<Bytes> frames = VariableFrames(100);
@@ -591,6 +659,62 @@ TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   EXPECT_EQ(results, kImportComplete);
   EXPECT_EQ(host::MovieTracks(early.movie.get()), std::vector<Track>{tracks[0]});
   EXPECT_EQ(MediaSampleCount(TrackMedia(tracks[0])), 100);
+}
+
+// An idle call cuts the frames of the next 8192 bytes and adds them to the media in batches of half a second,
+// 19 frames at 44100 Hz; those of a batch not yet full wait for the next call, and the last call adds them.
+TEST(Mp3Importer, AddsTheFramesOfIdleCallsInBatchesOfHalfASecond) {
+  const test::TemporaryFolder folder;
+  std::vector<Bytes> frames = VariableFrames(30);
+  for (Bytes& frame : test::MakeLayer3Frames({.bit_rate = 96000}, 90)) frames.push_back(std::move(frame));
+  const Bytes file = test::Join(frames);
+  test::WriteFile(folder / "batches.mp3", file);
+  host::DataArrival arrival(folder / "batches.mp3");
+  arrival.available = host::DataArrival::kEverything;  // On its way, but all there.
+  const Imported imported = ImportFile(folder / "batches.mp3", kImportWithIdle);
+  ASSERT_EQ(imported.status, ResultOK);
+  ASSERT_EQ(imported.results, kImportMadeTrack | kImportNeedsIdles);
+
+  // Walks the frames as each call reads them: whole frames within 8192 bytes of where the last one stopped.
+  size_t next = 0;
+  const auto cut_piece = [&] {
+    size_t cut = 0;
+    for (size_t bytes = 0; next < frames.size() && (bytes += frames[next].size()) <= kBuiltInBufferBytes;
+         ++next)
+      ++cut;
+    return cut;
+  };
+  const size_t first = cut_piece();  // The import call adds all of its piece.
+  EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), static_cast<int64_t>(first));
+  size_t cut = 0;
+  uint32_t results = 0;
+  while (next < frames.size()) {
+    cut += cut_piece();
+    ASSERT_EQ(host::Call(imported.importer.get(), kIdle, 0U, &results), ResultOK);
+    if (next < frames.size()) {
+      ASSERT_FALSE(results & kImportComplete);
+      EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), static_cast<int64_t>(first + cut / 19 * 19));
+    }
+  }
+  for (int pass = 0; pass < 3 && !(results & kImportComplete); ++pass)
+    ASSERT_EQ(host::Call(imported.importer.get(), kIdle, 0U, &results), ResultOK);
+  EXPECT_TRUE(results & kImportComplete);
+  EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), static_cast<int64_t>(frames.size()));
+}
+
+// The version 1 tag is read only from data at hand, not from data on their way, even once they are all there.
+TEST(Mp3Importer, ReadsTheVersion1TagOnlyOfDataAtHand) {
+  const test::TemporaryFolder folder;
+  const Bytes tag = test::ByteWriter().Text("TAG").Text("Title").Zeros(120).Get();
+  test::WriteFile(folder / "tagged.mp3", test::Join({test::Join(test::MakeLayer3Frames({}, 40)), tag}));
+  const Imported at_hand = ImportFile(folder / "tagged.mp3");
+  ASSERT_EQ(at_hand.status, ResultOK);
+  EXPECT_EQ(host::UserDataText(MovieUserData(at_hand.movie.get()), user_data::kName), "Title");
+  host::DataArrival arrival(folder / "tagged.mp3");
+  arrival.available = host::DataArrival::kEverything;
+  const Imported arriving = ImportFile(folder / "tagged.mp3");
+  ASSERT_EQ(arriving.status, ResultOK);
+  EXPECT_EQ(host::UserDataText(MovieUserData(arriving.movie.get()), user_data::kName), std::nullopt);
 }
 
 // Streams whose first 3000 bytes hold frames of one bit rate, more than 8192 bytes long.
@@ -655,6 +779,87 @@ TEST(Mp3Importer, WaitsForTheBytesThatDescribeAStreamOnItsWay) {
     EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << what;
     EXPECT_EQ(DecodeMedia(TrackMedia(tracks[0])), DecodeMedia(whole.SoundMedia())) << what;
   }
+}
+
+Bytes DescriptionOf(Media media) {
+  const std::span<const uint8_t> stored = host::MediaSamples(media).Description(1);
+  return {stored.begin(), stored.end()};
+}
+
+// A tagged stream arriving from its first byte waits for its tag, and then for the 8192 bytes after it that
+// describe the stream; it ends with the track and the texts of a whole import.
+TEST(Mp3Importer, WaitsForTheTagOfAStreamOnItsWayAndTheBytesAfterIt) {
+  const test::TemporaryFolder folder;
+  const std::pair<const char*, Bytes> kStreams[] = {{"variable", VariableStream(40)},
+                                                    {"constant", test::Join(test::MakeLayer3Frames({}, 40))}};
+  for (const auto& [what, frames] : kStreams) {
+    for (const uint32_t tag_bytes : {7000U, 9000U, 20000U}) {
+      const Bytes file = test::Join({TitleTag(tag_bytes, "Arriving"), frames});
+      const auto path = folder / "tagged.mp3";
+      test::WriteFile(path, file);
+      const Imported whole = ImportFile(path, kImportWithIdle);
+      ASSERT_EQ(whole.status, ResultOK) << what;
+      const auto runs = RunsOf(whole.SoundMedia());
+      ASSERT_FALSE(runs.empty());
+      EXPECT_EQ(std::get<0>(runs[0]), tag_bytes) << what;
+      EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(40 * kFrameSamples)) << what;
+      EXPECT_EQ(host::UserDataText(MovieUserData(whole.movie.get()), user_data::kName), "Arriving");
+
+      // Before the tag's header, with only the header, and part of the tag.
+      for (const uint64_t at_import : {uint64_t{0}, uint64_t{9}, uint64_t{10}, uint64_t{3000}}) {
+        const std::string where =
+            std::string(what) + ", tag " + std::to_string(tag_bytes) + ", at " + std::to_string(at_import);
+        host::DataArrival arrival(path);
+        arrival.available = at_import;
+        const Imported arriving = ImportFile(path, kImportWithIdle);
+        ASSERT_EQ(arriving.status, ResultOK) << where;
+        EXPECT_EQ(arriving.results, kImportNeedsIdles) << where;
+        EXPECT_EQ(arriving.added, 0) << where;
+        // The bytes that describe the stream count from the tag's end.
+        std::vector<uint64_t> steps = {tag_bytes + kBuiltInBufferBytes - 1, tag_bytes + kBuiltInBufferBytes};
+        for (uint64_t more = steps.back() + 1000; more < file.size(); more += 1000) steps.push_back(more);
+        steps.push_back(file.size());
+        uint32_t results = 0;
+        ResultCode error = ResultOK;
+        for (const uint64_t arrived : steps) {
+          EXPECT_EQ(host::Call(arriving.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange) << where;
+          EXPECT_THAT(host::MovieTracks(arriving.movie.get()), testing::IsEmpty()) << where;
+          arrival.available = arrived;
+          if (arrived == tag_bytes + kBuiltInBufferBytes) break;
+        }
+        for (int pass = 0; pass < 100 && !(results & kImportComplete); ++pass) {
+          error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+          ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << where << " " << error;
+          EXPECT_FALSE(host::MovieTracks(arriving.movie.get()).empty()) << where;
+          arrival.available = std::min<uint64_t>(arrival.available + 1000, file.size());
+        }
+        ASSERT_TRUE(results & kImportComplete) << where;
+        const std::vector<Track> tracks = host::MovieTracks(arriving.movie.get());
+        ASSERT_EQ(tracks.size(), 1U) << where;
+        EXPECT_EQ(DescriptionOf(TrackMedia(tracks[0])), DescriptionOf(whole.SoundMedia())) << where;
+        EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), runs) << where;
+        EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << where;
+        EXPECT_EQ(host::UserDataText(MovieUserData(arriving.movie.get()), user_data::kName), "Arriving")
+            << where;
+      }
+    }
+  }
+}
+
+// An import that may not wait makes its track at once from what has arrived. The data of a constant rate
+// still to come are taken to hold what their length tells: 40 frames, 20 packets of two.
+TEST(Mp3Importer, MakesItsTrackAtOnceWhenItMayNotWait) {
+  const test::TemporaryFolder folder;
+  const Bytes file = test::Join(test::MakeLayer3Frames({}, 40));
+  test::WriteFile(folder / "arriving.mp3", file);
+  host::DataArrival arrival(folder / "arriving.mp3");
+  arrival.available = 3000;
+  const Imported imported = ImportFile(folder / "arriving.mp3", 0, 600);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(imported.results, kImportMadeTrack);
+  ASSERT_NE(imported.track, nullptr);
+  EXPECT_THAT(RunsOf(imported.SoundMedia()), ElementsAre(FieldsAre(0, file.size(), 20 * 2304, 1)));
+  EXPECT_NEAR(imported.added, 20 * 2304 * 600 / 44100.0, 1);
 }
 
 // A stream spliced, past the bytes that describe it, from constant-rate frames at 44100 Hz and MPEG-2
@@ -879,6 +1084,7 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   test::WriteFile(folder / "late.mp3", late);
   const Bytes slow = test::Join(SlowlyArrivingStreams()[0].frames);
   test::WriteFile(folder / "slow.mp3", slow);
+  test::WriteFile(folder / "tagged.mp3", test::Join({TitleTag(9000, "Name"), slow}));
   const auto job = [&] {
     // Every frame of each.
     const std::pair<const char*, size_t> kFiles[] = {{"variable.mp3", 45 * kFrameSamples},
@@ -909,7 +1115,8 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
     DestroyMovieTrack(handed.imported.track);
     if (const ResultCode error = refused(handed.idle_status)) return error;
 
-    // An import that waits for what describes the stream, and one that closes while it waits.
+    // An import that waits for what describes the stream, and one that closes while it waits; and one that
+    // waits for a tag larger than its buffer before reading it.
     for (const uint64_t arrives : {uint64_t{3000}, uint64_t{slow.size()}}) {
       host::DataArrival arriving_slowly(folder / "slow.mp3");
       arriving_slowly.available = 3000;
@@ -918,6 +1125,11 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
       arriving_slowly.available = arrives;
       host::Call(waiting.importer.get(), kIdle, 0U, &results);
     }
+    host::DataArrival arriving_tagged(folder / "tagged.mp3");
+    const Imported tagged = ImportFile(folder / "tagged.mp3", kImportWithIdle);
+    if (tagged.status) return tagged.status;
+    arriving_tagged.available = host::DataArrival::kEverything;
+    host::Call(tagged.importer.get(), kIdle, 0U, &results);
     return ResultOK;
   };
   EXPECT_EQ(test::CheckMemoryDiscipline(job), "");
