@@ -169,33 +169,39 @@ ResultCode mp3ImportListMIMETypes(mp3ImportGlobals& globals, AtomContainer* type
 
 // The runs of a constant-rate stream, each one reference: runs of 30 packets' bytes from the first frame, of
 // which each claims the frames that end inside it, so that a player that has taken a run's bytes can give
-// the time that it claims. The last run ends with the last whole frame.
+// the time that it claims. The last run ends with the last whole frame. The run under way is kept in the
+// walk, so that a stream on its way adds each run once it closes.
 class ConstantRuns {
  public:
-  ConstantRuns(const mp3ImportGlobals& globals, Media media, uint32_t start)
-      : media_(media),
+  ConstantRuns(mp3ImportGlobals& globals, Media media)
+      : walk_(globals.walk),
+        media_(media),
         description_(globals.description),
         packets_(*DescribePackets(kSoundLayer3, globals.stream)),
-        frame_samples_(SamplesPerFrame(globals.stream.sample_rate)),
-        start_(start),
-        end_(start + RunBytes()) {}
+        frame_samples_(SamplesPerFrame(globals.stream.sample_rate)) {}
+
+  void Start(uint32_t start) {
+    walk_.run_start = start;
+    walk_.run_end = start + RunBytes();
+    walk_.run_samples = 0;
+  }
 
   // A frame that ends at `end` closes the runs that end before it.
   ResultCode AddFrame(uint32_t end) {
-    for (; end > end_; end_ += RunBytes()) {
-      if (const ResultCode error = Close(end_)) return error;
+    for (; end > walk_.run_end; walk_.run_end += RunBytes()) {
+      if (const ResultCode error = Close(walk_.run_end)) return error;
     }
-    samples_ += frame_samples_;
+    walk_.run_samples += frame_samples_;
     return ResultOK;
   }
 
   // The stream ends with a whole frame at `end`.
   ResultCode End(uint32_t end) { return Close(end); }
 
-  // Data still on their way cannot tell where their frames end: from the run under way to `end`, each run
+  // Data that cannot be read cannot tell where their frames end: from the run under way to `end`, each run
   // claims what its whole packets hold.
   ResultCode ClaimPackets(uint32_t end) {
-    for (uint32_t offset = start_; offset < end;) {
+    for (uint32_t offset = walk_.run_start; offset < end;) {
       const uint32_t bytes = std::min(end - offset, RunBytes());
       const auto samples =
           static_cast<int32_t>(bytes / packets_.bytes_per_frame * packets_.samples_per_packet);
@@ -214,55 +220,122 @@ class ConstantRuns {
 
   // A run in which no frame ends grows into the next.
   ResultCode Close(uint32_t end) {
-    if (samples_ == 0) return ResultOK;
-    const ResultCode error =
-        AppendMediaSampleReference(media_, start_, end - start_, 1, description_, samples_, 0, nullptr);
-    start_ = end;
-    samples_ = 0;
+    if (walk_.run_samples == 0) return ResultOK;
+    const ResultCode error = AppendMediaSampleReference(media_, walk_.run_start, end - walk_.run_start, 1,
+                                                        description_, walk_.run_samples, 0, nullptr);
+    walk_.run_start = end;
+    walk_.run_samples = 0;
     return error;
   }
 
+  ConstantWalk& walk_;
   Media media_;
   SoundDescHandle description_;
   SoundPacketInfo packets_;
   int32_t frame_samples_;
-  uint32_t start_;  // Of the run under way.
-  uint32_t end_;    // Where it ends, unless no frame ends in it.
-  int32_t samples_ = 0;
 };
 
-// Follows the frames of a constant-rate stream from the first, header by header, for as long as its
-// description can: frames of its rate and channels, whose bit rates repeat in a period of up to four frames
-// as those that it was made from did, one right after the other. The track ends before the first frame that
-// breaks that, as before bytes that are no frame (a tag, zeros, lost sync) or a frame cut short: none of
-// them holds time that the description can give.
-ResultCode ImportConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start) {
-  ConstantRuns runs(globals, media, data_start);
-  FramePeriodDetector bit_rates;
-  bit_rates.Reset();
-  uint32_t offset = data_start;
-  while (globals.file_size - offset >= kFrameHeaderBytes) {
-    const uint32_t count = std::min(globals.file_size - offset, globals.buffer_size);
-    if (ReadAt(globals.data_handler, globals.buffer, offset, count))
-      return runs.ClaimPackets(globals.file_size);
-    uint32_t whole = 0;  // The bytes of the piece that hold whole frames of the stream.
-    while (count - whole >= kFrameHeaderBytes) {
-      const auto header = ParseFrameHeader(LoadBig32(&globals.buffer[whole]));
-      if (!header || static_cast<uint32_t>(header->sample_rate) != globals.stream.sample_rate ||
-          header->channels != globals.stream.channels) {
-        return runs.End(offset + whole);
-      }
-      if (count - whole < static_cast<uint32_t>(header->bytes)) break;
-      bit_rates.Add(header->bit_rate);
-      if (bit_rates.Period() == 0) return runs.End(offset + whole);
-      whole += static_cast<uint32_t>(header->bytes);
-      if (const ResultCode error = runs.AddFrame(offset + whole)) return error;
+// How a walk over the frames of a constant-rate stream stopped.
+struct WalkStop {
+  ResultCode read = ResultOK;  // Of the piece that could not be read.
+  bool ended = false;          // At the stream's end, whose last run is closed.
+};
+
+void MoveOn(mp3ImportGlobals& globals, uint32_t bytes) {
+  globals.read_offset += bytes;
+  globals.bytes_scanned += bytes;
+  globals.bytes_left -= bytes;
+}
+
+// Walks the whole frames of the piece of `count` bytes in the buffer, read at the read offset, and moves the
+// offset past them. The stream ends before the first frame that its description cannot follow, and, when
+// the piece ends the data, before what is left of them: the start of a frame that was cut off.
+ResultCode WalkPiece(mp3ImportGlobals& globals, ConstantRuns& runs, uint32_t count, WalkStop& stop) {
+  uint32_t whole = 0;  // The bytes of the piece that hold whole frames of the stream.
+  const auto end_here = [&] {
+    stop.ended = true;
+    MoveOn(globals, whole);
+    return runs.End(globals.read_offset);
+  };
+  while (count - whole >= kFrameHeaderBytes) {
+    const auto header = ParseFrameHeader(LoadBig32(&globals.buffer[whole]));
+    if (!header || static_cast<uint32_t>(header->sample_rate) != globals.stream.sample_rate ||
+        header->channels != globals.stream.channels) {
+      return end_here();
     }
-    // What is left of the data is less than a frame: the start of one that was cut off.
-    if (offset + count == globals.file_size || whole == 0) return runs.End(offset + whole);
-    offset += whole;
+    if (count - whole < static_cast<uint32_t>(header->bytes)) break;
+    globals.walk.bit_rates.Add(header->bit_rate);
+    if (globals.walk.bit_rates.Period() == 0) return end_here();
+    whole += static_cast<uint32_t>(header->bytes);
+    if (const ResultCode error = runs.AddFrame(globals.read_offset + whole)) return error;
   }
-  return runs.End(offset);
+  if (globals.read_offset + count == globals.file_size) return end_here();
+  MoveOn(globals, whole);
+  return ResultOK;
+}
+
+// Follows the frames of a constant-rate stream, header by header, from the read offset to `to`, the piece in
+// the buffer first when one of `in_buffer` bytes was read there: for as long as its description can, frames
+// of its rate and channels, whose bit rates repeat in a period of up to four frames as those that it was
+// made from did, one right after the other. The track ends before the first frame that breaks that, as
+// before bytes that are no frame (a tag, zeros, lost sync) or a frame cut short: none of them holds time
+// that the description can give. A walk that reaches the bytes still on their way waits there, the run
+// under way still open.
+ResultCode WalkConstantRate(mp3ImportGlobals& globals, ConstantRuns& runs, uint32_t to, uint32_t in_buffer,
+                            WalkStop& stop) {
+  for (uint32_t count = in_buffer;; count = 0) {
+    const uint32_t offset = globals.read_offset;
+    if (count == 0) {
+      const uint32_t left = to - std::min(to, offset);
+      if (left < kFrameHeaderBytes) break;
+      count = std::min(left, globals.buffer_size);
+      stop.read = ReadAt(globals.data_handler, globals.buffer, offset, count);
+      if (stop.read) return ResultOK;
+    }
+    if (const ResultCode error = WalkPiece(globals, runs, count, stop); error || stop.ended) return error;
+    // What is left by `to` is the start of a frame still on its way.
+    if (offset + count >= to || globals.read_offset == offset) break;
+  }
+  if (to != globals.file_size) return ResultOK;
+  stop.ended = true;
+  return runs.End(globals.read_offset);
+}
+
+void StartConstantWalk(mp3ImportGlobals& globals, ConstantRuns& runs, uint32_t data_start) {
+  globals.read_offset = data_start;
+  globals.bytes_left = globals.file_size - data_start;
+  globals.walk.bit_rates.Reset();
+  runs.Start(data_start);
+}
+
+// A constant-rate stream whose bytes are all at hand, or which cannot wait for the rest: what cannot be read
+// claims what its packets hold.
+ResultCode WalkWholeConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start) {
+  ConstantRuns runs(globals, media);
+  StartConstantWalk(globals, runs, data_start);
+  WalkStop stop;
+  const ResultCode error = WalkConstantRate(globals, runs, globals.file_size, 0, stop);
+  if (!error && stop.read) return runs.ClaimPackets(globals.file_size);
+  return error;
+}
+
+// Walks on over the bytes of a constant-rate stream that have arrived, the piece in the buffer first, and
+// records the time of the runs that closed. Answers through `ended` whether the stream has ended: at its
+// last byte, at a frame that its description cannot follow, or at bytes that cannot be read.
+ResultCode WalkArrivedFrames(mp3ImportGlobals& globals, Media media, uint32_t in_buffer, bool& ended) {
+  ConstantRuns runs(globals, media);
+  WalkStop stop;
+  globals.walk.walked_to = ArrivedTo(globals);
+  ResultCode error = WalkConstantRate(globals, runs, globals.walk.walked_to, in_buffer, stop);
+  if (!error && stop.read && stop.read != ErrDataOutOfRange) {
+    stop.ended = true;
+    error = runs.End(globals.read_offset);
+  }
+  ended = stop.ended || error;
+  if (ended) globals.bytes_left = 0;
+  globals.recorded = MediaDuration(media);
+  globals.unplaced = globals.recorded - globals.placed;
+  return error;
 }
 
 // Scans pieces of the stream while the call may. Answers whether the frames have come to their end.
@@ -280,9 +353,7 @@ void ScanPieces(mp3ImportGlobals& globals, Media media, bool streaming, bool may
       globals.bytes_left = 0;
       return;
     }
-    globals.bytes_scanned += static_cast<uint32_t>(consumed);
-    globals.read_offset += static_cast<uint32_t>(consumed);
-    globals.bytes_left -= static_cast<uint32_t>(consumed);
+    MoveOn(globals, static_cast<uint32_t>(consumed));
     if (globals.total_frames == 0 && (streaming || may_idle_later)) {
       globals.total_frames = CountFrames(globals, media, piece);
     }
@@ -438,21 +509,31 @@ ResultCode DescribeStream(mp3ImportGlobals& globals, uint32_t& data_start) {
 // Whether all the bytes of the data have arrived; data that cannot tell are taken to be whole.
 bool StreamArrived(const mp3ImportGlobals& globals) { return ArrivedTo(globals) >= globals.file_size; }
 
-ResultCode AwaitSummary(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t& results);
+// A constant-rate stream has a reference for each run of packets. One on its way, when the import may go on
+// in idle calls, has the runs of the frames that have arrived, and the others as they come.
+ResultCode ImportConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start, uint32_t flags,
+                              uint32_t& results) {
+  globals.walk.in_idle_calls = (flags & kImportWithIdle) && !StreamArrived(globals);
+  ResultCode error = ResultOK;
+  if (globals.walk.in_idle_calls) {
+    ConstantRuns runs(globals, media);
+    StartConstantWalk(globals, runs, data_start);
+    bool ended = false;
+    error = WalkArrivedFrames(globals, media, 0, ended);
+    if (!ended) results |= kImportNeedsIdles;
+  } else {
+    error = WalkWholeConstantRate(globals, media, data_start);
+    globals.unplaced = MediaDuration(media);
+  }
+  if (!error) error = PlaceUnplaced(globals);
+  return error;
+}
 
 // Makes the track from the stream, once the bytes that describe it are at hand.
 ResultCode ImportStream(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
                         uint32_t& results) {
   uint32_t data_start = 0;
   if (const ResultCode error = DescribeStream(globals, data_start)) return error;
-  // What a constant-rate stream claims follows from where its frames end, which only all of its bytes can
-  // tell: an import that may finish in idle calls waits for them.
-  globals.awaiting_whole_stream = !(globals.stream.flags & Mp3WaveFormat::kVariableBitRate) &&
-                                  (flags & kImportWithIdle) && !StreamArrived(globals);
-  if (globals.awaiting_whole_stream) {
-    FreeBlock(globals.description);
-    return AwaitSummary(globals, reference, type, results);
-  }
 
   globals.track = CreateMovieTrack(globals.movie, 0, 0, kFullVolume);
   if (const ResultCode error = LastMovieError()) return error;
@@ -466,9 +547,7 @@ ResultCode ImportStream(mp3ImportGlobals& globals, Handle reference, FourCharTag
     globals.read_offset = data_start;
     error = ImportVariableRate(globals, media, type, flags, results);
   } else {
-    error = ImportConstantRate(globals, media, data_start);
-    globals.unplaced = MediaDuration(media);
-    if (!error) error = PlaceUnplaced(globals);
+    error = ImportConstantRate(globals, media, data_start, flags, results);
   }
   // An import that goes on in idle calls may have nothing yet; it is judged when it ends.
   if (!error && !(results & kImportNeedsIdles)) error = RefuseEmptyTrack(globals);
@@ -594,7 +673,6 @@ ResultCode mp3ImportFromBlock(mp3ImportGlobals& globals, Handle data, Movie movi
 // been handed out, so a failure leaves none.
 ResultCode ResumeImport(mp3ImportGlobals& globals, uint32_t& results) {
   if (!StreamCanBeDescribed(globals)) return ErrDataOutOfRange;
-  if (globals.awaiting_whole_stream && !StreamArrived(globals)) return ErrDataOutOfRange;
   const MovieChangeScope changing(globals.movie);
   ReadID3v2(globals);
   uint32_t import_results = 0;
@@ -611,6 +689,27 @@ ResultCode ResumeImport(mp3ImportGlobals& globals, uint32_t& results) {
   return error;
 }
 
+// The bytes that an idle call reads at the read offset: the next piece of a variable-rate stream, or what
+// has arrived of it for the walk of a constant-rate one.
+uint32_t IdlePieceBytes(const mp3ImportGlobals& globals) {
+  const uint32_t count = std::min(globals.bytes_left, globals.buffer_size);
+  if (!globals.walk.in_idle_calls) return count;
+  const uint32_t arrived = ArrivedTo(globals);
+  return std::min(count, arrived - std::min(arrived, globals.read_offset));
+}
+
+// Cuts the frames of the variable-rate piece that was read, or ends the stream where none was. Answers
+// whether the stream has ended.
+bool ScanVariablePiece(mp3ImportGlobals& globals, Media media, uint32_t count, ResultCode read) {
+  const int32_t consumed = read ? 0 : mp3ImportScanFrames(globals, media, {globals.buffer, count});
+  if (consumed > 0 && static_cast<uint32_t>(consumed) <= count) {
+    MoveOn(globals, static_cast<uint32_t>(consumed));
+  } else {
+    globals.bytes_left = 0;
+  }
+  return globals.bytes_left == 0;
+}
+
 ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_flags) {
   uint32_t results = 0;
   const AtScopeEnd report([&] {
@@ -622,7 +721,10 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
   }
   if (globals.awaiting_summary) return ResumeImport(globals, results);
   bool done = !globals.data_handler || globals.bytes_left == 0;
-  const uint32_t count = std::min(globals.bytes_left, globals.buffer_size);
+  // A walk waits for bytes that have come since the last one.
+  if (!done && globals.walk.in_idle_calls && ArrivedTo(globals) <= globals.walk.walked_to)
+    return ErrDataOutOfRange;
+  const uint32_t count = IdlePieceBytes(globals);
   ResultCode read = ErrEndOfFile;
   if (!done && count >= kFrameHeaderBytes) {
     read = ReadAt(globals.data_handler, globals.buffer, globals.read_offset, count);
@@ -634,25 +736,25 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
   ResultCode status = ResultOK;
   if (!done) {
     const Media media = TrackMedia(globals.track);
-    const int32_t consumed = read ? 0 : mp3ImportScanFrames(globals, media, {globals.buffer, count});
-    if (consumed > 0 && static_cast<uint32_t>(consumed) <= count) {
-      globals.bytes_scanned += static_cast<uint32_t>(consumed);
-      globals.read_offset += static_cast<uint32_t>(consumed);
-      globals.bytes_left -= static_cast<uint32_t>(consumed);
+    bool ended = false;
+    ResultCode walked = ResultOK;
+    if (globals.walk.in_idle_calls) {
+      walked = WalkArrivedFrames(globals, media, read ? 0 : count, ended);
     } else {
-      globals.bytes_left = 0;
+      ended = ScanVariablePiece(globals, media, count, read);
     }
-    done = globals.bytes_left == 0;
+    done = ended;
     // The frames that wait in the batch go in at the end, or they would be lost.
     if (done) FlushBatch(globals, media);
     if (done) globals.unplaced = globals.recorded - globals.placed;
     PlaceUnplaced(globals);
     if (done) {
       EndImport(globals);
-      // The import call has handed the track out: it stays its caller's to dispose of, without samples.
-      status = RefuseEmptyTrack(globals);
+      // The import call has handed the track out: it stays its caller's to dispose of, with the samples that
+      // it has, or without any.
+      status = walked ? walked : RefuseEmptyTrack(globals);
       if (status) globals.track = nullptr;
-    } else if (globals.total_frames == 0) {
+    } else if (globals.total_frames == 0 && !globals.walk.in_idle_calls) {
       // The first pieces may not have told the count; once one does, the movie takes its final length.
       globals.total_frames = CountFrames(globals, media, {globals.buffer, count});
       if (globals.total_frames && MakePlaceholderTrack(globals, media))

@@ -3,12 +3,24 @@
 #pragma once
 
 #include "frame/component_calls.h"
+#include "sound/mp3/stream_summary.h"
 #include "sound/mp3/wave_format.h"
 
 namespace ferrolink::mp3 {
 
 inline constexpr size_t kBuiltInBufferBytes = 8192;
 inline constexpr size_t kLargeBufferBytes = 65536;
+
+// Where the walk of a constant-rate stream's frames stands, header by header: a stream on its way is walked
+// on in idle calls as its bytes arrive. The walk's offset is the import's read offset.
+struct ConstantWalk {
+  bool in_idle_calls;             // The stream is on its way.
+  uint32_t walked_to;             // The end of the bytes that had arrived at the last walk.
+  uint32_t run_start;             // Of the run under way.
+  uint32_t run_end;               // Where it ends, unless no frame ends in it.
+  int32_t run_samples;            // Of the frames that end in it.
+  FramePeriodDetector bit_rates;  // Of the frames walked.
+};
 
 struct mp3ImportGlobals {
   ComponentInstance self;
@@ -21,8 +33,8 @@ struct mp3ImportGlobals {
   Movie movie;
   ComponentInstance data_handler;
   SoundDescHandle description;
-  StreamParameters stream;     // As the description tells it.
-  bool awaiting_whole_stream;  // A constant-rate stream on its way waits for all its bytes.
+  StreamParameters stream;  // As the description tells it.
+  ConstantWalk walk;
 
   // In the sound media's time scale.
   TimeValue recorded;  // Of every frame that was cut.

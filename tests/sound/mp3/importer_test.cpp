@@ -7,6 +7,7 @@
 #include "host/data/arrival.h"
 #include "host/movies/movies.h"
 #include "host/movies/playback.h"
+#include "host/registry/registry.h"
 #include "host/system/attributes.h"
 #include "sound/mp3/stream_summary.h"
 #include "sound/mp3/tags.h"
@@ -232,8 +233,11 @@ Samples DecodeMedia(Media media) {
   return test::SamplesOf(bytes);
 }
 
-std::vector<std::tuple<uint64_t, uint32_t, int32_t, TimeValue>> RunsOf(Media media) {
-  std::vector<std::tuple<uint64_t, uint32_t, int32_t, TimeValue>> runs;
+// Each run of references: its offset, bytes, sample count and sample duration.
+using Runs = std::vector<std::tuple<uint64_t, uint32_t, int32_t, TimeValue>>;
+
+Runs RunsOf(Media media) {
+  Runs runs;
   for (const host::SampleRun& run : host::MediaSamples(media).Runs()) {
     runs.emplace_back(run.offset, run.bytes, run.count, run.sample_duration);
   }
@@ -986,8 +990,24 @@ TEST(Mp3Importer, ClaimsEveryWholeFrameOfAConstantRateAndNothingElse) {
   }
 }
 
-// A constant-rate stream on its way, cut or spliced, ends with the track of a whole import, however much of
-// it has arrived at the import call: where its frames end is known only once all of it has come.
+// The runs of `whole` that have closed once `arrived` bytes of `file` have come: each but the last, once a
+// whole frame that ends past it has arrived.
+size_t RunsClosedBy(const Bytes& file, const Runs& whole, uint64_t arrived) {
+  std::vector<uint64_t> frame_ends;
+  for (uint64_t end = 0; const size_t length : FrameLengths(file)) frame_ends.push_back(end += length);
+  size_t closed = 0;
+  for (size_t run = 0; run + 1 < whole.size(); ++run) {
+    const uint64_t run_end = std::get<0>(whole[run]) + std::get<1>(whole[run]);
+    const auto past = std::ranges::upper_bound(frame_ends, run_end);
+    if (past != frame_ends.end() && *past <= arrived) ++closed;
+  }
+  return closed;
+}
+
+// A constant-rate stream on its way, cut or spliced, has its track once the bytes that describe it have come,
+// with the runs that the frames arrived so far close; each idle call that finds more adds the runs that it
+// closes, and the last one ends the import with the track of a whole import. The stream spliced before
+// another rate ends as soon as the first frame of that rate has come.
 TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
   FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
   const test::TemporaryFolder folder;
@@ -998,39 +1018,87 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
     const char* what;
     Bytes file;
     size_t frames;
+    uint64_t ends_at;  // Once this has arrived.
   } kStreams[] = {
-      {"cut inside a frame", Cut(si, 20000), FrameLengths(Cut(si, 20000)).size()},
-      {"then another rate", test::Join({si, at_48000}), 118},
+      {"cut inside a frame", Cut(si, 20000), FrameLengths(Cut(si, 20000)).size(), 20000},
+      {"then another rate", test::Join({si, at_48000}), 118, si.size() + kFrameHeaderBytes},
   };
-  for (const auto& [what, file, frames] : kStreams) {
+  for (const auto& [what, file, frames, ends_at] : kStreams) {
     test::WriteFile(folder / "arriving.mp3", file);
     const Imported whole = ImportFile(folder / "arriving.mp3", kImportWithIdle);
     ASSERT_EQ(whole.status, ResultOK) << what;
     EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << what;
+    const auto whole_runs = RunsOf(whole.SoundMedia());
+    ASSERT_GT(whole_runs.size(), 2U) << what;
+    const auto runs_by = [&](uint64_t arrived) {
+      return Runs(whole_runs.begin(),
+                  whole_runs.begin() + static_cast<ptrdiff_t>(RunsClosedBy(file, whole_runs, arrived)));
+    };
     for (const uint64_t arrived : {uint64_t{3000}, uint64_t{9000}}) {
+      const std::string where = std::string(what) + ", " + std::to_string(arrived);
       host::DataArrival arrival(folder / "arriving.mp3");
       arrival.available = arrived;
+      const int instances = host::CountAllOpenInstances();
       const Imported arriving = ImportFile(folder / "arriving.mp3", kImportWithIdle);
-      ASSERT_EQ(arriving.status, ResultOK) << what;
-      EXPECT_EQ(arriving.results, kImportNeedsIdles) << what << " " << arrived;
-      uint32_t results = 0;
-      for (int pass = 0; pass < 100 && !(results & kImportComplete); ++pass) {
-        const bool whole_file = arrival.available >= file.size();
-        const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
-        ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << what << " " << error;
-        // Once the stream is described, each call before its last byte has come finds it still on its way.
-        if (arrived == 9000 && !whole_file) {
-          EXPECT_EQ(error, ErrDataOutOfRange) << what;
-        }
-        arrival.available = std::min<uint64_t>(arrival.available + 2000, file.size());
+      ASSERT_EQ(arriving.status, ResultOK) << where;
+      const Movie movie = arriving.movie.get();
+      if (arrived < kBuiltInBufferBytes) {
+        EXPECT_EQ(arriving.results, kImportNeedsIdles) << where;
+      } else {
+        EXPECT_EQ(arriving.results, kImportMadeTrack | kImportNeedsIdles) << where;
+        ASSERT_NE(arriving.track, nullptr) << where;
+        EXPECT_EQ(RunsOf(arriving.SoundMedia()), runs_by(arrived)) << where;
+        EXPECT_GT(arriving.added, 0) << where;
+        EXPECT_EQ(arriving.added, TrackDuration(arriving.track)) << where;
       }
-      ASSERT_TRUE(results & kImportComplete) << what << " " << arrived;
-      const std::vector<Track> tracks = host::MovieTracks(arriving.movie.get());
-      ASSERT_EQ(tracks.size(), 1U) << what << " " << arrived;
-      EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), RunsOf(whole.SoundMedia())) << what << " " << arrived;
-      EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << what << " " << arrived;
-      EXPECT_EQ(DecodeMedia(TrackMedia(tracks[0])), DecodeMedia(whole.SoundMedia()))
-          << what << " " << arrived;
+      std::vector<Slot> announced;  // The movie's mark of being changed at each announcement.
+      host::ObserveMovieActions(movie, [&](uint32_t code) {
+        if (code == 1037) announced.push_back(host::MoviePropertyValue(movie, "dbcs"_tag));
+      });
+      uint32_t results = 0;
+      TimeValue duration = 0;
+      int32_t state = 0;
+      while (!(results & kImportComplete) && arrival.available < file.size()) {
+        arrival.available = std::min<uint64_t>(arrival.available + 2000, file.size());
+        const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+        const std::vector<Track> tracks = host::MovieTracks(movie);
+        if (arrival.available < kBuiltInBufferBytes) {
+          EXPECT_EQ(error, ErrDataOutOfRange) << where;
+          EXPECT_THAT(tracks, testing::IsEmpty()) << where;
+          continue;
+        }
+        ASSERT_EQ(error, ResultOK) << where << " " << arrival.available;
+        ASSERT_EQ(tracks.size(), 1U) << where;
+        const Media media = TrackMedia(tracks[0]);
+        EXPECT_EQ(results == kImportComplete, arrival.available >= ends_at)
+            << where << " " << arrival.available;
+        if (results & kImportComplete) break;
+        EXPECT_EQ(results, 0U) << where;
+        EXPECT_EQ(RunsOf(media), runs_by(arrival.available)) << where << " " << arrival.available;
+        EXPECT_GE(TrackDuration(tracks[0]), duration) << where;
+        duration = TrackDuration(tracks[0]);
+        EXPECT_EQ(host::Call(arriving.importer.get(), kReportLoadState, &state), ResultOK);
+        EXPECT_EQ(state, kLoadStatePlayable) << where;
+
+        // A call that finds nothing more changes nothing.
+        EXPECT_EQ(host::Call(arriving.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange) << where;
+        EXPECT_EQ(results, 0U) << where;
+        EXPECT_EQ(RunsOf(media), runs_by(arrival.available)) << where;
+      }
+      ASSERT_EQ(results, kImportComplete) << where;
+      EXPECT_GT(duration, 0) << where;
+      EXPECT_EQ(announced.back(), 1) << where;
+      EXPECT_EQ(host::MoviePropertyValue(movie, "dbcs"_tag), 0U) << where;
+      EXPECT_EQ(host::Call(arriving.importer.get(), kReportLoadState, &state), ResultOK);
+      EXPECT_EQ(state, kLoadStateComplete) << where;
+      EXPECT_EQ(host::CountAllOpenInstances(), instances + 1) << where << ": the data handler is released";
+      arrival.available = host::DataArrival::kEverything;  // For the decoding.
+      const std::vector<Track> tracks = host::MovieTracks(movie);
+      ASSERT_EQ(tracks.size(), 1U) << where;
+      EXPECT_EQ(DescriptionOf(TrackMedia(tracks[0])), DescriptionOf(whole.SoundMedia())) << where;
+      EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), whole_runs) << where;
+      EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << where;
+      EXPECT_EQ(DecodeMedia(TrackMedia(tracks[0])), DecodeMedia(whole.SoundMedia())) << where;
     }
   }
 
@@ -1046,8 +1114,8 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
               ElementsAre(FieldsAre(0, 6240, 29 * 1152, 1), FieldsAre(6240, 6240, 30 * 1152, 1),
                           FieldsAre(12480, 6240, 30 * 1152, 1), FieldsAre(18720, 1280, 6 * 1152, 1)));
 
-  // An import that has found what describes the stream and waits for the rest, closing as it waits or once
-  // it has made the track.
+  // An import that has found what describes the stream and walks on as the rest comes, closing half-way or
+  // once it has ended.
   for (const bool arrives : {false, true}) {
     EXPECT_EQ(test::CheckMemoryDiscipline([&] {
                 host::DataArrival arrival(folder / "arriving.mp3");
@@ -1058,7 +1126,13 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
                 uint32_t results = 0;
                 if (const ResultCode error = host::Call(waiting.importer.get(), kIdle, 0U, &results))
                   return error;
-                EXPECT_THAT(host::MovieTracks(waiting.movie.get()), testing::IsEmpty());
+                EXPECT_EQ(results, 0U);
+                // The first run of 30 packets of 208 bytes, in which 29 frames end.
+                const std::vector<Track> walking = host::MovieTracks(waiting.movie.get());
+                EXPECT_EQ(walking.size(), 1U);
+                for (const Track track : walking) {
+                  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(0, 6240, 29 * 1152, 1)));
+                }
                 if (!arrives) return ResultOK;
                 arrival.available = host::DataArrival::kEverything;
                 if (const ResultCode error = host::Call(waiting.importer.get(), kIdle, 0U, &results))
@@ -1078,6 +1152,9 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   const test::TemporaryFolder folder;
   test::WriteFile(folder / "variable.mp3", VariableStream(45));
   test::WriteFile(folder / "constant.mp3", test::Join(test::MakeLayer3Frames({}, 65)));
+  // 100 frames of 208 or 209 bytes, in runs of 6240 bytes.
+  test::WriteFile(folder / "walked.mp3",
+                  test::Join(test::MakeLayer3Frames({.channels = 1, .bit_rate = 64000}, 100)));
   test::WriteFile(folder / "changing.mp3", test::ChangingLayer3Stream(test::Layer3Change::kChannels));
   const Bytes late = StreamThatEndsBeforeItsFirstFrame();
   const uint64_t late_bytes = late.size();
@@ -1094,14 +1171,22 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
       if (imported.status) return imported.status;
       EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(duration)) << name;
     }
-    // Arriving, so that the import ends in idle calls, and the importer closes while a read is pending.
-    host::DataArrival arrival(folder / "variable.mp3");
-    arrival.available = 10000;
-    const Imported arriving = ImportFile(folder / "variable.mp3", kImportWithIdle);
-    if (arriving.status) return arriving.status;
+    // Arriving, so that the import goes on in idle calls, and the importer closes half-way: while a read is
+    // pending, or with a constant-rate run under way.
     uint32_t results = 0;
-    for (int pass = 0; pass < 3; ++pass) host::Call(arriving.importer.get(), kIdle, 0U, &results);
-    EXPECT_GT(MediaDuration(arriving.SoundMedia()), 0);
+    for (const char* name : {"variable.mp3", "walked.mp3"}) {
+      host::DataArrival arrival(folder / name);
+      arrival.available = 10000;
+      const Imported arriving = ImportFile(folder / name, kImportWithIdle);
+      if (arriving.status) return arriving.status;
+      for (int pass = 0; pass < 3; ++pass) {
+        arrival.available += 3000;
+        const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+        if (error && error != ErrDataOutOfRange) return error;
+      }
+      EXPECT_EQ(results, 0U) << name;
+      EXPECT_GT(MediaDuration(arriving.SoundMedia()), 0) << name;
+    }
 
     // A stream whose frames change part-way is refused at once, or in the idle call that ends it.
     const auto refused = [](ResultCode status) {
