@@ -618,6 +618,7 @@ ResultCode mp3ImportFromReference(mp3ImportGlobals& globals, Handle reference, F
     DiscardTracks(globals);
   } else if (globals.track) {
     results |= kImportMadeTrack;
+    globals.track_handed_out = true;
     const Track longest = globals.placeholder ? globals.placeholder : globals.track;
     if (added) *added = TrackDuration(longest) - time;
   } else if (added) {
@@ -750,9 +751,10 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     PlaceUnplaced(globals);
     if (done) {
       EndImport(globals);
-      // The import call has handed the track out: it stays its caller's to dispose of, with the samples that
-      // it has, or without any.
+      // A track that the import call handed out stays its caller's to dispose of, with the samples that it
+      // has, or without any; one that an idle call made goes.
       status = walked ? walked : RefuseEmptyTrack(globals);
+      if (status && !globals.track_handed_out) DiscardTracks(globals);
       if (status) globals.track = nullptr;
     } else if (globals.total_frames == 0 && !globals.walk.in_idle_calls) {
       // The first pieces may not have told the count; once one does, the movie takes its final length.

@@ -42,6 +42,7 @@ struct mp3ImportGlobals {
   TimeValue placed;
 
   Track track;
+  bool track_handed_out;  // By the import call, rather than made in an idle call.
   uint32_t read_offset;
   uint32_t bytes_scanned;
   uint32_t bytes_left;

@@ -409,31 +409,10 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   version = saved;
   EXPECT_EQ(old.status, ErrCannotImport);
   EXPECT_THAT(host::MovieTracks(old.movie.get()), testing::IsEmpty());
-
-  // 3 constant-rate frames in stereo, then 10 in mono: the summary of their channels is of one, which the
-  // first frame does not have, and what would be an empty track is refused.
-  const Bytes stereo = test::Join(test::MakeLayer3Frames({}, 3));
-  test::WriteFile(folder / "short.mp3",
-                  test::Join({stereo, test::Join(test::MakeLayer3Frames({.channels = 1}, 10))}));
-  const Imported short_stream = ImportFile(folder / "short.mp3");
-  EXPECT_EQ(short_stream.status, ErrCannotImport);
-  EXPECT_THAT(host::MovieTracks(short_stream.movie.get()), testing::IsEmpty());
-
-  // Arriving slowly, it is refused by the idle call that makes its track, which the caller never had.
-  host::DataArrival arrival(folder / "short.mp3");
-  arrival.available = 100;
-  const Imported waiting = ImportFile(folder / "short.mp3", kImportWithIdle);
-  ASSERT_EQ(waiting.status, ResultOK);
-  EXPECT_EQ(waiting.results, kImportNeedsIdles);
-  arrival.available = host::DataArrival::kEverything;
-  uint32_t results = 0;
-  EXPECT_EQ(host::Call(waiting.importer.get(), kIdle, 0U, &results), ErrCannotImport);
-  EXPECT_EQ(results, kImportComplete);
-  EXPECT_THAT(host::MovieTracks(waiting.movie.get()), testing::IsEmpty());
 }
 
-// A stream spliced from two of different rates or versions is its first part, at that part's own rate. Where
-// the channels change, the summary describes none of the frames, and what would be an empty track is refused.
+// A stream spliced from two of different rates, versions or channels is its first part, at that part's own
+// rate.
 TEST(Mp3Importer, ImportsTheFirstPartOfAStreamWhoseFramesChangePartWay) {
   const test::TemporaryFolder folder;
   for (const test::Layer3Change change :
@@ -442,14 +421,9 @@ TEST(Mp3Importer, ImportsTheFirstPartOfAStreamWhoseFramesChangePartWay) {
     test::WriteFile(folder / name, test::ChangingLayer3Stream(change));
     for (const uint32_t flags : {0U, uint32_t{kImportWithIdle}}) {
       const Imported imported = ImportFile(folder / name, flags);
-      if (change == test::Layer3Change::kChannels) {
-        EXPECT_EQ(imported.status, ErrCannotImport) << name;
-        EXPECT_EQ(imported.results, 0U) << name;
-        EXPECT_THAT(host::MovieTracks(imported.movie.get()), testing::IsEmpty()) << name;
-        continue;
-      }
       ASSERT_EQ(imported.status, ResultOK) << name;
-      // The 8 frames at 44100 Hz before the change.
+      // The 8 frames in stereo at 44100 Hz before the change.
+      EXPECT_EQ(host::FirstDescription<SoundDescRecord>(imported.SoundMedia()).channels, 2) << name;
       EXPECT_EQ(MediaTimeScale(imported.SoundMedia()), 44100) << name;
       EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), 8) << name;
       EXPECT_EQ(DecodeMedia(imported.SoundMedia()).size(), 2 * 8 * kFrameSamples) << name;
@@ -461,17 +435,72 @@ TEST(Mp3Importer, ImportsTheFirstPartOfAStreamWhoseFramesChangePartWay) {
   EXPECT_EQ(MediaSampleCount(clean.SoundMedia()), 13);
 }
 
-// A variable-rate stream past the 8192 bytes that describe it, whose frames change their channels after 8:
-// the description is of one channel, which none of the frames has, so the stream ends before its first.
-Bytes StreamThatEndsBeforeItsFirstFrame() {
-  std::vector<Bytes> mono = VariableFrames(12, 2);
-  for (Bytes& frame : mono) frame[3] |= 0xC0;  // The single channel mode; the same length.
-  return test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kChannels), test::Join(mono)});
+// A constant-rate stream whose channels change within the bytes that describe it is described by its first
+// part, and imports as that part alone, at once or arriving: 3 stereo frames and 10 mono ones at 128 kbit/s,
+// 5423 bytes in all.
+TEST(Mp3Importer, ImportsTheFirstPartOfAShortStreamWhoseChannelsChange) {
+  const test::TemporaryFolder folder;
+  const Bytes stereo = test::Join(test::MakeLayer3Frames({}, 3));
+  const Bytes mono = test::Join(test::MakeLayer3Frames({.channels = 1}, 10));
+  const struct {
+    const char* what;
+    Bytes first, second;
+    int16_t channels;
+    size_t frames;
+  } kCases[] = {{"stereo, then mono", stereo, mono, 2, 3}, {"mono, then stereo", mono, stereo, 1, 10}};
+  for (const auto& [what, first, second, channels, frames] : kCases) {
+    const Bytes file = test::Join({first, second});
+    ASSERT_LT(file.size(), kBuiltInBufferBytes);
+    ASSERT_EQ(FrameLengths(first).size(), frames) << what;
+    test::WriteFile(folder / "alone.mp3", first);
+    test::WriteFile(folder / "spliced.mp3", file);
+    const Imported alone = ImportFile(folder / "alone.mp3");
+    ASSERT_EQ(alone.status, ResultOK) << what;
+    for (const bool arriving : {false, true}) {
+      host::DataArrival arrival(folder / "spliced.mp3");
+      arrival.available = arriving ? 100 : host::DataArrival::kEverything;
+      const Imported imported = ImportFile(folder / "spliced.mp3", arriving ? kImportWithIdle : 0U);
+      ASSERT_EQ(imported.status, ResultOK) << what;
+      uint32_t results = 0;
+      if (arriving) {
+        arrival.available = host::DataArrival::kEverything;
+        ASSERT_EQ(host::Call(imported.importer.get(), kIdle, 0U, &results), ResultOK) << what;
+        EXPECT_EQ(results, kImportComplete) << what;
+      }
+      const std::vector<Track> tracks = host::MovieTracks(imported.movie.get());
+      ASSERT_EQ(tracks.size(), 1U) << what;
+      const Media media = TrackMedia(tracks[0]);
+      EXPECT_EQ(host::FirstDescription<SoundDescRecord>(media).channels, channels) << what;
+      EXPECT_EQ(MediaDuration(media), static_cast<TimeValue>(frames * kFrameSamples)) << what;
+      EXPECT_EQ(RunsOf(media), RunsOf(alone.SoundMedia())) << what;
+      EXPECT_EQ(DecodeMedia(media), DecodeMedia(alone.SoundMedia())) << what;
+    }
+  }
+}
+
+// A variable-rate stream whose first frame starts 3 bytes in, so that its first piece of frames ends past the
+// 8192 bytes that describe it.
+Bytes StreamThatStartsLate() { return test::Join({{1, 2, 3}, VariableStream(40)}); }
+
+// The host's file data handler, whose reads fail past the first 8192 bytes, as of data cut short on their
+// way.
+struct {
+  ComponentEntry entry = nullptr;
+} cut_short;
+
+Slot ReadOnlyTheSummaryBytes(ComponentCallBlock* call, void* storage) {
+  const auto word = [&](size_t index) { return uint64_t{static_cast<uint32_t>(call->Parameter(index))}; };
+  if (call->selector == DataHandlerCalls::kQueueRead && word(1) + word(2) > kBuiltInBufferBytes) {
+    return static_cast<Slot>(ErrEndOfFile);
+  }
+  return cut_short.entry(call, storage);
 }
 
 // Streaming data whose first 8192 bytes have arrived, but not the first piece of frames that the import
-// cuts: it hands out its track, and the idle call that finds the stream ends it without samples.
+// cuts: it hands out its track; the data are then cut short there, and the idle call that finds the stream's
+// end ends it without samples.
 struct HandedOutTrack {
+  std::unique_ptr<test::Interposed> reads;  // Outlives the import.
   ResultCode idle_status = ResultOK;
   uint32_t idle_results = 0;
   Imported imported;
@@ -479,6 +508,8 @@ struct HandedOutTrack {
 
 HandedOutTrack ImportUntilTheIdleCallFails(const std::filesystem::path& path, uint64_t size) {
   HandedOutTrack handed;
+  handed.reads = std::make_unique<test::Interposed>(kDataHandlerType, kFileReferenceType,
+                                                    ReadOnlyTheSummaryBytes, cut_short.entry);
   host::DataArrival arrival(path);
   arrival.available = kBuiltInBufferBytes;
   handed.imported = ImportFile(path, kImportWithIdle);
@@ -491,7 +522,7 @@ HandedOutTrack ImportUntilTheIdleCallFails(const std::filesystem::path& path, ui
 
 TEST(Mp3Importer, LeavesTheTrackThatItHandedOutToItsCallerWhenAnIdleCallFails) {
   const test::TemporaryFolder folder;
-  const Bytes file = StreamThatEndsBeforeItsFirstFrame();
+  const Bytes file = StreamThatStartsLate();
   ASSERT_GT(file.size(), kBuiltInBufferBytes + 1000);
   test::WriteFile(folder / "late.mp3", file);
   const HandedOutTrack handed = ImportUntilTheIdleCallFails(folder / "late.mp3", file.size());
@@ -510,6 +541,34 @@ TEST(Mp3Importer, LeavesTheTrackThatItHandedOutToItsCallerWhenAnIdleCallFails) {
   EXPECT_EQ(host::Call(handed.imported.importer.get(), kLoadedDuration, &loaded), ResultOK);
   EXPECT_EQ(loaded, -1);
   EXPECT_THAT(host::MovieTracks(handed.imported.movie.get()), testing::IsEmpty());
+}
+
+// A stream whose frames cannot be read past the bytes that describe it has none in its track, which is
+// refused: at once, or by the idle call that makes the track of data on their way, which the caller never
+// had.
+TEST(Mp3Importer, RefusesAStreamWhoseFramesCannotBeRead) {
+  const test::TemporaryFolder folder;
+  test::WriteFile(folder / "late.mp3", StreamThatStartsLate());
+  const test::Interposed reads(kDataHandlerType, kFileReferenceType, ReadOnlyTheSummaryBytes,
+                               cut_short.entry);
+  const Imported at_once = ImportFile(folder / "late.mp3");
+  EXPECT_EQ(at_once.status, ErrCannotImport);
+  EXPECT_THAT(host::MovieTracks(at_once.movie.get()), testing::IsEmpty());
+
+  host::DataArrival arrival(folder / "late.mp3");
+  arrival.available = 100;
+  const Imported waiting = ImportFile(folder / "late.mp3", kImportWithIdle);
+  ASSERT_EQ(waiting.status, ResultOK);
+  EXPECT_EQ(waiting.results, kImportNeedsIdles);
+  arrival.available = host::DataArrival::kEverything;
+  uint32_t results = 0;
+  ResultCode error = ResultOK;
+  for (int pass = 0; pass < 3 && !(results & kImportComplete); ++pass) {
+    error = host::Call(waiting.importer.get(), kIdle, 0U, &results);
+  }
+  EXPECT_EQ(error, ErrCannotImport);
+  EXPECT_EQ(results, kImportComplete);
+  EXPECT_THAT(host::MovieTracks(waiting.movie.get()), testing::IsEmpty());
 }
 
 // The check reads 4096 bytes, and a first frame counts only with the next header after it: at 44100 Hz the
@@ -1155,8 +1214,7 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   // 100 frames of 208 or 209 bytes, in runs of 6240 bytes.
   test::WriteFile(folder / "walked.mp3",
                   test::Join(test::MakeLayer3Frames({.channels = 1, .bit_rate = 64000}, 100)));
-  test::WriteFile(folder / "changing.mp3", test::ChangingLayer3Stream(test::Layer3Change::kChannels));
-  const Bytes late = StreamThatEndsBeforeItsFirstFrame();
+  const Bytes late = StreamThatStartsLate();
   const uint64_t late_bytes = late.size();
   test::WriteFile(folder / "late.mp3", late);
   const Bytes slow = test::Join(SlowlyArrivingStreams()[0].frames);
@@ -1188,11 +1246,15 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
       EXPECT_GT(MediaDuration(arriving.SoundMedia()), 0) << name;
     }
 
-    // A stream whose frames change part-way is refused at once, or in the idle call that ends it.
+    // A stream whose frames cannot be read is refused at once, or in the idle call that ends it.
     const auto refused = [](ResultCode status) {
       return status == ErrCannotImport ? ResultOK : status ? status : ErrBadParameter;
     };
-    if (const ResultCode error = refused(ImportFile(folder / "changing.mp3").status)) return error;
+    {
+      const test::Interposed reads(kDataHandlerType, kFileReferenceType, ReadOnlyTheSummaryBytes,
+                                   cut_short.entry);
+      if (const ResultCode error = refused(ImportFile(folder / "late.mp3").status)) return error;
+    }
     // The caller keeps the track that a failing idle call leaves it, reads it and disposes of it.
     const HandedOutTrack handed = ImportUntilTheIdleCallFails(folder / "late.mp3", late_bytes);
     if (handed.imported.status) return handed.imported.status;
