@@ -248,8 +248,7 @@ void MoveOn(mp3ImportGlobals& globals, uint32_t bytes) {
 }
 
 // Walks the whole frames of the piece of `count` bytes in the buffer, read at the read offset, and moves the
-// offset past them. The stream ends before the first frame that its description cannot follow, and, when
-// the piece ends the data, before what is left of them: the start of a frame that was cut off.
+// offset past them. The stream ends before the first frame that its description cannot follow.
 ResultCode WalkPiece(mp3ImportGlobals& globals, ConstantRuns& runs, uint32_t count, WalkStop& stop) {
   uint32_t whole = 0;  // The bytes of the piece that hold whole frames of the stream.
   const auto end_here = [&] {
@@ -269,7 +268,6 @@ ResultCode WalkPiece(mp3ImportGlobals& globals, ConstantRuns& runs, uint32_t cou
     whole += static_cast<uint32_t>(header->bytes);
     if (const ResultCode error = runs.AddFrame(globals.read_offset + whole)) return error;
   }
-  if (globals.read_offset + count == globals.file_size) return end_here();
   MoveOn(globals, whole);
   return ResultOK;
 }
@@ -293,9 +291,9 @@ ResultCode WalkConstantRate(mp3ImportGlobals& globals, ConstantRuns& runs, uint3
       if (stop.read) return ResultOK;
     }
     if (const ResultCode error = WalkPiece(globals, runs, count, stop); error || stop.ended) return error;
-    // What is left by `to` is the start of a frame still on its way.
     if (offset + count >= to || globals.read_offset == offset) break;
   }
+  // What is left by `to` is the start of a frame: still on its way, or cut off at the end of the data.
   if (to != globals.file_size) return ResultOK;
   stop.ended = true;
   return runs.End(globals.read_offset);

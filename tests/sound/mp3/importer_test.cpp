@@ -1081,6 +1081,9 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
   } kStreams[] = {
       {"cut inside a frame", Cut(si, 20000), FrameLengths(Cut(si, 20000)).size(), 20000},
       {"then another rate", test::Join({si, at_48000}), 118, si.size() + kFrameHeaderBytes},
+      // Its first 40 frames, 8360 bytes, end before 9000 have arrived.
+      {"shortly, then another rate", test::Join({Cut(si, BytesOf(FrameLengths(si), 40)), at_48000}), 40,
+       BytesOf(FrameLengths(si), 40) + kFrameHeaderBytes},
   };
   for (const auto& [what, file, frames, ends_at] : kStreams) {
     test::WriteFile(folder / "arriving.mp3", file);
@@ -1088,7 +1091,7 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
     ASSERT_EQ(whole.status, ResultOK) << what;
     EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << what;
     const auto whole_runs = RunsOf(whole.SoundMedia());
-    ASSERT_GT(whole_runs.size(), 2U) << what;
+    ASSERT_GE(whole_runs.size(), 2U) << what;
     const auto runs_by = [&](uint64_t arrived) {
       return Runs(whole_runs.begin(),
                   whole_runs.begin() + static_cast<ptrdiff_t>(RunsClosedBy(file, whole_runs, arrived)));
@@ -1101,12 +1104,14 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
       const Imported arriving = ImportFile(folder / "arriving.mp3", kImportWithIdle);
       ASSERT_EQ(arriving.status, ResultOK) << where;
       const Movie movie = arriving.movie.get();
+      const bool ends_at_once = arrived >= ends_at;
       if (arrived < kBuiltInBufferBytes) {
         EXPECT_EQ(arriving.results, kImportNeedsIdles) << where;
       } else {
-        EXPECT_EQ(arriving.results, kImportMadeTrack | kImportNeedsIdles) << where;
+        EXPECT_EQ(arriving.results, kImportMadeTrack | (ends_at_once ? 0U : uint32_t{kImportNeedsIdles}))
+            << where;
         ASSERT_NE(arriving.track, nullptr) << where;
-        EXPECT_EQ(RunsOf(arriving.SoundMedia()), runs_by(arrived)) << where;
+        EXPECT_EQ(RunsOf(arriving.SoundMedia()), ends_at_once ? whole_runs : runs_by(arrived)) << where;
         EXPECT_GT(arriving.added, 0) << where;
         EXPECT_EQ(arriving.added, TrackDuration(arriving.track)) << where;
       }
@@ -1114,8 +1119,8 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
       host::ObserveMovieActions(movie, [&](uint32_t code) {
         if (code == 1037) announced.push_back(host::MoviePropertyValue(movie, "dbcs"_tag));
       });
-      uint32_t results = 0;
-      TimeValue duration = 0;
+      uint32_t results = ends_at_once ? uint32_t{kImportComplete} : 0U;
+      TimeValue duration = ends_at_once ? TrackDuration(arriving.track) : 0;
       int32_t state = 0;
       while (!(results & kImportComplete) && arrival.available < file.size()) {
         arrival.available = std::min<uint64_t>(arrival.available + 2000, file.size());
@@ -1145,8 +1150,12 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
         EXPECT_EQ(RunsOf(media), runs_by(arrival.available)) << where;
       }
       ASSERT_EQ(results, kImportComplete) << where;
-      EXPECT_GT(duration, 0) << where;
-      EXPECT_EQ(announced.back(), 1) << where;
+      // The end is announced while the movie is marked as being changed; an import that ended at once has
+      // nothing to announce.
+      EXPECT_EQ(announced.empty(), ends_at_once) << where;
+      if (!announced.empty()) {
+        EXPECT_EQ(announced.back(), 1) << where;
+      }
       EXPECT_EQ(host::MoviePropertyValue(movie, "dbcs"_tag), 0U) << where;
       EXPECT_EQ(host::Call(arriving.importer.get(), kReportLoadState, &state), ResultOK);
       EXPECT_EQ(state, kLoadStateComplete) << where;
@@ -1164,22 +1173,25 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
   // An import that cannot wait claims the frames that have arrived, and what the packets of the rest hold:
   // here 29 frames end in the first run of 30 packets of 208 bytes; the rest are 6240, 6240 and 1280 bytes.
   test::WriteFile(folder / "cut.mp3", Cut(si, 20000));
-  host::DataArrival cut_arrival(folder / "cut.mp3");
-  cut_arrival.available = 9000;
-  const Imported unwaiting = ImportFile(folder / "cut.mp3");
-  ASSERT_EQ(unwaiting.status, ResultOK);
-  ASSERT_EQ(FrameLengths(Cut(si, 6240)).size(), 29U);
-  EXPECT_THAT(RunsOf(unwaiting.SoundMedia()),
-              ElementsAre(FieldsAre(0, 6240, 29 * 1152, 1), FieldsAre(6240, 6240, 30 * 1152, 1),
-                          FieldsAre(12480, 6240, 30 * 1152, 1), FieldsAre(18720, 1280, 6 * 1152, 1)));
+  {
+    host::DataArrival cut_arrival(folder / "cut.mp3");
+    cut_arrival.available = 9000;
+    const Imported unwaiting = ImportFile(folder / "cut.mp3");
+    ASSERT_EQ(unwaiting.status, ResultOK);
+    ASSERT_EQ(FrameLengths(Cut(si, 6240)).size(), 29U);
+    EXPECT_THAT(RunsOf(unwaiting.SoundMedia()),
+                ElementsAre(FieldsAre(0, 6240, 29 * 1152, 1), FieldsAre(6240, 6240, 30 * 1152, 1),
+                            FieldsAre(12480, 6240, 30 * 1152, 1), FieldsAre(18720, 1280, 6 * 1152, 1)));
+  }
 
   // An import that has found what describes the stream and walks on as the rest comes, closing half-way or
   // once it has ended.
+  const auto cut_frames = static_cast<TimeValue>(FrameLengths(Cut(si, 20000)).size());
   for (const bool arrives : {false, true}) {
     EXPECT_EQ(test::CheckMemoryDiscipline([&] {
-                host::DataArrival arrival(folder / "arriving.mp3");
+                host::DataArrival arrival(folder / "cut.mp3");
                 arrival.available = 3000;
-                const Imported waiting = ImportFile(folder / "arriving.mp3", kImportWithIdle);
+                const Imported waiting = ImportFile(folder / "cut.mp3", kImportWithIdle);
                 if (waiting.status) return waiting.status;
                 arrival.available = 9000;
                 uint32_t results = 0;
@@ -1199,7 +1211,8 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
                 EXPECT_EQ(results, kImportComplete);
                 const std::vector<Track> tracks = host::MovieTracks(waiting.movie.get());
                 EXPECT_EQ(tracks.size(), 1U);
-                for (const Track track : tracks) EXPECT_EQ(MediaDuration(TrackMedia(track)), 118 * 1152);
+                for (const Track track : tracks)
+                  EXPECT_EQ(MediaDuration(TrackMedia(track)), cut_frames * 1152);
                 return ResultOK;
               }),
               "")
