@@ -330,7 +330,6 @@ ResultCode WalkArrivedFrames(mp3ImportGlobals& globals, Media media, uint32_t in
     error = runs.End(globals.read_offset);
   }
   ended = stop.ended || error;
-  if (ended) globals.bytes_left = 0;
   globals.recorded = MediaDuration(media);
   globals.unplaced = globals.recorded - globals.placed;
   return error;
