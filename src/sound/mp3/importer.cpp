@@ -325,7 +325,9 @@ ResultCode WalkArrivedFrames(mp3ImportGlobals& globals, Media media, uint32_t in
   WalkStop stop;
   globals.walk.walked_to = ArrivedTo(globals);
   ResultCode error = WalkConstantRate(globals, runs, globals.walk.walked_to, in_buffer, stop);
-  if (!error && stop.read && stop.read != ErrDataOutOfRange) {
+  if (stop.read == ErrDataOutOfRange) {
+    globals.walk.walked_to = globals.read_offset;  // What the data said had come had not.
+  } else if (!error && stop.read) {
     stop.ended = true;
     error = runs.End(globals.read_offset);
   }

@@ -15,7 +15,7 @@ inline constexpr size_t kLargeBufferBytes = 65536;
 // on in idle calls as its bytes arrive. The walk's offset is the import's read offset.
 struct ConstantWalk {
   bool in_idle_calls;             // The stream is on its way.
-  uint32_t walked_to;             // The end of the bytes that had arrived at the last walk.
+  uint32_t walked_to;             // How far the bytes had come at the last walk, as far as it could read.
   uint32_t run_start;             // Of the run under way.
   uint32_t run_end;               // Where it ends, unless no frame ends in it.
   int32_t run_samples;            // Of the frames that end in it.

@@ -482,18 +482,26 @@ TEST(Mp3Importer, ImportsTheFirstPartOfAShortStreamWhoseChannelsChange) {
 // 8192 bytes that describe it.
 Bytes StreamThatStartsLate() { return test::Join({{1, 2, 3}, VariableStream(40)}); }
 
-// The host's file data handler, whose reads fail past the first 8192 bytes, as of data cut short on their
-// way.
+// The host's file data handler, whose reads fail past their first bytes, as of data cut short on their way.
 struct {
   ComponentEntry entry = nullptr;
+  uint64_t readable = 0;
+  ResultCode failure = ResultOK;
 } cut_short;
 
-Slot ReadOnlyTheSummaryBytes(ComponentCallBlock* call, void* storage) {
+Slot ReadOnlyTheFirstBytes(ComponentCallBlock* call, void* storage) {
   const auto word = [&](size_t index) { return uint64_t{static_cast<uint32_t>(call->Parameter(index))}; };
-  if (call->selector == DataHandlerCalls::kQueueRead && word(1) + word(2) > kBuiltInBufferBytes) {
-    return static_cast<Slot>(ErrEndOfFile);
+  if (call->selector == DataHandlerCalls::kQueueRead && word(1) + word(2) > cut_short.readable) {
+    return static_cast<Slot>(cut_short.failure);
   }
   return cut_short.entry(call, storage);
+}
+
+std::unique_ptr<test::Interposed> CutReadsShort(uint64_t readable, ResultCode failure) {
+  cut_short.readable = readable;
+  cut_short.failure = failure;
+  return std::make_unique<test::Interposed>(kDataHandlerType, kFileReferenceType, ReadOnlyTheFirstBytes,
+                                            cut_short.entry);
 }
 
 // Streaming data whose first 8192 bytes have arrived, but not the first piece of frames that the import
@@ -508,8 +516,7 @@ struct HandedOutTrack {
 
 HandedOutTrack ImportUntilTheIdleCallFails(const std::filesystem::path& path, uint64_t size) {
   HandedOutTrack handed;
-  handed.reads = std::make_unique<test::Interposed>(kDataHandlerType, kFileReferenceType,
-                                                    ReadOnlyTheSummaryBytes, cut_short.entry);
+  handed.reads = CutReadsShort(kBuiltInBufferBytes, ErrEndOfFile);
   host::DataArrival arrival(path);
   arrival.available = kBuiltInBufferBytes;
   handed.imported = ImportFile(path, kImportWithIdle);
@@ -549,8 +556,7 @@ TEST(Mp3Importer, LeavesTheTrackThatItHandedOutToItsCallerWhenAnIdleCallFails) {
 TEST(Mp3Importer, RefusesAStreamWhoseFramesCannotBeRead) {
   const test::TemporaryFolder folder;
   test::WriteFile(folder / "late.mp3", StreamThatStartsLate());
-  const test::Interposed reads(kDataHandlerType, kFileReferenceType, ReadOnlyTheSummaryBytes,
-                               cut_short.entry);
+  const auto reads = CutReadsShort(kBuiltInBufferBytes, ErrEndOfFile);
   const Imported at_once = ImportFile(folder / "late.mp3");
   EXPECT_EQ(at_once.status, ErrCannotImport);
   EXPECT_THAT(host::MovieTracks(at_once.movie.get()), testing::IsEmpty());
@@ -1220,6 +1226,54 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
   }
 }
 
+// A read that answers that its bytes have not arrived, though the data say that they have, is waited out. An
+// idle call whose first read meets it answers so and changes nothing; one that meets it after walking on
+// keeps what it walked, and waits there.
+TEST(Mp3Importer, WaitsOutAReadOfBytesNotYetArrived) {
+  FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
+  const test::TemporaryFolder folder;
+  const Bytes file = Cut(test::ReadFile(samples / "l3-si.mp3"), 20000);
+  test::WriteFile(folder / "cut.mp3", file);
+  const Imported whole = ImportFile(folder / "cut.mp3");
+  ASSERT_EQ(whole.status, ResultOK);
+  const Runs whole_runs = RunsOf(whole.SoundMedia());
+  // The walk of the import call stops at the last whole frame by 9000 bytes; an idle call reads 8192 from
+  // there.
+  uint64_t walked = 0;
+  for (const size_t length : FrameLengths(file)) {
+    if (walked + length > 9000) break;
+    walked += length;
+  }
+  const uint64_t first_piece_end = walked + kBuiltInBufferBytes;
+  const auto runs_by = [&](uint64_t arrived) {
+    return Runs(whole_runs.begin(),
+                whole_runs.begin() + static_cast<ptrdiff_t>(RunsClosedBy(file, whole_runs, arrived)));
+  };
+
+  const auto reads = CutReadsShort(9000, ErrDataOutOfRange);
+  host::DataArrival arrival(folder / "cut.mp3");
+  arrival.available = 9000;
+  const Imported arriving = ImportFile(folder / "cut.mp3", kImportWithIdle);
+  ASSERT_EQ(arriving.status, ResultOK);
+  ASSERT_EQ(arriving.results, kImportMadeTrack | kImportNeedsIdles);
+  arrival.available = host::DataArrival::kEverything;
+  uint32_t results = 0;
+  EXPECT_EQ(host::Call(arriving.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange);
+  EXPECT_EQ(results, 0U);
+  EXPECT_EQ(RunsOf(arriving.SoundMedia()), runs_by(9000));
+
+  cut_short.readable = first_piece_end + 100;
+  EXPECT_EQ(host::Call(arriving.importer.get(), kIdle, 0U, &results), ResultOK);
+  EXPECT_EQ(results, 0U);
+  EXPECT_EQ(RunsOf(arriving.SoundMedia()), runs_by(first_piece_end));
+  ASSERT_GT(runs_by(first_piece_end).size(), runs_by(9000).size());
+
+  cut_short.readable = UINT64_MAX;
+  EXPECT_EQ(host::Call(arriving.importer.get(), kIdle, 0U, &results), ResultOK);
+  EXPECT_EQ(results, kImportComplete);
+  EXPECT_EQ(RunsOf(arriving.SoundMedia()), whole_runs);
+}
+
 TEST(Mp3Importer, KeepsMemoryDiscipline) {
   const test::TemporaryFolder folder;
   test::WriteFile(folder / "variable.mp3", VariableStream(45));
@@ -1264,8 +1318,7 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
       return status == ErrCannotImport ? ResultOK : status ? status : ErrBadParameter;
     };
     {
-      const test::Interposed reads(kDataHandlerType, kFileReferenceType, ReadOnlyTheSummaryBytes,
-                                   cut_short.entry);
+      const auto reads = CutReadsShort(kBuiltInBufferBytes, ErrEndOfFile);
       if (const ResultCode error = refused(ImportFile(folder / "late.mp3").status)) return error;
     }
     // The caller keeps the track that a failing idle call leaves it, reads it and disposes of it.
