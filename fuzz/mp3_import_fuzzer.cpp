@@ -162,10 +162,9 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
        {320000, 256000, 256000, 320000, 224000, 320000, 256000, 224000, 224000, 320000}) {
     slow = test::Join({slow, test::MakeLayer3Frames({.bit_rate = bit_rate}, 1, bit_rate)[0]});
   }
-  // Of variable rate, after 20 bytes of junk, its frames mostly of one channel: the description is of one,
-  // and the first frame, of two, ends the stream. It arrives with the 8192 bytes that describe it but not the
-  // first piece of frames, so the import hands out its track, and the idle call that reads the piece ends the
-  // stream without samples and leaves the track to its caller.
+  // Of variable rate, after 20 bytes of junk, its first 8 frames of two channels and the rest of one, which
+  // end the stream. It arrives with the 8192 bytes that describe it but not the first piece of frames, so the
+  // import hands out its track, and idle calls add the frames.
   Bytes mixed(20, 0);
   constexpr int kKilobits[] = {96, 128, 160, 192, 112};
   for (int frame = 0; frame < 60; ++frame) {
@@ -173,7 +172,10 @@ std::vector<std::vector<uint8_t>> FuzzSeeds() {
                                        .bit_rate = kKilobits[(frame * 7 + frame / 5) % 5] * 1000};
     mixed = test::Join({mixed, test::MakeLayer3Frames(stream, 1, static_cast<uint64_t>(frame))[0]});
   }
+  // Of constant rate, longer than the bytes that describe it, walked as it arrives.
+  const Bytes long_constant = test::Join(test::MakeLayer3Frames({.channels = 1, .bit_rate = 64000}, 80));
   return {Seed(0, test::Join({Version23Tag(), constant, Version1Tag()})),
+          Seed(kWithIdles | kArriving | 12 << kPieceSizeShift, long_constant),
           Seed(kWithIdles | kArriving | 8 << kPieceSizeShift, mixed),
           Seed(kWithIdles | kArriving | 4 << kPieceSizeShift, test::Join({announced, variable})),
           Seed(kWithIdles, test::Join({Version23Tag(), variable, Version1Tag()})),

@@ -119,9 +119,11 @@ ResultCode SoundStream::TakePackets(std::span<uint8_t>& packets) try {
     supply_ended_ = piece_.empty();
     stored_.insert(stored_.end(), piece_.begin(), piece_.end());
   }
-  const size_t count =
-      std::min<size_t>((stored_.size() - taken_) / packet_bytes_, INT32_MAX / std::max(packet_samples_, 1));
-  packets = std::span(stored_).subspan(taken_, count * packet_bytes_);
+  const size_t waiting = stored_.size() - taken_;
+  const size_t count = std::min<size_t>(waiting / packet_bytes_, INT32_MAX / std::max(packet_samples_, 1));
+  // The data's last bytes, less than a packet, may end a frame: a decompressor is given them too.
+  const bool last = supply_ended_ && decompressor_ && count == waiting / packet_bytes_;
+  packets = std::span(stored_).subspan(taken_, last ? waiting : count * packet_bytes_);
   taken_ += packets.size();
   bytes_used_ += packets.size();
   return ResultOK;
@@ -132,14 +134,16 @@ ResultCode SoundStream::TakePackets(std::span<uint8_t>& packets) try {
 ResultCode SoundStream::FillRecord(SoundDataRecord& record) {
   std::span<uint8_t> packets;
   if (const ResultCode error = TakePackets(packets); error || packets.empty()) return error;
+  // Each record tells its bytes, as a player tells what it read: with fixed packets, a last one that is cut
+  // short counts in them and not in the samples.
   record.buffer = packets.data();
+  record.flags |= SoundDataRecord::kExtended;
+  record.record_size = sizeof record;
+  record.buffer_bytes = static_cast<int32_t>(packets.size());
   if (packet_samples_ != 0) {
     record.sample_count = static_cast<int32_t>(packets.size() / packet_bytes_) * packet_samples_;
   } else {
-    record.flags |= SoundDataRecord::kExtended;
-    record.record_size = sizeof record;
     record.extended_flags = SoundDataRecord::kWholePackets;
-    record.buffer_bytes = static_cast<int32_t>(packets.size());
   }
   return ResultOK;
 }

@@ -45,7 +45,8 @@ class SoundStream {
 
   const SampleFormat& Format() const { return format_; }
 
-  // The unit in which the stored sound is used; what is left over at the end is not. 1 for variable packets.
+  // The unit in which the stored sound is used; what is left over at the end is not, unless it goes to a
+  // decompressor. 1 for variable packets.
   size_t PacketBytes() const { return packet_bytes_; }
 
   // How much of the stored sound has been used.

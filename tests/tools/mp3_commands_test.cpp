@@ -40,23 +40,12 @@ TEST(Mp3Commands, DescribeAndExportAnMp3File) {
   EXPECT_LE(frames, kFrames);
 }
 
-// A stream whose channels change part-way leaves no frame that matches the summary of the first ones. One
-// whose rate or version changes is its first part: 8 frames of 1152 samples.
-TEST(Mp3Commands, SayThatAStreamWhoseChannelsChangeCannotBeImported) {
+// A stream whose rate, version or channels change part-way is its first part: 8 frames of 1152 samples.
+TEST(Mp3Commands, DescribeTheFirstPartOfAStreamWhoseFramesChange) {
   const TemporaryFolder folder;
-  const std::string file = (folder / "channels.mp3").string();
-  WriteFile(file, ChangingLayer3Stream(Layer3Change::kChannels));
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"info", file}, {"export", file, "-o", (folder / "out").string()}}) {
-    const Outcome outcome = RunCommand(command);
-    EXPECT_EQ(outcome.status, kExitFailure) << command[0];
-    EXPECT_EQ(outcome.errors,
-              "ferrolink: " + file + ": not a file that can be imported (ErrCannotImport, -2048)\n")
-        << command[0];
-  }
-
   const std::pair<const char*, Layer3Change> kCases[] = {{"rate.mp3", Layer3Change::kRate},
                                                          {"version.mp3", Layer3Change::kVersion},
+                                                         {"channels.mp3", Layer3Change::kChannels},
                                                          {"clean.mp3", Layer3Change::kNone}};
   for (const auto& [name, change] : kCases) {
     const std::string path = (folder / name).string();

@@ -39,36 +39,65 @@ ResultCode ReadAt(ComponentInstance handler, void* to, uint32_t offset, uint32_t
   return DataHandlerQueueRead(handler, to, offset, count, 0, 0, nullptr);
 }
 
-ResultCode MeasureStream(const mp3ImportGlobals& globals, ComponentInstance handler, StreamExtent& extent) {
+ResultCode MeasureFile(const mp3ImportGlobals& globals, ComponentInstance handler, StreamExtent& extent) {
   extent = {};
   if (const ResultCode error = DataHandlerFileSize(handler, &extent.file_size)) return error;
   if (globals.input_limit) extent.file_size = std::min(extent.file_size, globals.input_limit);
   extent.stream_bytes = extent.file_size - std::min(globals.input_offset, extent.file_size);
+  return ResultOK;
+}
+
+// A header that cannot be read is taken for none.
+void MeasureTag(const mp3ImportGlobals& globals, ComponentInstance handler, StreamExtent& extent) {
   uint8_t header[kID3v2HeaderBytes];
   if (extent.stream_bytes > sizeof header && !ReadAt(handler, header, globals.input_offset, sizeof header)) {
     extent.tag_size = std::min(ID3v2TagSize(header), extent.stream_bytes);
     extent.stream_bytes -= extent.tag_size;
   }
-  return ResultOK;
 }
 
-// Large tags go into a block of their own, as much of them as memory allows.
-void ReadID3v2(mp3ImportGlobals& globals, const StreamExtent& extent, Movie movie) {
+// How far the data have arrived: to their end when they are at hand, or when their handler cannot tell.
+uint32_t ArrivedTo(const mp3ImportGlobals& globals) {
+  uint32_t available = 0;
+  if (globals.data_local || DataHandlerAvailableSize(globals.data_handler, &available)) {
+    return globals.file_size;
+  }
+  return std::min(available, globals.file_size);
+}
+
+// The version 2 tag is measured from its header, so the stream starts once that has arrived.
+bool TagHeaderArrived(const mp3ImportGlobals& globals) {
+  const uint32_t stream_bytes = globals.file_size - std::min(globals.input_offset, globals.file_size);
+  return stream_bytes <= kID3v2HeaderBytes || ArrivedTo(globals) >= globals.input_offset + kID3v2HeaderBytes;
+}
+
+void MeasureTagOfStream(mp3ImportGlobals& globals) {
+  StreamExtent extent = {.file_size = globals.file_size, .stream_bytes = globals.stream_bytes};
+  MeasureTag(globals, globals.data_handler, extent);
+  globals.stream_bytes = extent.stream_bytes;
+  globals.stream_start = globals.input_offset + extent.tag_size;
+  globals.tag_measured = true;
+}
+
+// Reads the texts of the version 2 tag. Large tags go into a block of their own, as much of them as memory
+// allows.
+void ReadID3v2(mp3ImportGlobals& globals) {
+  const uint32_t tag_size = globals.stream_start - globals.input_offset;
+  if (tag_size == 0) return;
   Handle large = nullptr;
-  if (extent.tag_size > kBuiltInBufferBytes) {
+  if (tag_size > kBuiltInBufferBytes) {
     ResultCode status = ResultOK;
-    large = NewLargeMovableBlock(std::min(extent.tag_size, kLargestTagBuffer), &status);
-    if (!large && extent.tag_size > kSmallerTagBuffer)
-      large = NewLargeMovableBlock(kSmallerTagBuffer, &status);
+    large = NewLargeMovableBlock(std::min(tag_size, kLargestTagBuffer), &status);
+    if (!large && tag_size > kSmallerTagBuffer) large = NewLargeMovableBlock(kSmallerTagBuffer, &status);
   }
   const OwnedBlock<> block(large);
   if (large) LockMovableBlock(large);  // Freed, not unlocked.
   std::span<uint8_t> tag = large ? std::span<uint8_t>(*large, MovableBlockSize(large))
                                  : std::span<uint8_t>(globals.built_in_buffer);
-  tag = tag.first(std::min<size_t>(tag.size(), extent.tag_size));
+  tag = tag.first(std::min<size_t>(tag.size(), tag_size));
   if (ReadAt(globals.data_handler, tag.data(), globals.input_offset, static_cast<uint32_t>(tag.size())))
     return;
-  mp3ImportReadID3v2(tag, MovieUserData(movie));
+  mp3ImportReadID3v2(tag, MovieUserData(globals.movie));
 }
 
 void ReadID3v1(const mp3ImportGlobals& globals, Movie movie) {
@@ -138,86 +167,174 @@ ResultCode mp3ImportListMIMETypes(mp3ImportGlobals& globals, AtomContainer* type
 
 // ---- The import
 
-// A limit of `FindConstantFrames` that lets it follow the frames to the end of the data.
-constexpr uint32_t kToTheEnd = UINT32_MAX;
+// The runs of a constant-rate stream, each one reference: runs of 30 packets' bytes from the first frame, of
+// which each claims the frames that end inside it, so that a player that has taken a run's bytes can give
+// the time that it claims. The last run ends with the last whole frame. The run under way is kept in the
+// walk, so that a stream on its way adds each run once it closes.
+class ConstantRuns {
+ public:
+  ConstantRuns(mp3ImportGlobals& globals, Media media)
+      : walk_(globals.walk),
+        media_(media),
+        description_(globals.description),
+        packets_(*DescribePackets(kSoundLayer3, globals.stream)),
+        frame_samples_(SamplesPerFrame(globals.stream.sample_rate)) {}
 
-// Where the frames of a constant-rate stream end.
-struct ConstantFrames {
-  uint32_t end;     // Of the bytes that the track describes.
-  bool ends_early;  // Before its data do: cut short, or at a frame of another rate.
-  uint32_t frames;  // That end by `limit`.
+  void Start(uint32_t start) {
+    walk_.run_start = start;
+    walk_.run_end = start + RunBytes();
+    walk_.run_samples = 0;
+  }
+
+  // A frame that ends at `end` closes the runs that end before it.
+  ResultCode AddFrame(uint32_t end) {
+    for (; end > walk_.run_end; walk_.run_end += RunBytes()) {
+      if (const ResultCode error = Close(walk_.run_end)) return error;
+    }
+    walk_.run_samples += frame_samples_;
+    return ResultOK;
+  }
+
+  // The stream ends with a whole frame at `end`.
+  ResultCode End(uint32_t end) { return Close(end); }
+
+  // Data that cannot be read cannot tell where their frames end: from the run under way to `end`, each run
+  // claims what its whole packets hold.
+  ResultCode ClaimPackets(uint32_t end) {
+    for (uint32_t offset = walk_.run_start; offset < end;) {
+      const uint32_t bytes = std::min(end - offset, RunBytes());
+      const auto samples =
+          static_cast<int32_t>(bytes / packets_.bytes_per_frame * packets_.samples_per_packet);
+      if (samples) {
+        const ResultCode error =
+            AppendMediaSampleReference(media_, offset, bytes, 1, description_, samples, 0, nullptr);
+        if (error) return error;
+      }
+      offset += bytes;
+    }
+    return ResultOK;
+  }
+
+ private:
+  uint32_t RunBytes() const { return kPacketsPerReference * packets_.bytes_per_frame; }
+
+  // A run in which no frame ends grows into the next.
+  ResultCode Close(uint32_t end) {
+    if (walk_.run_samples == 0) return ResultOK;
+    const ResultCode error = AppendMediaSampleReference(media_, walk_.run_start, end - walk_.run_start, 1,
+                                                        description_, walk_.run_samples, 0, nullptr);
+    walk_.run_start = end;
+    walk_.run_samples = 0;
+    return error;
+  }
+
+  ConstantWalk& walk_;
+  Media media_;
+  SoundDescHandle description_;
+  SoundPacketInfo packets_;
+  int32_t frame_samples_;
 };
 
-// Follows the frames from the first, as a decoder finds them, up to the end of the data or the limit. A frame
-// of another rate, and so of another version, ends the stream, as it ends a variable-rate one: it starts a
-// stream spliced on, which the track's rate would play too fast or too slow. Data not yet arrived are taken
-// to hold what their length tells.
-ConstantFrames FindConstantFrames(mp3ImportGlobals& globals, uint32_t data_start, uint32_t limit) {
-  ConstantFrames found = {.end = globals.file_size};
-  MpegFrameSync sync = {};
-  for (uint32_t offset = data_start; offset < std::min(globals.file_size, limit);) {
-    const uint32_t count = std::min(globals.file_size - offset, globals.buffer_size);
-    if (ReadAt(globals.data_handler, globals.buffer, offset, count)) return found;
-    const ByteSpan piece(globals.buffer, count);
-    const auto at = [&](const uint8_t* byte) { return offset + static_cast<uint32_t>(byte - piece.data()); };
-    sync.rest = piece;
-    sync.is_final = offset + count == globals.file_size;
-    for (MpegStatus status = MpegFrameSyncNext(sync);
-         status != MpegStatus::kEndOfData && status != MpegStatus::kNeedsInput;
-         status = MpegFrameSyncNext(sync)) {
-      if (status != MpegStatus::kFrame) continue;
-      if (static_cast<uint32_t>(sync.header.sample_rate) != globals.stream.sample_rate) {
-        found.end = at(sync.frame.data());
-        found.ends_early = true;
-        return found;
-      }
-      if (at(sync.rest.data()) > limit) return found;
-      ++found.frames;
-    }
-    if (sync.is_final) {
-      // Still following the frames, with bytes left over: those are the start of a frame cut off. A tag or
-      // other data after the frames would have lost the sync.
-      found.ends_early = sync.stream_rate != 0 && !sync.rest.empty();
-      return found;
-    }
-    const uint32_t consumed = at(sync.rest.data()) - offset;
-    if (consumed == 0) break;
-    offset += consumed;
-  }
-  return found;
+// How a walk over the frames of a constant-rate stream stopped.
+struct WalkStop {
+  ResultCode read = ResultOK;  // Of the piece that could not be read.
+  bool ended = false;          // At the stream's end, whose last run is closed.
+};
+
+void MoveOn(mp3ImportGlobals& globals, uint32_t bytes) {
+  globals.read_offset += bytes;
+  globals.bytes_scanned += bytes;
+  globals.bytes_left -= bytes;
 }
 
-// The samples that a constant-rate stream may claim: those of the whole frames in its whole packets when it
-// ends early, else as many as its packets hold.
-uint64_t SamplesClaimed(mp3ImportGlobals& globals, uint32_t data_start, const ConstantFrames& frames,
-                        uint32_t frame_bytes) {
-  if (!frames.ends_early) return UINT64_MAX;
-  const uint32_t packets_end = data_start + (frames.end - data_start) / frame_bytes * frame_bytes;
-  return uint64_t{FindConstantFrames(globals, data_start, packets_end).frames} *
-         static_cast<uint32_t>(SamplesPerFrame(globals.stream.sample_rate));
-}
-
-// A constant-rate stream is described in runs of packets, each run one reference. A stream that ends early
-// claims no more than the whole frames in its whole packets, which are all that a player, taking the data in
-// packets, decodes; one that ends with its data claims every packet, as it always has.
-ResultCode ImportConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start) {
-  const auto packets = DescribePackets(kSoundLayer3, globals.stream);
-  const uint32_t frame_bytes = packets->bytes_per_frame;
-  const ConstantFrames frames = FindConstantFrames(globals, data_start, kToTheEnd);
-  uint64_t samples_left = SamplesClaimed(globals, data_start, frames, frame_bytes);
-  for (uint32_t offset = data_start; offset < frames.end;) {
-    const uint32_t bytes = std::min(frames.end - offset, kPacketsPerReference * frame_bytes);
-    const auto samples = static_cast<uint32_t>(
-        std::min<uint64_t>(bytes / frame_bytes * packets->samples_per_packet, samples_left));
-    samples_left -= samples;
-    if (samples) {
-      const ResultCode error = AppendMediaSampleReference(media, offset, bytes, 1, globals.description,
-                                                          static_cast<int32_t>(samples), 0, nullptr);
-      if (error) return error;
+// Walks the whole frames of the piece of `count` bytes in the buffer, read at the read offset, and moves the
+// offset past them. The stream ends before the first frame that its description cannot follow.
+ResultCode WalkPiece(mp3ImportGlobals& globals, ConstantRuns& runs, uint32_t count, WalkStop& stop) {
+  uint32_t whole = 0;  // The bytes of the piece that hold whole frames of the stream.
+  const auto end_here = [&] {
+    stop.ended = true;
+    MoveOn(globals, whole);
+    return runs.End(globals.read_offset);
+  };
+  while (count - whole >= kFrameHeaderBytes) {
+    const auto header = ParseFrameHeader(LoadBig32(&globals.buffer[whole]));
+    if (!header || static_cast<uint32_t>(header->sample_rate) != globals.stream.sample_rate ||
+        header->channels != globals.stream.channels) {
+      return end_here();
     }
-    offset += bytes;
+    if (count - whole < static_cast<uint32_t>(header->bytes)) break;
+    globals.walk.bit_rates.Add(header->bit_rate);
+    if (globals.walk.bit_rates.Period() == 0) return end_here();
+    whole += static_cast<uint32_t>(header->bytes);
+    if (const ResultCode error = runs.AddFrame(globals.read_offset + whole)) return error;
   }
+  MoveOn(globals, whole);
   return ResultOK;
+}
+
+// Follows the frames of a constant-rate stream, header by header, from the read offset to `to`, the piece in
+// the buffer first when one of `in_buffer` bytes was read there: for as long as its description can, frames
+// of its rate and channels, whose bit rates repeat in a period of up to four frames as those that it was
+// made from did, one right after the other. The track ends before the first frame that breaks that, as
+// before bytes that are no frame (a tag, zeros, lost sync) or a frame cut short: none of them holds time
+// that the description can give. A walk that reaches the bytes still on their way waits there, the run
+// under way still open.
+ResultCode WalkConstantRate(mp3ImportGlobals& globals, ConstantRuns& runs, uint32_t to, uint32_t in_buffer,
+                            WalkStop& stop) {
+  for (uint32_t count = in_buffer;; count = 0) {
+    const uint32_t offset = globals.read_offset;
+    if (count == 0) {
+      const uint32_t left = to - std::min(to, offset);
+      if (left < kFrameHeaderBytes) break;
+      count = std::min(left, globals.buffer_size);
+      stop.read = ReadAt(globals.data_handler, globals.buffer, offset, count);
+      if (stop.read) return ResultOK;
+    }
+    if (const ResultCode error = WalkPiece(globals, runs, count, stop); error || stop.ended) return error;
+    if (offset + count >= to || globals.read_offset == offset) break;
+  }
+  // What is left by `to` is the start of a frame: still on its way, or cut off at the end of the data.
+  if (to != globals.file_size) return ResultOK;
+  stop.ended = true;
+  return runs.End(globals.read_offset);
+}
+
+void StartConstantWalk(mp3ImportGlobals& globals, ConstantRuns& runs, uint32_t data_start) {
+  globals.read_offset = data_start;
+  globals.bytes_left = globals.file_size - data_start;
+  globals.walk.bit_rates.Reset();
+  runs.Start(data_start);
+}
+
+// A constant-rate stream whose bytes are all at hand, or which cannot wait for the rest: what cannot be read
+// claims what its packets hold.
+ResultCode WalkWholeConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start) {
+  ConstantRuns runs(globals, media);
+  StartConstantWalk(globals, runs, data_start);
+  WalkStop stop;
+  const ResultCode error = WalkConstantRate(globals, runs, globals.file_size, 0, stop);
+  if (!error && stop.read) return runs.ClaimPackets(globals.file_size);
+  return error;
+}
+
+// Walks on over the bytes of a constant-rate stream that have arrived, the piece in the buffer first, and
+// records the time of the runs that closed. Answers through `ended` whether the stream has ended: at its
+// last byte, at a frame that its description cannot follow, or at bytes that cannot be read.
+ResultCode WalkArrivedFrames(mp3ImportGlobals& globals, Media media, uint32_t in_buffer, bool& ended) {
+  ConstantRuns runs(globals, media);
+  WalkStop stop;
+  globals.walk.walked_to = ArrivedTo(globals);
+  ResultCode error = WalkConstantRate(globals, runs, globals.walk.walked_to, in_buffer, stop);
+  if (stop.read == ErrDataOutOfRange) {
+    globals.walk.walked_to = globals.read_offset;  // What the data said had come had not.
+  } else if (!error && stop.read) {
+    stop.ended = true;
+    error = runs.End(globals.read_offset);
+  }
+  ended = stop.ended || error;
+  globals.recorded = MediaDuration(media);
+  globals.unplaced = globals.recorded - globals.placed;
+  return error;
 }
 
 // Scans pieces of the stream while the call may. Answers whether the frames have come to their end.
@@ -235,9 +352,7 @@ void ScanPieces(mp3ImportGlobals& globals, Media media, bool streaming, bool may
       globals.bytes_left = 0;
       return;
     }
-    globals.bytes_scanned += static_cast<uint32_t>(consumed);
-    globals.read_offset += static_cast<uint32_t>(consumed);
-    globals.bytes_left -= static_cast<uint32_t>(consumed);
+    MoveOn(globals, static_cast<uint32_t>(consumed));
     if (globals.total_frames == 0 && (streaming || may_idle_later)) {
       globals.total_frames = CountFrames(globals, media, piece);
     }
@@ -332,7 +447,7 @@ ResultCode RefuseEmptyTrack(const mp3ImportGlobals& globals) {
   return MediaSampleCount(TrackMedia(globals.track)) > 0 ? ResultOK : ErrCannotImport;
 }
 
-// Opens the data and reads the version 2 tag.
+// Opens the data and measures them. The version 2 tag is measured apart, once its header has arrived.
 ResultCode OpenData(mp3ImportGlobals& globals, Handle reference, FourCharTag type) {
   ResultCode error = OpenDataHandlerForReference(reference, type, nullptr, 0, MovieTimeBase(globals.movie),
                                                  kDataHandlerCanRead, &globals.data_handler);
@@ -345,26 +460,32 @@ ResultCode OpenData(mp3ImportGlobals& globals, Handle reference, FourCharTag typ
       !ComponentSupportsSelectorCall(globals.data_handler, DataHandlerCalls::kAvailableSize);
 
   StreamExtent extent;
-  if (const ResultCode failure = MeasureStream(globals, globals.data_handler, extent)) return failure;
+  if (const ResultCode failure = MeasureFile(globals, globals.data_handler, extent)) return failure;
   globals.file_size = extent.file_size;
   globals.stream_bytes = extent.stream_bytes;
-  globals.stream_start = globals.input_offset + extent.tag_size;
-  if (extent.tag_size) ReadID3v2(globals, extent, globals.movie);
+  globals.stream_start = globals.input_offset;
   return ResultOK;
 }
 
-// The stream is described from its first 8192 bytes, or from all of a shorter one.
+// The stream is described from its first 8192 bytes after the tag, or from all of a shorter one.
 uint32_t SummaryBytes(const mp3ImportGlobals& globals) {
   return std::min<uint32_t>(globals.stream_bytes, kBuiltInBufferBytes);
 }
 
 // How many of the bytes that describe the stream have arrived, of data that stream.
 uint32_t SummaryBytesArrived(const mp3ImportGlobals& globals) {
-  uint32_t available = 0;
-  if (globals.data_local || DataHandlerAvailableSize(globals.data_handler, &available)) {
-    return SummaryBytes(globals);
+  const uint32_t arrived = ArrivedTo(globals);
+  return std::min(SummaryBytes(globals), arrived - std::min(arrived, globals.stream_start));
+}
+
+// Whether the tag and the bytes that describe the stream are all at hand. The tag is measured as soon as its
+// header has come.
+bool StreamCanBeDescribed(mp3ImportGlobals& globals) {
+  if (!globals.tag_measured) {
+    if (!TagHeaderArrived(globals)) return false;
+    MeasureTagOfStream(globals);
   }
-  return std::min(SummaryBytes(globals), available - std::min(available, globals.stream_start));
+  return SummaryBytesArrived(globals) >= SummaryBytes(globals);
 }
 
 // Describes the stream from its first frames: all the bytes that it takes, unless the import cannot wait for
@@ -382,6 +503,29 @@ ResultCode DescribeStream(mp3ImportGlobals& globals, uint32_t& data_start) {
   data_start = globals.stream_start + static_cast<uint32_t>(first_frame);
   globals.stream = ParametersOf(format);
   return MakeImportDescription(format, globals.description);
+}
+
+// Whether all the bytes of the data have arrived; data that cannot tell are taken to be whole.
+bool StreamArrived(const mp3ImportGlobals& globals) { return ArrivedTo(globals) >= globals.file_size; }
+
+// A constant-rate stream has a reference for each run of packets. One on its way, when the import may go on
+// in idle calls, has the runs of the frames that have arrived, and the others as they come.
+ResultCode ImportConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start, uint32_t flags,
+                              uint32_t& results) {
+  globals.walk.in_idle_calls = (flags & kImportWithIdle) && !StreamArrived(globals);
+  ResultCode error = ResultOK;
+  if (globals.walk.in_idle_calls) {
+    ConstantRuns runs(globals, media);
+    StartConstantWalk(globals, runs, data_start);
+    bool ended = false;
+    error = WalkArrivedFrames(globals, media, 0, ended);
+    if (!ended) results |= kImportNeedsIdles;
+  } else {
+    error = WalkWholeConstantRate(globals, media, data_start);
+    globals.unplaced = MediaDuration(media);
+  }
+  if (!error) error = PlaceUnplaced(globals);
+  return error;
 }
 
 // Makes the track from the stream, once the bytes that describe it are at hand.
@@ -402,9 +546,7 @@ ResultCode ImportStream(mp3ImportGlobals& globals, Handle reference, FourCharTag
     globals.read_offset = data_start;
     error = ImportVariableRate(globals, media, type, flags, results);
   } else {
-    error = ImportConstantRate(globals, media, data_start);
-    globals.unplaced = MediaDuration(media);
-    if (!error) error = PlaceUnplaced(globals);
+    error = ImportConstantRate(globals, media, data_start, flags, results);
   }
   // An import that goes on in idle calls may have nothing yet; it is judged when it ends.
   if (!error && !(results & kImportNeedsIdles)) error = RefuseEmptyTrack(globals);
@@ -412,7 +554,8 @@ ResultCode ImportStream(mp3ImportGlobals& globals, Handle reference, FourCharTag
   return error;
 }
 
-// Data on their way that have not yet brought what describes the stream: the track waits for idle calls.
+// Data on their way that have not yet brought their version 2 tag and what describes the stream: the track
+// waits for idle calls.
 ResultCode AwaitSummary(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t& results) {
   // Made before the copy, which a moved reference would spoil.
   const size_t size = MovableBlockSize(reference);
@@ -429,9 +572,12 @@ ResultCode AwaitSummary(mp3ImportGlobals& globals, Handle reference, FourCharTag
 ResultCode Import(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
                   uint32_t& results) {
   if (const ResultCode error = OpenData(globals, reference, type)) return error;
-  if ((flags & kImportWithIdle) && SummaryBytesArrived(globals) < SummaryBytes(globals)) {
+  if ((flags & kImportWithIdle) && !StreamCanBeDescribed(globals)) {
     return AwaitSummary(globals, reference, type, results);
   }
+  // An import that may not wait takes what has arrived.
+  if (!globals.tag_measured) MeasureTagOfStream(globals);
+  ReadID3v2(globals);
   return ImportStream(globals, reference, type, flags, results);
 }
 
@@ -471,8 +617,11 @@ ResultCode mp3ImportFromReference(mp3ImportGlobals& globals, Handle reference, F
     DiscardTracks(globals);
   } else if (globals.track) {
     results |= kImportMadeTrack;
+    globals.track_handed_out = true;
     const Track longest = globals.placeholder ? globals.placeholder : globals.track;
     if (added) *added = TrackDuration(longest) - time;
+  } else if (added) {
+    *added = 0;  // It waits, with nothing in the movie yet.
   }
   if (!(results & kImportNeedsIdles)) EndImport(globals);
   if (used) *used = globals.track;
@@ -523,8 +672,9 @@ ResultCode mp3ImportFromBlock(mp3ImportGlobals& globals, Handle data, Movie movi
 // An import that waited for what describes the stream makes its track once that has come. The track has not
 // been handed out, so a failure leaves none.
 ResultCode ResumeImport(mp3ImportGlobals& globals, uint32_t& results) {
-  if (SummaryBytesArrived(globals) < SummaryBytes(globals)) return ErrDataOutOfRange;
+  if (!StreamCanBeDescribed(globals)) return ErrDataOutOfRange;
   const MovieChangeScope changing(globals.movie);
+  ReadID3v2(globals);
   uint32_t import_results = 0;
   const OwnedBlock<> reference(std::exchange(globals.reference, nullptr));
   globals.awaiting_summary = false;
@@ -539,6 +689,27 @@ ResultCode ResumeImport(mp3ImportGlobals& globals, uint32_t& results) {
   return error;
 }
 
+// The bytes that an idle call reads at the read offset: the next piece of a variable-rate stream, or what
+// has arrived of it for the walk of a constant-rate one.
+uint32_t IdlePieceBytes(const mp3ImportGlobals& globals) {
+  const uint32_t count = std::min(globals.bytes_left, globals.buffer_size);
+  if (!globals.walk.in_idle_calls) return count;
+  const uint32_t arrived = ArrivedTo(globals);
+  return std::min(count, arrived - std::min(arrived, globals.read_offset));
+}
+
+// Cuts the frames of the variable-rate piece that was read, or ends the stream where none was. Answers
+// whether the stream has ended.
+bool ScanVariablePiece(mp3ImportGlobals& globals, Media media, uint32_t count, ResultCode read) {
+  const int32_t consumed = read ? 0 : mp3ImportScanFrames(globals, media, {globals.buffer, count});
+  if (consumed > 0 && static_cast<uint32_t>(consumed) <= count) {
+    MoveOn(globals, static_cast<uint32_t>(consumed));
+  } else {
+    globals.bytes_left = 0;
+  }
+  return globals.bytes_left == 0;
+}
+
 ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_flags) {
   uint32_t results = 0;
   const AtScopeEnd report([&] {
@@ -550,7 +721,10 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
   }
   if (globals.awaiting_summary) return ResumeImport(globals, results);
   bool done = !globals.data_handler || globals.bytes_left == 0;
-  const uint32_t count = std::min(globals.bytes_left, globals.buffer_size);
+  // A walk waits for bytes that have come since the last one.
+  if (!done && globals.walk.in_idle_calls && ArrivedTo(globals) <= globals.walk.walked_to)
+    return ErrDataOutOfRange;
+  const uint32_t count = IdlePieceBytes(globals);
   ResultCode read = ErrEndOfFile;
   if (!done && count >= kFrameHeaderBytes) {
     read = ReadAt(globals.data_handler, globals.buffer, globals.read_offset, count);
@@ -562,25 +736,26 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
   ResultCode status = ResultOK;
   if (!done) {
     const Media media = TrackMedia(globals.track);
-    const int32_t consumed = read ? 0 : mp3ImportScanFrames(globals, media, {globals.buffer, count});
-    if (consumed > 0 && static_cast<uint32_t>(consumed) <= count) {
-      globals.bytes_scanned += static_cast<uint32_t>(consumed);
-      globals.read_offset += static_cast<uint32_t>(consumed);
-      globals.bytes_left -= static_cast<uint32_t>(consumed);
+    bool ended = false;
+    ResultCode walked = ResultOK;
+    if (globals.walk.in_idle_calls) {
+      walked = WalkArrivedFrames(globals, media, read ? 0 : count, ended);
     } else {
-      globals.bytes_left = 0;
+      ended = ScanVariablePiece(globals, media, count, read);
     }
-    done = globals.bytes_left == 0;
+    done = ended;
     // The frames that wait in the batch go in at the end, or they would be lost.
     if (done) FlushBatch(globals, media);
     if (done) globals.unplaced = globals.recorded - globals.placed;
     PlaceUnplaced(globals);
     if (done) {
       EndImport(globals);
-      // The import call has handed the track out: it stays its caller's to dispose of, without samples.
-      status = RefuseEmptyTrack(globals);
+      // A track that the import call handed out stays its caller's to dispose of, with the samples that it
+      // has, or without any; one that an idle call made goes.
+      status = walked ? walked : RefuseEmptyTrack(globals);
+      if (status && !globals.track_handed_out) DiscardTracks(globals);
       if (status) globals.track = nullptr;
-    } else if (globals.total_frames == 0) {
+    } else if (globals.total_frames == 0 && !globals.walk.in_idle_calls) {
       // The first pieces may not have told the count; once one does, the movie takes its final length.
       globals.total_frames = CountFrames(globals, media, {globals.buffer, count});
       if (globals.total_frames && MakePlaceholderTrack(globals, media))
@@ -632,8 +807,9 @@ ResultCode mp3ImportCheckReference(mp3ImportGlobals& globals, Handle reference, 
   ResultCode error = OpenDataHandlerForCheck(reference, type, handler);
   if (!error) error = DataHandlerOpenReading(handler);
   StreamExtent extent;
-  if (!error) error = MeasureStream(globals, handler, extent);
+  if (!error) error = MeasureFile(globals, handler, extent);
   if (error) return error;
+  MeasureTag(globals, handler, extent);
 
   // The built-in buffer is free: a check comes before an import.
   const uint32_t count = std::min(extent.stream_bytes, kCheckBytes);

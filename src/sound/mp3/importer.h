@@ -3,12 +3,24 @@
 #pragma once
 
 #include "frame/component_calls.h"
+#include "sound/mp3/stream_summary.h"
 #include "sound/mp3/wave_format.h"
 
 namespace ferrolink::mp3 {
 
 inline constexpr size_t kBuiltInBufferBytes = 8192;
 inline constexpr size_t kLargeBufferBytes = 65536;
+
+// Where the walk of a constant-rate stream's frames stands, header by header: a stream on its way is walked
+// on in idle calls as its bytes arrive. The walk's offset is the import's read offset.
+struct ConstantWalk {
+  bool in_idle_calls;             // The stream is on its way.
+  uint32_t walked_to;             // How far the bytes had come at the last walk, as far as it could read.
+  uint32_t run_start;             // Of the run under way.
+  uint32_t run_end;               // Where it ends, unless no frame ends in it.
+  int32_t run_samples;            // Of the frames that end in it.
+  FramePeriodDetector bit_rates;  // Of the frames walked.
+};
 
 struct mp3ImportGlobals {
   ComponentInstance self;
@@ -22,6 +34,7 @@ struct mp3ImportGlobals {
   ComponentInstance data_handler;
   SoundDescHandle description;
   StreamParameters stream;  // As the description tells it.
+  ConstantWalk walk;
 
   // In the sound media's time scale.
   TimeValue recorded;  // Of every frame that was cut.
@@ -29,6 +42,7 @@ struct mp3ImportGlobals {
   TimeValue placed;
 
   Track track;
+  bool track_handed_out;  // By the import call, rather than made in an idle call.
   uint32_t read_offset;
   uint32_t bytes_scanned;
   uint32_t bytes_left;
@@ -50,9 +64,10 @@ struct mp3ImportGlobals {
 
   TimeValue import_time;  // Where the track starts.
   uint32_t stream_start;  // After the version 2 tag.
+  bool tag_measured;      // Until then the stream is taken to start at the input offset.
 
-  // Data still on their way wait for the bytes that describe the stream before the track is made, which takes
-  // a copy of the import's reference to the data.
+  // Data still on their way wait for their version 2 tag and the bytes that describe the stream before the
+  // track is made, which takes a copy of the import's reference to the data.
   bool awaiting_summary;
   Handle reference;
   FourCharTag reference_type;

@@ -84,9 +84,9 @@ int32_t mp3ImportScanStream(ByteSpan buffer, Mp3WaveFormat& format, bool variabl
   for (MpegStatus status; (status = MpegFrameSyncNext(sync)) != MpegStatus::kEndOfData;) {
     if (status != MpegStatus::kFrame) continue;  // It searches on by itself.
     const FrameHeader& header = sync.header;
-    // Frames of another rate, and so of another version, begin another stream spliced on: the stream is
-    // described by its first part alone, which ends there.
-    if (rate.count > 0 && header.sample_rate != rate.first) break;
+    // Frames of another rate, and so of another version, or of other channels begin another stream spliced
+    // on: the stream is described by its first part alone, which ends there.
+    if (rate.count > 0 && (header.sample_rate != rate.first || header.channels != channels.first)) break;
     if (first_offset < 0) first_offset = static_cast<int32_t>(sync.frame.data() - buffer.data());
     channels.Add(header.channels);
     rate.Add(header.sample_rate);

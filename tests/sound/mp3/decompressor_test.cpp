@@ -82,6 +82,9 @@ TEST(Layer3Decompressor, KeepsToTheChannelsThatWereAnnounced) {
 TEST(Layer3Decompressor, TurnsAPlaceholderIntoABlockOfSilence) {
   const Bytes placeholder = ByteWriter().Text("ACM").Byte(0).Text("crc").Byte(0).Add(Random().Noise(376));
   EXPECT_EQ(Decode({1, 22050, 0, false, 384, 3}, {placeholder, placeholder}), Samples(2 * 3 * 576));
+  Bytes marked_otherwise = placeholder;
+  marked_otherwise[7] = 1;  // All eight bytes of the mark count; this packet is noise, and no frame.
+  EXPECT_EQ(Decode({1, 22050, 0, false, 384, 3}, {marked_otherwise, marked_otherwise}), Samples());
 
   const Layer3Stream stream = {1, 48000, 64000, false, 384, 2};
   const Bytes frames = Join(MakeLayer3Frames(stream, 2));
@@ -110,35 +113,109 @@ TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
   EXPECT_EQ(pull_two(Join({frames[1], frames[0]}), SoundDataRecord::kPacketsInPlace), forwards);
 }
 
-// The kit is kept about a second ahead of the frames that come out, so a new buffer from the source follows
-// the frames of the old one that the kit already holds. At 128 kbit/s a second is more than the ring, which
-// holds 8192 bytes; at 64 kbit/s it is 8000 bytes, so after the first frame the kit takes 384 bytes (two
-// frames of 192) at every second frame, and the 10752 bytes of a block of 56 are in it by the fourteenth.
+// A record that tells its bytes is taken to its last byte, though its last packet is cut short: 5 frames of
+// 417 or 418 bytes are 2 packets of 834 bytes and 421 more, which end the fifth frame. What is taken comes
+// off its bytes and its samples.
+TEST(Layer3Decompressor, TakesARecordThatTellsItsBytesToItsLastByte) {
+  const std::vector<Bytes> frames = MakeLayer3Frames({}, 5);
+  Bytes data = Join(frames);
+  ASSERT_EQ(data.size(), 2 * 834U + 421);
+  const host::UniqueInstance codec = OpenFor({});
+  SoundDataRecord record = RecordOf(data, 2 * 2304, SoundDataRecord::kExtended);
+  record.channels = 2;
+  record.sample_rate = 44100U << 16;
+  record.record_size = sizeof record;
+  record.buffer_bytes = static_cast<int32_t>(data.size());
+  SoundDataRecord* taken = nullptr;
+  host::SoundFeed feed;
+  feed.fill = [&](SoundDataRecord& into) {
+    if (!taken) into = record;
+    taken = &into;
+    return ResultOK;
+  };
+  ASSERT_EQ(host::Call(codec.get(), kFeedSourceBuffer, nullptr, &feed, 0), ResultOK);
+  Samples samples;
+  for (Samples pulled;
+       samples.size() < 5 * 2 * kFrameSamples && !(pulled = PullSamples(codec.get())).empty();)
+    samples.insert(samples.end(), pulled.begin(), pulled.end());
+  // Each frame alone, as a variable packet.
+  EXPECT_EQ(samples, Decode({.variable = true}, frames));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->buffer_bytes, 0);
+  EXPECT_EQ(taken->sample_count, 0);
+}
+
+// A variable-rate record is measured in bytes when it tells them, whether or not its extended flags say that
+// it holds whole packets; otherwise in samples, as a fixed one is. Here its bytes tell one frame of 192 and
+// its samples two.
+TEST(Layer3Decompressor, MeasuresAVariableRateRecordInBytesOnlyWhenItTellsThem) {
+  const Layer3Stream stream = {1, 48000, 64000, true};
+  Bytes data = Join(MakeLayer3Frames(stream, 2));
+  ASSERT_EQ(data.size(), 2 * 192U);
+  const struct {
+    uint32_t flags, extended_flags;
+    size_t frames;
+  } kCases[] = {
+      {0, 0, 2},
+      {SoundDataRecord::kExtended, 0, 1},
+      {SoundDataRecord::kExtended, SoundDataRecord::kWholePackets, 1},
+  };
+  for (const auto& [flags, extended_flags, frames] : kCases) {
+    const host::UniqueInstance codec = OpenFor(stream);
+    SoundDataRecord record = RecordOf(data, 2 * kFrameSamples, flags);
+    record.record_size = sizeof record;
+    record.extended_flags = extended_flags;
+    record.buffer_bytes = 192;
+    FeedRecords(codec.get(), {record});
+    size_t samples = 0;
+    for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();) samples += pulled.size();
+    EXPECT_EQ(samples, frames * kFrameSamples) << flags << " " << extended_flags;
+  }
+}
+
+// The kit is kept a second ahead of the frames that come out, or as near as its ring of 8192 bytes allows,
+// so a new buffer from the source follows the frames of the old one that the kit already holds. Each block
+// here is larger than the ring, and mono, so that a pull fills the output area with 15 frames; in that time
+// the kit takes the rest of the block. A kit topped up only below a smaller part of a second, or not at all,
+// would hold no more than the ring's first 8192 bytes and lose the rest at the new buffer.
 TEST(Layer3Decompressor, PlaysWhatTheKitHoldsBeforeANewBuffer) {
-  const struct { int bit_rate, block_frames; } kCases[] = {{128000, 30}, {64000, 56}};
-  for (const auto& [bit_rate, block_frames] : kCases) {
-    const int frame_bytes = bit_rate / 8 * 1152 / 48000;
-    const Layer3Stream stream = {1, 48000, bit_rate, false, block_frames * frame_bytes, block_frames};
-    const auto frames = MakeLayer3Frames(stream, 2 * block_frames);
-    Bytes old_block = Join({frames.begin(), frames.begin() + block_frames});
-    Bytes new_block = Join({frames.begin() + block_frames, frames.end()});
+  constexpr int kPulled = 15;
+  const struct {
+    int bit_rate, frames_per_block, frame_bytes;
+  } kCases[] = {
+      {128000, 30, 384},  // A second is more than the ring holds.
+      {64000, 50, 192},   // A second, 8000 bytes, is less.
+      // After the first frame the kit takes 384 bytes (two frames) at every second frame, so the 10752 bytes
+      // of a block of 56 are in it by the fourteenth of the 15 frames pulled: a kit topped up only below a
+      // second less 2048 bytes would not hold them all.
+      {64000, 56, 192},
+      {80000, 40, 240},
+      {96000, 30, 288},
+  };
+  for (const auto& [bit_rate, frames_per_block, frame_bytes] : kCases) {
+    const int block_bytes = frames_per_block * frame_bytes;
+    ASSERT_GT(block_bytes, 8192);
+    const Layer3Stream stream = {1, 48000, bit_rate, false, block_bytes, frames_per_block};
+    const auto frames = MakeLayer3Frames(stream, 2 * frames_per_block);
+    Bytes old_block = Join({frames.begin(), frames.begin() + frames_per_block});
+    Bytes new_block = Join({frames.begin() + frames_per_block, frames.end()});
+    ASSERT_EQ(old_block.size(), static_cast<size_t>(block_bytes)) << bit_rate;
     const Samples whole = Decode(stream, {old_block, new_block});
-    ASSERT_EQ(whole.size(), 2 * block_frames * kFrameSamples) << bit_rate;
+    ASSERT_EQ(whole.size(), 2 * frames_per_block * kFrameSamples) << bit_rate;
 
     const host::UniqueInstance codec = OpenFor(stream);
-    const int32_t block_samples = static_cast<int32_t>(block_frames * kFrameSamples);
+    const auto block_samples = static_cast<int32_t>(frames_per_block * kFrameSamples);
     FeedRecords(codec.get(), {RecordOf(old_block, block_samples)});
     SoundDataRecord* first = nullptr;
     ASSERT_EQ(host::Call(codec.get(), kPullSourceData, &first), ResultOK);
-    EXPECT_EQ(first->sample_count, static_cast<int32_t>(15 * kFrameSamples))
-        << "a pull fills the output area";
+    EXPECT_EQ(first->sample_count, static_cast<int32_t>(kPulled * kFrameSamples)) << bit_rate;
     FeedRecords(codec.get(), {RecordOf(new_block, block_samples)});
     EXPECT_EQ(first->sample_count, 0) << "the samples that were handed out are withdrawn";
     Samples after;
     for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();)
       after.insert(after.end(), pulled.begin(), pulled.end());
-    EXPECT_EQ(after.size(), (2 * block_frames - 15) * kFrameSamples) << bit_rate;
-    EXPECT_LE(LargestDifference(after, Samples(whole.begin() + 15 * kFrameSamples, whole.end())), 1)
+    EXPECT_EQ(after.size(), (2 * frames_per_block - kPulled) * kFrameSamples) << bit_rate;
+    EXPECT_LE(LargestDifference(after, Samples(whole.begin() + kPulled * kFrameSamples, whole.end())), 1)
         << bit_rate;
   }
   // A placeholder stands for a block of 30 silent frames, which go into the kit one at a time, and far fewer
@@ -186,6 +263,8 @@ TEST(Layer3Decompressor, DescribesItsPackets) {
   EXPECT_THAT(described({.rate = 0}), FieldsAre(20, kSoundLayer3, -1, 2304, 417, 834, 2, 0));
   EXPECT_THAT(described({}), FieldsAre(20, kSoundLayer3, -1, 2304, 417, 834, 2, 0));
   EXPECT_THAT(described({.variable = true}), FieldsAre(20, ".mp3"_tag, -2, 1152, 417, 834, 2, 0));
+  // A variable rate needs no average, as its packets are its frames.
+  EXPECT_THAT(described({.bit_rate = 0, .variable = true}), FieldsAre(20, ".mp3"_tag, -2, 1152, 0, 0, 2, 0));
   EXPECT_THAT(described({1, 22050, 32000, false, 1, 3}),
               FieldsAre(20, kSoundLayer3, -1, 1728, 312, 312, 2, 0));
   EXPECT_THAT(described({2, 48000, 64000, false, 400, 2}),
@@ -245,7 +324,8 @@ TEST(Layer3Decompressor, HasNoAnswersForASourceThatIsMissing) {
 TEST(Layer3Decompressor, KeepsMemoryDiscipline) {
   const std::vector<Bytes> frames = MakeLayer3Frames({}, 5);
   const Samples expected = Decode({}, frames);
-  ASSERT_EQ(expected.size(), 3 * 2 * kFrameSamples);  // Two packets of 834 bytes end within the fourth frame.
+  // Every frame, though the last ends past the last whole packet of 834 bytes.
+  ASSERT_EQ(expected.size(), 5 * 2 * kFrameSamples);
   EXPECT_EQ(CheckMemoryDiscipline([&] {
               Samples samples;
               const ResultCode error = DecodeSound(Layer3Description({}), frames, samples);

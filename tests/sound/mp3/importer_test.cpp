@@ -2,11 +2,15 @@
 
 #include <gmock/gmock.h>
 
+#include <numeric>
+
 #include "host/data/arrival.h"
 #include "host/movies/movies.h"
 #include "host/movies/playback.h"
+#include "host/registry/registry.h"
 #include "host/system/attributes.h"
 #include "sound/mp3/stream_summary.h"
+#include "sound/mp3/tags.h"
 #include "tests/support/files.h"
 #include "tests/support/host.h"
 #include "tests/support/layer3.h"
@@ -60,6 +64,16 @@ std::vector<Bytes> VariableFrames(int frames, uint64_t seed = 1) {
 
 Bytes VariableStream(int frames, uint64_t seed = 1) { return test::Join(VariableFrames(frames, seed)); }
 
+// A version 2.3 tag of `bytes` bytes in all, whose title is its one frame and the rest padding.
+Bytes TitleTag(uint32_t bytes, std::string_view title) {
+  const uint32_t body = bytes - 10;
+  test::ByteWriter tag;
+  tag.Text("ID3").Byte(3).Byte(0).Byte(0);
+  tag.Byte(body >> 21 & 0x7F).Byte(body >> 14 & 0x7F).Byte(body >> 7 & 0x7F).Byte(body & 0x7F);
+  tag.Tag("TIT2"_tag).Big32(static_cast<uint32_t>(title.size() + 1)).Big16(0).Byte(0).Text(title);
+  return test::Join({tag.Get(), Bytes(bytes - tag.Get().size())});
+}
+
 struct Summary {
   int32_t first_frame;
   Mp3WaveFormat format;
@@ -94,6 +108,9 @@ TEST(Mp3StreamSummary, DescribesTheFramesInTheWaveFormat) {
        test::Join(
            {Frames({Mpeg1Header(9)}, 4), Frames({Mpeg1Header(9, 1)}, 2), Frames({Mpeg1Header(11)}, 4)}),
        2, 44100, 16000, kNeverPaddedNoCrc, 417, 1},
+      // A CRC word on some frames only: neither CRC flag.
+      {"CRC now and then", Frames({Mpeg1Header(9), Mpeg1Header(9) & ~0x10000U}, 3), 2, 44100, 16000,
+       Mp3WaveFormat::kNeverPadded, 417, 1},
   };
   for (const auto& [what, data, channels, rate, bytes_per_second, flags, block_size, frames_per_block] :
        kCases) {
@@ -113,6 +130,21 @@ TEST(Mp3StreamSummary, TellsAVariableRateAndRefusesItWhenAsked) {
   EXPECT_EQ(variable.format.wave.average_bytes_per_second, (128 + 160 + 128 + 192 + 160) * 1000 / 5 / 8);
   EXPECT_EQ(variable.format.block_size, 501);  // trunc(153600 / 44100 * 144)
   EXPECT_EQ(Summarise(five, /*variable_allowed=*/false).first_frame, -1);
+}
+
+// The frames of another rate end the stream that the summary describes, even where frames of the first rate
+// follow them again: the frames of 160 and 192 kbit/s after the 48000 Hz ones would make it a variable rate.
+TEST(Mp3StreamSummary, StopsAtTheFirstFrameOfAnotherRate) {
+  const Bytes constant = Frames({Mpeg1Header(9)}, 6);  // 128 kbit/s, unpadded, at 44100 Hz.
+  const Bytes later = Frames({Mpeg1Header(10), Mpeg1Header(11), Mpeg1Header(9), Mpeg1Header(12)}, 2);
+  for (const uint32_t other : {Mpeg1Header(9, 1), 0xFFF30000 | 8U << 12, Mpeg1Header(9, 2)}) {
+    const Summary summary = Summarise(test::Join({constant, Frames({other}, 3), later}));
+    EXPECT_EQ(summary.first_frame, 0) << std::hex << other;
+    EXPECT_THAT(summary.format.wave, FieldsAre(0x55, 2, 44100U, 16000U, 1, 0, 12)) << std::hex << other;
+    EXPECT_EQ(summary.format.flags, Mp3WaveFormat::kNeverPadded | Mp3WaveFormat::kNeverCrc)
+        << std::hex << other;
+    EXPECT_EQ(summary.format.block_size, 417) << std::hex << other;
+  }
 }
 
 TEST(Mp3StreamSummary, FindsTheFirstFrameOrNone) {
@@ -147,6 +179,30 @@ TEST(Mp3StreamSummary, ReadsTheFrameCountThatTheFirstFrameAnnounces) {
   EXPECT_EQ(AnnouncedFrameCount(Bytes(60)), 0U);
 }
 
+Bytes Cut(const Bytes& file, size_t size) {
+  return {file.begin(), file.begin() + static_cast<ptrdiff_t>(size)};
+}
+
+// The lengths of the whole Layer III frames from the start of the data, header after header.
+std::vector<size_t> FrameLengths(const Bytes& data) {
+  std::vector<size_t> lengths;
+  for (size_t offset = 0; data.size() - offset >= kFrameHeaderBytes;) {
+    const auto header = ParseFrameHeader(LoadBig32(&data[offset]));
+    if (!header || data.size() - offset < static_cast<size_t>(header->bytes)) break;
+    lengths.push_back(static_cast<size_t>(header->bytes));
+    offset += lengths.back();
+  }
+  return lengths;
+}
+
+size_t BytesOf(const std::vector<size_t>& lengths, size_t frames) {
+  return std::accumulate(lengths.begin(), lengths.begin() + static_cast<ptrdiff_t>(frames), size_t{0});
+}
+
+Samples First(const Samples& samples, size_t count) {
+  return {samples.begin(), samples.begin() + static_cast<ptrdiff_t>(std::min(count, samples.size()))};
+}
+
 // ---- The importer, through the host
 
 struct Imported {
@@ -162,6 +218,7 @@ struct Imported {
 
 Imported Import(Handle reference, FourCharTag type, uint32_t flags = 0, TimeValue time = 0) {
   Imported imported;
+  imported.added = -1;  // Unwritten.
   imported.movie = host::NewMovie();
   imported.importer = test::Open(kMovieImporterType, kImporterSubtype);
   imported.status =
@@ -182,8 +239,11 @@ Samples DecodeMedia(Media media) {
   return test::SamplesOf(bytes);
 }
 
-std::vector<std::tuple<uint64_t, uint32_t, int32_t, TimeValue>> RunsOf(Media media) {
-  std::vector<std::tuple<uint64_t, uint32_t, int32_t, TimeValue>> runs;
+// Each run of references: its offset, bytes, sample count and sample duration.
+using Runs = std::vector<std::tuple<uint64_t, uint32_t, int32_t, TimeValue>>;
+
+Runs RunsOf(Media media) {
+  Runs runs;
   for (const host::SampleRun& run : host::MediaSamples(media).Runs()) {
     runs.emplace_back(run.offset, run.bytes, run.count, run.sample_duration);
   }
@@ -204,17 +264,24 @@ TEST(Mp3Importer, DecodesEveryConformanceStreamAsItsReference) {
     const Samples samples = DecodeMedia(TrackMedia(tracks[0]));
     Bytes reference_bytes = test::ReadFile(std::filesystem::path(entry.path()).replace_extension(".pcm"));
     const Samples reference = test::SamplesOf(reference_bytes);
-    const auto channels =
-        static_cast<size_t>(host::FirstDescription<SoundDescRecord>(TrackMedia(tracks[0])).channels);
-    EXPECT_GE(samples.size() + 3 * kFrameSamples * channels, reference.size()) << name;
-    EXPECT_LE(test::LargestDifference(samples, reference), 1) << name;
+    const auto& description = host::FirstDescription<SoundDescRecord>(TrackMedia(tracks[0]));
+    const size_t frame_samples =
+        static_cast<size_t>(SamplesPerFrame(description.sample_rate >> 16)) * description.channels;
+    // Every whole frame of the stream, each of which ends where the next begins, up to the file's end.
+    const size_t frames = FrameLengths(test::ReadFile(entry.path())).size();
+    EXPECT_EQ(samples.size(), frames * frame_samples) << name;
+    // Three references end a frame before their stream's last, which is whole: they have one frame fewer.
+    const bool reference_short = name == "l3-si.mp3" || name == "l3-si_huff.mp3" || name == "l3-he_32khz.mp3";
+    EXPECT_EQ(reference.size(), samples.size() - (reference_short ? frame_samples : 0)) << name;
+    EXPECT_LE(test::LargestDifference(First(samples, reference.size()), reference), 1) << name;
   }
   EXPECT_EQ(streams, 5);
 }
 
 TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   const test::TemporaryFolder folder;
-  // 65 frames of 417 or 418 bytes: one run of 30 stereo packets, then 2 packets and a rest that is too short.
+  // 65 frames of 417 or 418 bytes: a run of 30 stereo packets, in which 59 frames end (60 are 25077 bytes),
+  // and a run of the 6 others.
   const Bytes file = test::Join(test::MakeLayer3Frames({}, 65));
   ASSERT_EQ(file.size(), 27167U);
   test::WriteFile(folder / "constant.mp3", file);
@@ -241,29 +308,50 @@ TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   const std::span<const uint8_t> stored = host::MediaSamples(media).Description(1);
   ASSERT_EQ(stored.size(), 128U);
   EXPECT_EQ(Bytes(stored.begin() + 52, stored.end()), extension);
-  EXPECT_THAT(RunsOf(media),
-              ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1), FieldsAre(25020, 2147, 2 * 2304, 1)));
+  const auto runs = ElementsAre(FieldsAre(0, 25020, 59 * 1152, 1), FieldsAre(25020, 2147, 6 * 1152, 1));
+  EXPECT_THAT(RunsOf(media), runs);
   EXPECT_EQ(MediaTimeScale(media), 44100);
   // The track's time, and the import's, are the movie's.
-  EXPECT_NEAR(imported.added, 32 * 2304 * 600 / 44100.0, 1);
+  EXPECT_NEAR(imported.added, 65 * 1152 * 600 / 44100.0, 1);
   EXPECT_EQ(TrackDuration(imported.track), 600 + imported.added);
 
   int32_t state = 0;
   EXPECT_EQ(host::Call(imported.importer.get(), kReportLoadState, &state), ResultOK);
   EXPECT_EQ(state, kLoadStateComplete);
 
-  // 60 frames are 25077 bytes: the 57 after the 30 packets hold no packet and give no reference.
+  // 60 frames: the 57 bytes after the 30 packets end the last, which is a run of its own.
   test::WriteFile(folder / "thirty.mp3", test::Join(test::MakeLayer3Frames({}, 60)));
   const Imported thirty = ImportFile(folder / "thirty.mp3");
   ASSERT_EQ(thirty.status, ResultOK);
-  EXPECT_THAT(RunsOf(thirty.SoundMedia()), ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1)));
+  EXPECT_THAT(RunsOf(thirty.SoundMedia()),
+              ElementsAre(FieldsAre(0, 25020, 59 * 1152, 1), FieldsAre(25020, 57, 1152, 1)));
 
-  // A version 1 tag after the frames is no frame cut short: the stream keeps every packet.
+  // A version 1 tag after the frames is no frame: the runs end before it.
   test::WriteFile(folder / "tagged.mp3", test::Join({file, test::ByteWriter().Text("TAG").Zeros(125)}));
   const Imported tagged = ImportFile(folder / "tagged.mp3");
   ASSERT_EQ(tagged.status, ResultOK);
-  EXPECT_THAT(RunsOf(tagged.SoundMedia()),
-              ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1), FieldsAre(25020, 2147 + 128, 2 * 2304, 1)));
+  EXPECT_THAT(RunsOf(tagged.SoundMedia()), runs);
+}
+
+// Runs that claim whole packets, as constant-rate tracks were once made, play as they did: their 32 packets
+// of 834 bytes are fed as they were, and hold 63 whole frames.
+TEST(Mp3Importer, PlaysRunsOfWholePacketsAsTheyWereMade) {
+  const test::TemporaryFolder folder;
+  const Bytes file = test::Join(test::MakeLayer3Frames({}, 65));
+  test::WriteFile(folder / "constant.mp3", file);
+  const Imported imported = ImportFile(folder / "constant.mp3");
+  ASSERT_EQ(imported.status, ResultOK);
+  const std::span<const uint8_t> stored = host::MediaSamples(imported.SoundMedia()).Description(1);
+  const host::UniqueBlock<> description = host::BlockOf(stored);
+  const Track track = CreateMovieTrack(imported.movie.get(), 0, 0, kFullVolume);
+  const Media media = CreateTrackMedia(
+      track, kSoundMediaType, 44100, host::FileReference(folder / "constant.mp3").get(), kFileReferenceType);
+  ASSERT_EQ(AppendMediaSampleReference(media, 0, 25020, 1, description.get(), 30 * 2304, 0, nullptr),
+            ResultOK);
+  ASSERT_EQ(AppendMediaSampleReference(media, 25020, 1668, 1, description.get(), 2 * 2304, 0, nullptr),
+            ResultOK);
+  ASSERT_EQ(FrameLengths(Cut(file, 32 * 834)).size(), 63U);
+  EXPECT_EQ(DecodeMedia(media).size(), 63 * 2 * kFrameSamples);
 }
 
 TEST(Mp3Importer, GivesEachFrameOfAVariableRateItsReference) {
@@ -309,6 +397,16 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   test::WriteFile(folder / "variable.mp3", VariableStream(20));
   EXPECT_EQ(ImportFile(folder / "junk.mp3").status, ErrCannotImport);
   EXPECT_EQ(ImportFile(folder / "junk.mp3", kImportIntoTrack).status, ErrBadParameter);
+  // A tag that claims more than the file holds leaves no stream.
+  const Bytes tag = TitleTag(20000, "Tag");
+  test::WriteFile(folder / "all-tag.mp3", test::Join({Bytes(tag.begin(), tag.begin() + 10),
+                                                      test::Join(test::MakeLayer3Frames({}, 12))}));
+  EXPECT_EQ(ImportFile(folder / "all-tag.mp3").status, ErrCannotImport);
+  // An idle call with no import under way has nothing to do, and says that it is done.
+  uint32_t idle_results = 0;
+  EXPECT_EQ(host::Call(test::Open(kMovieImporterType, kImporterSubtype).get(), kIdle, 0U, &idle_results),
+            ErrBadParameter);
+  EXPECT_EQ(idle_results, kImportComplete);
 
   // A sound system before 3.6 plays no variable rate.
   uint32_t& version = host::TheSystemProfile().sound_version;
@@ -317,31 +415,10 @@ TEST(Mp3Importer, RefusesWhatItCannotImport) {
   version = saved;
   EXPECT_EQ(old.status, ErrCannotImport);
   EXPECT_THAT(host::MovieTracks(old.movie.get()), testing::IsEmpty());
-
-  // A constant-rate stereo frame and the start of the next are less than one packet (2 x 417 bytes at
-  // 44100 Hz and 128 kbit/s), which would leave a track with no sample.
-  const std::vector<Bytes> frames = test::MakeLayer3Frames({}, 2);
-  test::WriteFile(folder / "short.mp3",
-                  test::Join({frames[0], Bytes(frames[1].begin(), frames[1].begin() + 100)}));
-  const Imported short_stream = ImportFile(folder / "short.mp3");
-  EXPECT_EQ(short_stream.status, ErrCannotImport);
-  EXPECT_THAT(host::MovieTracks(short_stream.movie.get()), testing::IsEmpty());
-
-  // Arriving slowly, it is refused by the idle call that makes its track, which the caller never had.
-  host::DataArrival arrival(folder / "short.mp3");
-  arrival.available = 100;
-  const Imported waiting = ImportFile(folder / "short.mp3", kImportWithIdle);
-  ASSERT_EQ(waiting.status, ResultOK);
-  EXPECT_EQ(waiting.results, kImportNeedsIdles);
-  arrival.available = host::DataArrival::kEverything;
-  uint32_t results = 0;
-  EXPECT_EQ(host::Call(waiting.importer.get(), kIdle, 0U, &results), ErrCannotImport);
-  EXPECT_EQ(results, kImportComplete);
-  EXPECT_THAT(host::MovieTracks(waiting.movie.get()), testing::IsEmpty());
 }
 
-// A stream spliced from two of different rates or versions is its first part, at that part's own rate. Where
-// the channels change, the summary describes none of the frames, and what would be an empty track is refused.
+// A stream spliced from two of different rates, versions or channels is its first part, at that part's own
+// rate.
 TEST(Mp3Importer, ImportsTheFirstPartOfAStreamWhoseFramesChangePartWay) {
   const test::TemporaryFolder folder;
   for (const test::Layer3Change change :
@@ -350,14 +427,9 @@ TEST(Mp3Importer, ImportsTheFirstPartOfAStreamWhoseFramesChangePartWay) {
     test::WriteFile(folder / name, test::ChangingLayer3Stream(change));
     for (const uint32_t flags : {0U, uint32_t{kImportWithIdle}}) {
       const Imported imported = ImportFile(folder / name, flags);
-      if (change == test::Layer3Change::kChannels) {
-        EXPECT_EQ(imported.status, ErrCannotImport) << name;
-        EXPECT_EQ(imported.results, 0U) << name;
-        EXPECT_THAT(host::MovieTracks(imported.movie.get()), testing::IsEmpty()) << name;
-        continue;
-      }
       ASSERT_EQ(imported.status, ResultOK) << name;
-      // The 8 frames at 44100 Hz before the change.
+      // The 8 frames in stereo at 44100 Hz before the change.
+      EXPECT_EQ(host::FirstDescription<SoundDescRecord>(imported.SoundMedia()).channels, 2) << name;
       EXPECT_EQ(MediaTimeScale(imported.SoundMedia()), 44100) << name;
       EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), 8) << name;
       EXPECT_EQ(DecodeMedia(imported.SoundMedia()).size(), 2 * 8 * kFrameSamples) << name;
@@ -369,17 +441,80 @@ TEST(Mp3Importer, ImportsTheFirstPartOfAStreamWhoseFramesChangePartWay) {
   EXPECT_EQ(MediaSampleCount(clean.SoundMedia()), 13);
 }
 
-// A variable-rate stream past the 8192 bytes that describe it, whose frames change their channels after 8:
-// the description is of one channel, which none of the frames has, so the stream ends before its first.
-Bytes StreamThatEndsBeforeItsFirstFrame() {
-  std::vector<Bytes> mono = VariableFrames(12, 2);
-  for (Bytes& frame : mono) frame[3] |= 0xC0;  // The single channel mode; the same length.
-  return test::Join({{1, 2, 3}, test::ChangingLayer3Stream(test::Layer3Change::kChannels), test::Join(mono)});
+// A constant-rate stream whose channels change within the bytes that describe it is described by its first
+// part, and imports as that part alone, at once or arriving: 3 stereo frames and 10 mono ones at 128 kbit/s,
+// 5423 bytes in all.
+TEST(Mp3Importer, ImportsTheFirstPartOfAShortStreamWhoseChannelsChange) {
+  const test::TemporaryFolder folder;
+  const Bytes stereo = test::Join(test::MakeLayer3Frames({}, 3));
+  const Bytes mono = test::Join(test::MakeLayer3Frames({.channels = 1}, 10));
+  const struct {
+    const char* what;
+    Bytes first, second;
+    int16_t channels;
+    size_t frames;
+  } kCases[] = {{"stereo, then mono", stereo, mono, 2, 3}, {"mono, then stereo", mono, stereo, 1, 10}};
+  for (const auto& [what, first, second, channels, frames] : kCases) {
+    const Bytes file = test::Join({first, second});
+    ASSERT_LT(file.size(), kBuiltInBufferBytes);
+    ASSERT_EQ(FrameLengths(first).size(), frames) << what;
+    test::WriteFile(folder / "alone.mp3", first);
+    test::WriteFile(folder / "spliced.mp3", file);
+    const Imported alone = ImportFile(folder / "alone.mp3");
+    ASSERT_EQ(alone.status, ResultOK) << what;
+    for (const bool arriving : {false, true}) {
+      host::DataArrival arrival(folder / "spliced.mp3");
+      arrival.available = arriving ? 100 : host::DataArrival::kEverything;
+      const Imported imported = ImportFile(folder / "spliced.mp3", arriving ? kImportWithIdle : 0U);
+      ASSERT_EQ(imported.status, ResultOK) << what;
+      uint32_t results = 0;
+      if (arriving) {
+        arrival.available = host::DataArrival::kEverything;
+        ASSERT_EQ(host::Call(imported.importer.get(), kIdle, 0U, &results), ResultOK) << what;
+        EXPECT_EQ(results, kImportComplete) << what;
+      }
+      const std::vector<Track> tracks = host::MovieTracks(imported.movie.get());
+      ASSERT_EQ(tracks.size(), 1U) << what;
+      const Media media = TrackMedia(tracks[0]);
+      EXPECT_EQ(host::FirstDescription<SoundDescRecord>(media).channels, channels) << what;
+      EXPECT_EQ(MediaDuration(media), static_cast<TimeValue>(frames * kFrameSamples)) << what;
+      EXPECT_EQ(RunsOf(media), RunsOf(alone.SoundMedia())) << what;
+      EXPECT_EQ(DecodeMedia(media), DecodeMedia(alone.SoundMedia())) << what;
+    }
+  }
+}
+
+// A variable-rate stream whose first frame starts 3 bytes in, so that its first piece of frames ends past the
+// 8192 bytes that describe it.
+Bytes StreamThatStartsLate() { return test::Join({{1, 2, 3}, VariableStream(40)}); }
+
+// The host's file data handler, whose reads fail past their first bytes, as of data cut short on their way.
+struct {
+  ComponentEntry entry = nullptr;
+  uint64_t readable = 0;
+  ResultCode failure = ResultOK;
+} cut_short;
+
+Slot ReadOnlyTheFirstBytes(ComponentCallBlock* call, void* storage) {
+  const auto word = [&](size_t index) { return uint64_t{static_cast<uint32_t>(call->Parameter(index))}; };
+  if (call->selector == DataHandlerCalls::kQueueRead && word(1) + word(2) > cut_short.readable) {
+    return static_cast<Slot>(cut_short.failure);
+  }
+  return cut_short.entry(call, storage);
+}
+
+std::unique_ptr<test::Interposed> CutReadsShort(uint64_t readable, ResultCode failure) {
+  cut_short.readable = readable;
+  cut_short.failure = failure;
+  return std::make_unique<test::Interposed>(kDataHandlerType, kFileReferenceType, ReadOnlyTheFirstBytes,
+                                            cut_short.entry);
 }
 
 // Streaming data whose first 8192 bytes have arrived, but not the first piece of frames that the import
-// cuts: it hands out its track, and the idle call that finds the stream ends it without samples.
+// cuts: it hands out its track; the data are then cut short there, and the idle call that finds the stream's
+// end ends it without samples.
 struct HandedOutTrack {
+  std::unique_ptr<test::Interposed> reads;  // Outlives the import.
   ResultCode idle_status = ResultOK;
   uint32_t idle_results = 0;
   Imported imported;
@@ -387,6 +522,7 @@ struct HandedOutTrack {
 
 HandedOutTrack ImportUntilTheIdleCallFails(const std::filesystem::path& path, uint64_t size) {
   HandedOutTrack handed;
+  handed.reads = CutReadsShort(kBuiltInBufferBytes, ErrEndOfFile);
   host::DataArrival arrival(path);
   arrival.available = kBuiltInBufferBytes;
   handed.imported = ImportFile(path, kImportWithIdle);
@@ -399,7 +535,7 @@ HandedOutTrack ImportUntilTheIdleCallFails(const std::filesystem::path& path, ui
 
 TEST(Mp3Importer, LeavesTheTrackThatItHandedOutToItsCallerWhenAnIdleCallFails) {
   const test::TemporaryFolder folder;
-  const Bytes file = StreamThatEndsBeforeItsFirstFrame();
+  const Bytes file = StreamThatStartsLate();
   ASSERT_GT(file.size(), kBuiltInBufferBytes + 1000);
   test::WriteFile(folder / "late.mp3", file);
   const HandedOutTrack handed = ImportUntilTheIdleCallFails(folder / "late.mp3", file.size());
@@ -420,13 +556,48 @@ TEST(Mp3Importer, LeavesTheTrackThatItHandedOutToItsCallerWhenAnIdleCallFails) {
   EXPECT_THAT(host::MovieTracks(handed.imported.movie.get()), testing::IsEmpty());
 }
 
+// A stream whose frames cannot be read past the bytes that describe it has none in its track, which is
+// refused: at once, or by the idle call that makes the track of data on their way, which the caller never
+// had.
+TEST(Mp3Importer, RefusesAStreamWhoseFramesCannotBeRead) {
+  const test::TemporaryFolder folder;
+  test::WriteFile(folder / "late.mp3", StreamThatStartsLate());
+  const auto reads = CutReadsShort(kBuiltInBufferBytes, ErrEndOfFile);
+  const Imported at_once = ImportFile(folder / "late.mp3");
+  EXPECT_EQ(at_once.status, ErrCannotImport);
+  EXPECT_THAT(host::MovieTracks(at_once.movie.get()), testing::IsEmpty());
+
+  host::DataArrival arrival(folder / "late.mp3");
+  arrival.available = 100;
+  const Imported waiting = ImportFile(folder / "late.mp3", kImportWithIdle);
+  ASSERT_EQ(waiting.status, ResultOK);
+  EXPECT_EQ(waiting.results, kImportNeedsIdles);
+  arrival.available = host::DataArrival::kEverything;
+  uint32_t results = 0;
+  ResultCode error = ResultOK;
+  for (int pass = 0; pass < 3 && !(results & kImportComplete); ++pass) {
+    error = host::Call(waiting.importer.get(), kIdle, 0U, &results);
+  }
+  EXPECT_EQ(error, ErrCannotImport);
+  EXPECT_EQ(results, kImportComplete);
+  EXPECT_THAT(host::MovieTracks(waiting.movie.get()), testing::IsEmpty());
+}
+
+// The check reads 4096 bytes, and a first frame counts only with the next header after it: at 44100 Hz the
+// first frame, unpadded, and the next header take 417 + 4 bytes, so a stream that starts 421 bytes before the
+// end of the 4096 is found and one a byte later is not.
 TEST(Mp3Importer, ChecksTheStartOfTheStream) {
   const test::TemporaryFolder folder;
-  const Bytes frames = test::Join(test::MakeLayer3Frames({}, 20));
+  const std::vector<Bytes> stream = test::MakeLayer3Frames({}, 20);
+  ASSERT_EQ(stream[0].size(), 417U);
+  const Bytes frames = test::Join(stream);
   test::WriteFile(folder / "late.mp3", test::Join({Bytes(4096, 0), frames}));
   test::WriteFile(folder / "early.mp3", test::Join({Bytes(3000, 0), frames}));
+  test::WriteFile(folder / "last.mp3", test::Join({Bytes(4096 - 421, 0), frames}));
+  test::WriteFile(folder / "past.mp3", test::Join({Bytes(4096 - 420, 0), frames}));
   const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporterSubtype);
-  for (const auto& [name, expected] : {std::pair{"late.mp3", 0}, std::pair{"early.mp3", 0x80}}) {
+  for (const auto& [name, expected] : {std::pair{"late.mp3", 0}, std::pair{"early.mp3", 0x80},
+                                       std::pair{"last.mp3", 0x80}, std::pair{"past.mp3", 0}}) {
     uint8_t valid = 0xFF;
     EXPECT_EQ(host::Call(importer.get(), kCheckReference, host::FileReference(folder / name).get(),
                          kFileReferenceType, &valid),
@@ -437,7 +608,8 @@ TEST(Mp3Importer, ChecksTheStartOfTheStream) {
 
 TEST(Mp3Importer, KeepsToTheInputRange) {
   const test::TemporaryFolder folder;
-  const Bytes frames = test::Join(test::MakeLayer3Frames({}, 65));
+  const std::vector<Bytes> each = test::MakeLayer3Frames({}, 65);
+  const Bytes frames = test::Join(each);
   test::WriteFile(folder / "inside.mp3", test::Join({Bytes(1000, 0x55), frames, Bytes(1000, 0x55)}));
   const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporterSubtype);
   ASSERT_EQ(host::Call(importer.get(), kLimitInputRange, 1000U, 1000U + 25020U), ResultOK);
@@ -446,8 +618,8 @@ TEST(Mp3Importer, KeepsToTheInputRange) {
   ASSERT_EQ(host::Call(importer.get(), kImportFromReference, host::FileReference(folder / "inside.mp3").get(),
                        kFileReferenceType, movie.get(), nullptr, &track, 0, nullptr, 0U, nullptr),
             ResultOK);
-  // The range cuts the 60th frame short: 59 whole frames remain.
-  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(1000, 25020, 59 * 1152, 1)));
+  // The range cuts the 60th frame short: 59 whole frames remain, and the run ends with them.
+  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(1000, 25077 - each[59].size(), 59 * 1152, 1)));
 }
 
 TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
@@ -508,6 +680,26 @@ TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
   EXPECT_EQ(DecodeMedia(pieces.SoundMedia()), DecodeMedia(whole.SoundMedia()));
 }
 
+// The placeholder of a stream on its way stands from the import time for the frames that the stream
+// announces, and the added duration leaves the import time out: 41 frames of 1152 at 44100 Hz, from 600.
+TEST(Mp3Importer, PlacesThePlaceholderAtTheImportTime) {
+  const test::TemporaryFolder folder;
+  Bytes announcing = Frame(Mpeg1Header(9));
+  test::ByteWriter info;
+  info.Tag("Xing"_tag).Big32(1).Big32(41);
+  std::ranges::copy(info.Get(), announcing.begin() + 36);
+  test::WriteFile(folder / "announced.mp3", test::Join({announcing, VariableStream(40)}));
+  host::DataArrival arrival(folder / "announced.mp3");
+  arrival.available = 10000;
+  const Imported imported = ImportFile(folder / "announced.mp3", kImportWithIdle, 600);
+  ASSERT_EQ(imported.status, ResultOK);
+  ASSERT_EQ(imported.results, kImportMadeTrack | kImportNeedsIdles);
+  const std::vector<Track> tracks = host::MovieTracks(imported.movie.get());
+  ASSERT_EQ(tracks.size(), 2U);
+  EXPECT_NEAR(TrackDuration(tracks[1]), 600 + 41 * kFrameSamples * 600 / 44100.0, 1);
+  EXPECT_EQ(imported.added, TrackDuration(tracks[1]) - 600);
+}
+
 TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   const test::TemporaryFolder folder;
   const std::vector<Bytes> frames = VariableFrames(100);
@@ -542,6 +734,62 @@ TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   EXPECT_EQ(results, kImportComplete);
   EXPECT_EQ(host::MovieTracks(early.movie.get()), std::vector<Track>{tracks[0]});
   EXPECT_EQ(MediaSampleCount(TrackMedia(tracks[0])), 100);
+}
+
+// An idle call cuts the frames of the next 8192 bytes and adds them to the media in batches of half a second,
+// 19 frames at 44100 Hz; those of a batch not yet full wait for the next call, and the last call adds them.
+TEST(Mp3Importer, AddsTheFramesOfIdleCallsInBatchesOfHalfASecond) {
+  const test::TemporaryFolder folder;
+  std::vector<Bytes> frames = VariableFrames(30);
+  for (Bytes& frame : test::MakeLayer3Frames({.bit_rate = 96000}, 90)) frames.push_back(std::move(frame));
+  const Bytes file = test::Join(frames);
+  test::WriteFile(folder / "batches.mp3", file);
+  host::DataArrival arrival(folder / "batches.mp3");
+  arrival.available = host::DataArrival::kEverything;  // On its way, but all there.
+  const Imported imported = ImportFile(folder / "batches.mp3", kImportWithIdle);
+  ASSERT_EQ(imported.status, ResultOK);
+  ASSERT_EQ(imported.results, kImportMadeTrack | kImportNeedsIdles);
+
+  // Walks the frames as each call reads them: whole frames within 8192 bytes of where the last one stopped.
+  size_t next = 0;
+  const auto cut_piece = [&] {
+    size_t cut = 0;
+    for (size_t bytes = 0; next < frames.size() && (bytes += frames[next].size()) <= kBuiltInBufferBytes;
+         ++next)
+      ++cut;
+    return cut;
+  };
+  const size_t first = cut_piece();  // The import call adds all of its piece.
+  EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), static_cast<int64_t>(first));
+  size_t cut = 0;
+  uint32_t results = 0;
+  while (next < frames.size()) {
+    cut += cut_piece();
+    ASSERT_EQ(host::Call(imported.importer.get(), kIdle, 0U, &results), ResultOK);
+    if (next < frames.size()) {
+      ASSERT_FALSE(results & kImportComplete);
+      EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), static_cast<int64_t>(first + cut / 19 * 19));
+    }
+  }
+  for (int pass = 0; pass < 3 && !(results & kImportComplete); ++pass)
+    ASSERT_EQ(host::Call(imported.importer.get(), kIdle, 0U, &results), ResultOK);
+  EXPECT_TRUE(results & kImportComplete);
+  EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), static_cast<int64_t>(frames.size()));
+}
+
+// The version 1 tag is read only from data at hand, not from data on their way, even once they are all there.
+TEST(Mp3Importer, ReadsTheVersion1TagOnlyOfDataAtHand) {
+  const test::TemporaryFolder folder;
+  const Bytes tag = test::ByteWriter().Text("TAG").Text("Title").Zeros(120).Get();
+  test::WriteFile(folder / "tagged.mp3", test::Join({test::Join(test::MakeLayer3Frames({}, 40)), tag}));
+  const Imported at_hand = ImportFile(folder / "tagged.mp3");
+  ASSERT_EQ(at_hand.status, ResultOK);
+  EXPECT_EQ(host::UserDataText(MovieUserData(at_hand.movie.get()), user_data::kName), "Title");
+  host::DataArrival arrival(folder / "tagged.mp3");
+  arrival.available = host::DataArrival::kEverything;
+  const Imported arriving = ImportFile(folder / "tagged.mp3");
+  ASSERT_EQ(arriving.status, ResultOK);
+  EXPECT_EQ(host::UserDataText(MovieUserData(arriving.movie.get()), user_data::kName), std::nullopt);
 }
 
 // Streams whose first 3000 bytes hold frames of one bit rate, more than 8192 bytes long.
@@ -610,7 +858,9 @@ TEST(Mp3Importer, WaitsForTheBytesThatDescribeAStreamOnItsWay) {
 
 // The 8192 bytes that describe a stream on its way are counted after its tag, and only an import that may
 // go on in idle calls waits for them; any other describes the stream from what has come and makes its track
-// at once. The 40 frames of constant rate are 40 × 1152 samples whatever has arrived.
+// at once, its 40 frames of constant rate 40 × 1152 samples whatever has arrived. One that may idle and has
+// its 8192 bytes makes its track and walks on in idle calls: the 40 frames, some 16,700 bytes, are less than
+// one run of 30 packets of 834 bytes, so none of them is claimed yet.
 TEST(Mp3Importer, WaitsForTheBytesAfterTheTagOnlyWhenItMayIdle) {
   const test::TemporaryFolder folder;
   constexpr size_t kTagBytes = 2000;
@@ -619,29 +869,110 @@ TEST(Mp3Importer, WaitsForTheBytesAfterTheTagOnlyWhenItMayIdle) {
   tag.resize(kTagBytes);
   const auto path = folder / "tagged.mp3";
   test::WriteFile(path, test::Join({tag, test::Join(test::MakeLayer3Frames({}, 40))}));
+  constexpr auto kWhole = static_cast<TimeValue>(40 * kFrameSamples);
   const struct {
     uint32_t flags;
     uint64_t available;
-    bool waits;
-  } kCases[] = {{kImportWithIdle, kTagBytes + kBuiltInBufferBytes - 1, true},
-                {kImportWithIdle, kTagBytes + kBuiltInBufferBytes, false},
-                {0, kTagBytes + kBuiltInBufferBytes - 1, false},
-                {0, kTagBytes + 1000, false}};
-  for (const auto& [flags, available, waits] : kCases) {
+    uint32_t results;
+    TimeValue duration;  // -1: no track.
+  } kCases[] = {{kImportWithIdle, kTagBytes + kBuiltInBufferBytes - 1, kImportNeedsIdles, -1},
+                {kImportWithIdle, kTagBytes + kBuiltInBufferBytes, kImportMadeTrack | kImportNeedsIdles, 0},
+                {0, kTagBytes + kBuiltInBufferBytes - 1, kImportMadeTrack, kWhole},
+                {0, kTagBytes + 1000, kImportMadeTrack, kWhole}};
+  for (const auto& [flags, available, results, duration] : kCases) {
     host::DataArrival arrival(path);
     arrival.available = available;
     const Imported imported = ImportFile(path, flags);
     ASSERT_EQ(imported.status, ResultOK) << flags << " " << available;
-    if (waits) {
-      EXPECT_EQ(imported.results, kImportNeedsIdles) << available;
+    EXPECT_EQ(imported.results, results) << flags << " " << available;
+    if (duration < 0) {
       EXPECT_EQ(imported.track, nullptr) << available;
       continue;
     }
-    EXPECT_EQ(imported.results, kImportMadeTrack) << flags << " " << available;
     ASSERT_NE(imported.track, nullptr) << flags << " " << available;
-    EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(40 * kFrameSamples))
-        << flags << " " << available;
+    EXPECT_EQ(MediaDuration(imported.SoundMedia()), duration) << flags << " " << available;
   }
+}
+
+Bytes DescriptionOf(Media media) {
+  const std::span<const uint8_t> stored = host::MediaSamples(media).Description(1);
+  return {stored.begin(), stored.end()};
+}
+
+// A tagged stream arriving from its first byte waits for its tag, and then for the 8192 bytes after it that
+// describe the stream; it ends with the track and the texts of a whole import.
+TEST(Mp3Importer, WaitsForTheTagOfAStreamOnItsWayAndTheBytesAfterIt) {
+  const test::TemporaryFolder folder;
+  const std::pair<const char*, Bytes> kStreams[] = {{"variable", VariableStream(40)},
+                                                    {"constant", test::Join(test::MakeLayer3Frames({}, 40))}};
+  for (const auto& [what, frames] : kStreams) {
+    for (const uint32_t tag_bytes : {7000U, 9000U, 20000U}) {
+      const Bytes file = test::Join({TitleTag(tag_bytes, "Arriving"), frames});
+      const auto path = folder / "tagged.mp3";
+      test::WriteFile(path, file);
+      const Imported whole = ImportFile(path, kImportWithIdle);
+      ASSERT_EQ(whole.status, ResultOK) << what;
+      const auto runs = RunsOf(whole.SoundMedia());
+      ASSERT_FALSE(runs.empty());
+      EXPECT_EQ(std::get<0>(runs[0]), tag_bytes) << what;
+      EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(40 * kFrameSamples)) << what;
+      EXPECT_EQ(host::UserDataText(MovieUserData(whole.movie.get()), user_data::kName), "Arriving");
+
+      // Before the tag's header, with only the header, and part of the tag.
+      for (const uint64_t at_import : {uint64_t{0}, uint64_t{9}, uint64_t{10}, uint64_t{3000}}) {
+        const std::string where =
+            std::string(what) + ", tag " + std::to_string(tag_bytes) + ", at " + std::to_string(at_import);
+        host::DataArrival arrival(path);
+        arrival.available = at_import;
+        const Imported arriving = ImportFile(path, kImportWithIdle);
+        ASSERT_EQ(arriving.status, ResultOK) << where;
+        EXPECT_EQ(arriving.results, kImportNeedsIdles) << where;
+        EXPECT_EQ(arriving.added, 0) << where;
+        // The bytes that describe the stream count from the tag's end.
+        std::vector<uint64_t> steps = {tag_bytes + kBuiltInBufferBytes - 1, tag_bytes + kBuiltInBufferBytes};
+        for (uint64_t more = steps.back() + 1000; more < file.size(); more += 1000) steps.push_back(more);
+        steps.push_back(file.size());
+        uint32_t results = 0;
+        ResultCode error = ResultOK;
+        for (const uint64_t arrived : steps) {
+          EXPECT_EQ(host::Call(arriving.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange) << where;
+          EXPECT_THAT(host::MovieTracks(arriving.movie.get()), testing::IsEmpty()) << where;
+          arrival.available = arrived;
+          if (arrived == tag_bytes + kBuiltInBufferBytes) break;
+        }
+        for (int pass = 0; pass < 100 && !(results & kImportComplete); ++pass) {
+          error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+          ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << where << " " << error;
+          EXPECT_FALSE(host::MovieTracks(arriving.movie.get()).empty()) << where;
+          arrival.available = std::min<uint64_t>(arrival.available + 1000, file.size());
+        }
+        ASSERT_TRUE(results & kImportComplete) << where;
+        const std::vector<Track> tracks = host::MovieTracks(arriving.movie.get());
+        ASSERT_EQ(tracks.size(), 1U) << where;
+        EXPECT_EQ(DescriptionOf(TrackMedia(tracks[0])), DescriptionOf(whole.SoundMedia())) << where;
+        EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), runs) << where;
+        EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << where;
+        EXPECT_EQ(host::UserDataText(MovieUserData(arriving.movie.get()), user_data::kName), "Arriving")
+            << where;
+      }
+    }
+  }
+}
+
+// An import that may not wait makes its track at once from what has arrived. The data of a constant rate
+// still to come are taken to hold what their length tells: 40 frames, 20 packets of two.
+TEST(Mp3Importer, MakesItsTrackAtOnceWhenItMayNotWait) {
+  const test::TemporaryFolder folder;
+  const Bytes file = test::Join(test::MakeLayer3Frames({}, 40));
+  test::WriteFile(folder / "arriving.mp3", file);
+  host::DataArrival arrival(folder / "arriving.mp3");
+  arrival.available = 3000;
+  const Imported imported = ImportFile(folder / "arriving.mp3", 0, 600);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(imported.results, kImportMadeTrack);
+  ASSERT_NE(imported.track, nullptr);
+  EXPECT_THAT(RunsOf(imported.SoundMedia()), ElementsAre(FieldsAre(0, file.size(), 20 * 2304, 1)));
+  EXPECT_NEAR(imported.added, 20 * 2304 * 600 / 44100.0, 1);
 }
 
 // A stream spliced, past the bytes that describe it, from constant-rate frames at 44100 Hz and MPEG-2
@@ -652,86 +983,388 @@ Bytes SplicedVersions() {
   return file;
 }
 
-Bytes Cut(const Bytes& file, size_t size) {
-  return {file.begin(), file.begin() + static_cast<ptrdiff_t>(size)};
+// Two items and the 32-byte footer that ends the tag.
+Bytes ApeTag() {
+  test::ByteWriter items;
+  items.Little32(7).Little32(0).Text("Title").Byte(0).Text("Silence");
+  items.Little32(4).Little32(0).Text("Year").Byte(0).Text("2004");
+  const Bytes body = items.Get();
+  const Bytes footer = test::ByteWriter()
+                           .Text("APETAGEX")
+                           .Little32(2000)
+                           .Little32(static_cast<uint32_t>(body.size() + 32))
+                           .Little32(2)
+                           .Little32(0)
+                           .Zeros(8)
+                           .Get();
+  return test::Join({body, footer});
 }
 
-// Only the frames of the first frame's rate and version are the stream, at their own rate. A stream that
-// ends early, spliced or cut, claims what it decodes to: the whole frames in its whole packets of 834 bytes
-// (416 at 64 kbit/s), which a player takes one by one.
-TEST(Mp3Importer, GivesAConstantRateThatEndsEarlyOnlyTheTimeOfItsWholeFrames) {
+Bytes Id3v1Tag() { return test::ByteWriter().Text("TAG").Text("Silence").Zeros(118).Get(); }
+
+// A constant-rate stream holds the frames that its description can follow, from its first to the last whole
+// one before data that are no frame of it: a frame cut short, zeros, a tag, a frame of another rate, bit rate
+// or channel count. It claims their time, and a player fed its runs decodes every one of them. The counts
+// are those of the frames' headers; the samples those of each stream's reference, or of the first part of a
+// splice imported alone.
+TEST(Mp3Importer, ClaimsEveryWholeFrameOfAConstantRateAndNothingElse) {
+  FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
   const test::TemporaryFolder folder;
-  const std::vector<Bytes> small = test::MakeLayer3Frames({.bit_rate = 64000}, 8);  // Of 208 and 209 bytes.
-  std::vector<Bytes> at_48000 = test::MakeLayer3Frames({}, 8);
-  for (Bytes& frame : test::MakeLayer3Frames({.rate = 48000}, 5)) at_48000.push_back(std::move(frame));
+  const Bytes si = test::ReadFile(samples / "l3-si.mp3");          // 118 frames at 44100 Hz, mono, 64 kbit/s.
+  const Bytes low = test::ReadFile(samples / "M2L3_compl24.mp3");  // 212 at 24000 Hz, mono, 128 kbit/s.
+  const std::vector<size_t> si_frames = FrameLengths(si);
+  const std::vector<size_t> low_frames = FrameLengths(low);
+  ASSERT_EQ(si_frames.size(), 118U);
+  ASSERT_EQ(low_frames.size(), 212U);
+  const Samples si_reference = test::SamplesOf(test::ReadFile(samples / "l3-si.pcm"));
+  const Samples low_reference = test::SamplesOf(test::ReadFile(samples / "M2L3_compl24.pcm"));
+  const Bytes stereo = test::Join(test::MakeLayer3Frames({}, 40));  // At 128 kbit/s.
+  const Bytes mono_128 = test::Join(test::MakeLayer3Frames({.channels = 1}, 20));
+  const Bytes mono_48000 =
+      test::Join(test::MakeLayer3Frames({.channels = 1, .rate = 48000, .bit_rate = 64000}, 20));
+  std::vector<Bytes> mono_variable = VariableFrames(30);
+  for (Bytes& frame : mono_variable) frame[3] |= 0xC0;  // The single channel mode; the same length.
+
+  const size_t cut_at_end = BytesOf(si_frames, 60);
+  const struct {
+    std::string what;
+    Bytes file;
+    size_t frames;  // That the track holds.
+    size_t channels;
+    int32_t rate;
+  } kCases[] = {
+      {"whole", si, 118, 1, 44100},
+      {"whole, at 24000 Hz", low, 212, 1, 24000},
+      {"cut at a frame's end", Cut(si, cut_at_end), 60, 1, 44100},
+      {"cut a byte into a frame", Cut(si, cut_at_end + 1), 60, 1, 44100},
+      {"cut a byte before a frame's end", Cut(si, cut_at_end - 1), 59, 1, 44100},
+      {"cut inside a frame, at 24000 Hz", Cut(low, BytesOf(low_frames, 150) + 200), 150, 1, 24000},
+      {"followed by 50,000 zeros", test::Join({si, Bytes(50000)}), 118, 1, 44100},
+      {"followed by an APE tag", test::Join({si, ApeTag()}), 118, 1, 44100},
+      {"followed by an ID3v1 tag", test::Join({si, Id3v1Tag()}), 118, 1, 44100},
+      {"followed by junk and more frames", test::Join({si, Bytes(3000, 0x55), si}), 118, 1, 44100},
+      {"then another rate", test::Join({si, mono_48000}), 118, 1, 44100},
+      {"then another bit rate", test::Join({si, mono_128}), 118, 1, 44100},
+      {"then stereo", test::Join({si, stereo}), 118, 1, 44100},
+      {"then a variable rate", test::Join({si, test::Join(mono_variable)}), 118, 1, 44100},
+      {"at 24000 Hz, then 44100 Hz", test::Join({low, si}), 212, 1, 24000},
+      {"stereo, then mono", test::Join({stereo, si}), 40, 2, 44100},
+      {"MPEG-1, then MPEG-2", SplicedVersions(), 30, 2, 44100},
+  };
+  for (const auto& [what, file, frames, channels, rate] : kCases) {
+    test::WriteFile(folder / "constant.mp3", file);
+    const Imported imported = ImportFile(folder / "constant.mp3");
+    ASSERT_EQ(imported.status, ResultOK) << what;
+    const Media media = imported.SoundMedia();
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(media).format, kSoundLayer3) << what;
+    EXPECT_EQ(MediaTimeScale(media), rate) << what;
+    const size_t frame_samples = static_cast<size_t>(SamplesPerFrame(static_cast<uint32_t>(rate)));
+    EXPECT_EQ(MediaDuration(media), static_cast<TimeValue>(frames * frame_samples)) << what;
+    // The runs hold the frames' bytes, and no more.
+    uint64_t run_bytes = 0;
+    for (const auto& [offset, bytes, count, duration] : RunsOf(media)) run_bytes += bytes;
+    EXPECT_EQ(run_bytes, BytesOf(FrameLengths(file), frames)) << what;
+
+    const Samples decoded = DecodeMedia(media);
+    ASSERT_EQ(decoded.size(), frames * frame_samples * channels) << what;
+    Samples expected;
+    const auto starts_with = [&](const Bytes& stream) {
+      return Cut(file, std::min(file.size(), stream.size())) ==
+             Cut(stream, std::min(file.size(), stream.size()));
+    };
+    if (starts_with(si)) {
+      expected = si_reference;
+    } else if (starts_with(low)) {
+      expected = low_reference;
+    } else {
+      test::WriteFile(folder / "alone.mp3", Cut(file, BytesOf(FrameLengths(file), frames)));
+      const Imported alone = ImportFile(folder / "alone.mp3");
+      ASSERT_EQ(alone.status, ResultOK) << what;
+      expected = DecodeMedia(alone.SoundMedia());
+    }
+    // The reference of `l3-si` ends a frame before the stream does (see the test of the references).
+    const size_t compared = std::min(decoded.size(), expected.size());
+    EXPECT_GE(compared + frame_samples, decoded.size()) << what;
+    EXPECT_LE(test::LargestDifference(First(decoded, compared), First(expected, compared)), 1) << what;
+  }
+
+  // Cut every 1500 bytes, the stream holds the frames that end by the cut.
+  for (size_t cut = 1500; cut < si.size(); cut += 1500) {
+    test::WriteFile(folder / "cut.mp3", Cut(si, cut));
+    const Imported imported = ImportFile(folder / "cut.mp3");
+    ASSERT_EQ(imported.status, ResultOK) << cut;
+    const size_t frames = FrameLengths(Cut(si, cut)).size();
+    EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << cut;
+    EXPECT_EQ(DecodeMedia(imported.SoundMedia()).size(), frames * kFrameSamples) << cut;
+  }
+}
+
+// The runs of `whole` that have closed once `arrived` bytes of `file` have come: each but the last, once a
+// whole frame that ends past it has arrived.
+size_t RunsClosedBy(const Bytes& file, const Runs& whole, uint64_t arrived) {
+  std::vector<uint64_t> frame_ends;
+  for (uint64_t end = 0; const size_t length : FrameLengths(file)) frame_ends.push_back(end += length);
+  size_t closed = 0;
+  for (size_t run = 0; run + 1 < whole.size(); ++run) {
+    const uint64_t run_end = std::get<0>(whole[run]) + std::get<1>(whole[run]);
+    const auto past = std::ranges::upper_bound(frame_ends, run_end);
+    if (past != frame_ends.end() && *past <= arrived) ++closed;
+  }
+  return closed;
+}
+
+// A constant-rate stream on its way, cut or spliced, has its track once the bytes that describe it have come,
+// with the runs that the frames arrived so far close; each idle call that finds more adds the runs that it
+// closes, and the last one ends the import with the track of a whole import. The stream spliced before
+// another rate ends as soon as the first frame of that rate has come.
+TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
+  FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
+  const test::TemporaryFolder folder;
+  const Bytes si = test::ReadFile(samples / "l3-si.mp3");
+  const Bytes at_48000 =
+      test::Join(test::MakeLayer3Frames({.channels = 1, .rate = 48000, .bit_rate = 64000}, 20));
   const struct {
     const char* what;
     Bytes file;
-    size_t first_part;  // The bytes of the frames before the change; 0 for a cut stream.
     size_t frames;
-  } kCases[] = {
-      // 8 frames of 3343 bytes: 4 packets hold 7 of them.
-      {"44100 Hz, then 48000 Hz", test::Join(at_48000), 3343, 7},
-      // 30 frames of 12538 bytes, past the first 8192: 15 packets hold 29 of them.
-      {"MPEG-1, then MPEG-2", SplicedVersions(), 12538, 29},
-      // The issue of a cut stream: its one packet holds one frame, of 208 bytes.
-      {"cut in its second frame", Cut(test::Join(small), 416), 0, 1},
-      {"cut in its fourth frame", Cut(test::Join(small), 700), 0, 1},
-      // 7 whole frames, of which 3 packets of 1248 bytes hold 5.
-      {"cut in its eighth frame", Cut(test::Join(small), 1600), 0, 5},
+    uint64_t ends_at;  // Once this has arrived.
+  } kStreams[] = {
+      {"cut inside a frame", Cut(si, 20000), FrameLengths(Cut(si, 20000)).size(), 20000},
+      {"then another rate", test::Join({si, at_48000}), 118, si.size() + kFrameHeaderBytes},
+      // Its first 40 frames, 8360 bytes, end before 9000 have arrived.
+      {"shortly, then another rate", test::Join({Cut(si, BytesOf(FrameLengths(si), 40)), at_48000}), 40,
+       BytesOf(FrameLengths(si), 40) + kFrameHeaderBytes},
   };
-  for (const auto& [what, file, first_part, frames] : kCases) {
-    test::WriteFile(folder / "ends-early.mp3", file);
-    const Imported imported = ImportFile(folder / "ends-early.mp3");
-    ASSERT_EQ(imported.status, ResultOK) << what;
-    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(imported.SoundMedia()).format, kSoundLayer3) << what;
-    EXPECT_EQ(MediaTimeScale(imported.SoundMedia()), 44100) << what;
-    EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << what;
-    const Samples samples = DecodeMedia(imported.SoundMedia());
-    EXPECT_EQ(samples.size(), 2 * frames * kFrameSamples) << what;
-    if (first_part == 0) continue;
+  for (const auto& [what, file, frames, ends_at] : kStreams) {
+    test::WriteFile(folder / "arriving.mp3", file);
+    const Imported whole = ImportFile(folder / "arriving.mp3", kImportWithIdle);
+    ASSERT_EQ(whole.status, ResultOK) << what;
+    EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << what;
+    const auto whole_runs = RunsOf(whole.SoundMedia());
+    ASSERT_GE(whole_runs.size(), 2U) << what;
+    const auto runs_by = [&](uint64_t arrived) {
+      return Runs(whole_runs.begin(),
+                  whole_runs.begin() + static_cast<ptrdiff_t>(RunsClosedBy(file, whole_runs, arrived)));
+    };
+    for (const uint64_t arrived : {uint64_t{3000}, uint64_t{9000}}) {
+      const std::string where = std::string(what) + ", " + std::to_string(arrived);
+      host::DataArrival arrival(folder / "arriving.mp3");
+      arrival.available = arrived;
+      const int instances = host::CountAllOpenInstances();
+      const Imported arriving = ImportFile(folder / "arriving.mp3", kImportWithIdle);
+      ASSERT_EQ(arriving.status, ResultOK) << where;
+      const Movie movie = arriving.movie.get();
+      const bool ends_at_once = arrived >= ends_at;
+      if (arrived < kBuiltInBufferBytes) {
+        EXPECT_EQ(arriving.results, kImportNeedsIdles) << where;
+      } else {
+        EXPECT_EQ(arriving.results, kImportMadeTrack | (ends_at_once ? 0U : uint32_t{kImportNeedsIdles}))
+            << where;
+        ASSERT_NE(arriving.track, nullptr) << where;
+        EXPECT_EQ(RunsOf(arriving.SoundMedia()), ends_at_once ? whole_runs : runs_by(arrived)) << where;
+        EXPECT_GT(arriving.added, 0) << where;
+        EXPECT_EQ(arriving.added, TrackDuration(arriving.track)) << where;
+      }
+      std::vector<Slot> announced;  // The movie's mark of being changed at each announcement.
+      host::ObserveMovieActions(movie, [&](uint32_t code) {
+        if (code == 1037) announced.push_back(host::MoviePropertyValue(movie, "dbcs"_tag));
+      });
+      uint32_t results = ends_at_once ? uint32_t{kImportComplete} : 0U;
+      TimeValue duration = ends_at_once ? TrackDuration(arriving.track) : 0;
+      int32_t state = 0;
+      while (!(results & kImportComplete) && arrival.available < file.size()) {
+        arrival.available = std::min<uint64_t>(arrival.available + 2000, file.size());
+        const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+        const std::vector<Track> tracks = host::MovieTracks(movie);
+        if (arrival.available < kBuiltInBufferBytes) {
+          EXPECT_EQ(error, ErrDataOutOfRange) << where;
+          EXPECT_THAT(tracks, testing::IsEmpty()) << where;
+          continue;
+        }
+        ASSERT_EQ(error, ResultOK) << where << " " << arrival.available;
+        ASSERT_EQ(tracks.size(), 1U) << where;
+        const Media media = TrackMedia(tracks[0]);
+        EXPECT_EQ(results == kImportComplete, arrival.available >= ends_at)
+            << where << " " << arrival.available;
+        if (results & kImportComplete) break;
+        EXPECT_EQ(results, 0U) << where;
+        EXPECT_EQ(RunsOf(media), runs_by(arrival.available)) << where << " " << arrival.available;
+        EXPECT_GE(TrackDuration(tracks[0]), duration) << where;
+        duration = TrackDuration(tracks[0]);
+        EXPECT_EQ(host::Call(arriving.importer.get(), kReportLoadState, &state), ResultOK);
+        EXPECT_EQ(state, kLoadStatePlayable) << where;
 
-    // The same as the first part alone.
-    test::WriteFile(folder / "alone.mp3", Cut(file, first_part));
-    const Imported alone = ImportFile(folder / "alone.mp3");
-    ASSERT_EQ(alone.status, ResultOK) << what;
-    EXPECT_LE(test::LargestDifference(samples, DecodeMedia(alone.SoundMedia())), 1) << what;
+        // A call that finds nothing more changes nothing.
+        EXPECT_EQ(host::Call(arriving.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange) << where;
+        EXPECT_EQ(results, 0U) << where;
+        EXPECT_EQ(RunsOf(media), runs_by(arrival.available)) << where;
+      }
+      ASSERT_EQ(results, kImportComplete) << where;
+      // The end is announced while the movie is marked as being changed; an import that ended at once has
+      // nothing to announce.
+      EXPECT_EQ(announced.empty(), ends_at_once) << where;
+      if (!announced.empty()) {
+        EXPECT_EQ(announced.back(), 1) << where;
+      }
+      EXPECT_EQ(host::MoviePropertyValue(movie, "dbcs"_tag), 0U) << where;
+      EXPECT_EQ(host::Call(arriving.importer.get(), kReportLoadState, &state), ResultOK);
+      EXPECT_EQ(state, kLoadStateComplete) << where;
+      EXPECT_EQ(host::CountAllOpenInstances(), instances + 1) << where << ": the data handler is released";
+      arrival.available = host::DataArrival::kEverything;  // For the decoding.
+      const std::vector<Track> tracks = host::MovieTracks(movie);
+      ASSERT_EQ(tracks.size(), 1U) << where;
+      EXPECT_EQ(DescriptionOf(TrackMedia(tracks[0])), DescriptionOf(whole.SoundMedia())) << where;
+      EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), whole_runs) << where;
+      EXPECT_EQ(TrackDuration(tracks[0]), TrackDuration(whole.track)) << where;
+      EXPECT_EQ(DecodeMedia(TrackMedia(tracks[0])), DecodeMedia(whole.SoundMedia())) << where;
+    }
   }
+
+  // An import that cannot wait claims the frames that have arrived, and what the packets of the rest hold:
+  // here 29 frames end in the first run of 30 packets of 208 bytes; the rest are 6240, 6240 and 1280 bytes.
+  test::WriteFile(folder / "cut.mp3", Cut(si, 20000));
+  {
+    host::DataArrival cut_arrival(folder / "cut.mp3");
+    cut_arrival.available = 9000;
+    const Imported unwaiting = ImportFile(folder / "cut.mp3");
+    ASSERT_EQ(unwaiting.status, ResultOK);
+    ASSERT_EQ(FrameLengths(Cut(si, 6240)).size(), 29U);
+    EXPECT_THAT(RunsOf(unwaiting.SoundMedia()),
+                ElementsAre(FieldsAre(0, 6240, 29 * 1152, 1), FieldsAre(6240, 6240, 30 * 1152, 1),
+                            FieldsAre(12480, 6240, 30 * 1152, 1), FieldsAre(18720, 1280, 6 * 1152, 1)));
+  }
+
+  // An import that has found what describes the stream and walks on as the rest comes, closing half-way or
+  // once it has ended.
+  const auto cut_frames = static_cast<TimeValue>(FrameLengths(Cut(si, 20000)).size());
+  for (const bool arrives : {false, true}) {
+    EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+                host::DataArrival arrival(folder / "cut.mp3");
+                arrival.available = 3000;
+                const Imported waiting = ImportFile(folder / "cut.mp3", kImportWithIdle);
+                if (waiting.status) return waiting.status;
+                arrival.available = 9000;
+                uint32_t results = 0;
+                if (const ResultCode error = host::Call(waiting.importer.get(), kIdle, 0U, &results))
+                  return error;
+                EXPECT_EQ(results, 0U);
+                // The first run of 30 packets of 208 bytes, in which 29 frames end.
+                const std::vector<Track> walking = host::MovieTracks(waiting.movie.get());
+                EXPECT_EQ(walking.size(), 1U);
+                for (const Track track : walking) {
+                  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(0, 6240, 29 * 1152, 1)));
+                }
+                if (!arrives) return ResultOK;
+                arrival.available = host::DataArrival::kEverything;
+                if (const ResultCode error = host::Call(waiting.importer.get(), kIdle, 0U, &results))
+                  return error;
+                EXPECT_EQ(results, kImportComplete);
+                const std::vector<Track> tracks = host::MovieTracks(waiting.movie.get());
+                EXPECT_EQ(tracks.size(), 1U);
+                for (const Track track : tracks)
+                  EXPECT_EQ(MediaDuration(TrackMedia(track)), cut_frames * 1152);
+                return ResultOK;
+              }),
+              "")
+        << arrives;
+  }
+}
+
+// A read that answers that its bytes have not arrived, though the data say that they have, is waited out. An
+// idle call whose first read meets it answers so and changes nothing; one that meets it after walking on
+// keeps what it walked, and waits there.
+TEST(Mp3Importer, WaitsOutAReadOfBytesNotYetArrived) {
+  FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
+  const test::TemporaryFolder folder;
+  const Bytes file = Cut(test::ReadFile(samples / "l3-si.mp3"), 20000);
+  test::WriteFile(folder / "cut.mp3", file);
+  const Imported whole = ImportFile(folder / "cut.mp3");
+  ASSERT_EQ(whole.status, ResultOK);
+  const Runs whole_runs = RunsOf(whole.SoundMedia());
+  // The walk of the import call stops at the last whole frame by 9000 bytes; an idle call reads 8192 from
+  // there.
+  uint64_t walked = 0;
+  for (const size_t length : FrameLengths(file)) {
+    if (walked + length > 9000) break;
+    walked += length;
+  }
+  const uint64_t first_piece_end = walked + kBuiltInBufferBytes;
+  const auto runs_by = [&](uint64_t arrived) {
+    return Runs(whole_runs.begin(),
+                whole_runs.begin() + static_cast<ptrdiff_t>(RunsClosedBy(file, whole_runs, arrived)));
+  };
+
+  const auto reads = CutReadsShort(9000, ErrDataOutOfRange);
+  host::DataArrival arrival(folder / "cut.mp3");
+  arrival.available = 9000;
+  const Imported arriving = ImportFile(folder / "cut.mp3", kImportWithIdle);
+  ASSERT_EQ(arriving.status, ResultOK);
+  ASSERT_EQ(arriving.results, kImportMadeTrack | kImportNeedsIdles);
+  arrival.available = host::DataArrival::kEverything;
+  uint32_t results = 0;
+  EXPECT_EQ(host::Call(arriving.importer.get(), kIdle, 0U, &results), ErrDataOutOfRange);
+  EXPECT_EQ(results, 0U);
+  EXPECT_EQ(RunsOf(arriving.SoundMedia()), runs_by(9000));
+
+  cut_short.readable = first_piece_end + 100;
+  EXPECT_EQ(host::Call(arriving.importer.get(), kIdle, 0U, &results), ResultOK);
+  EXPECT_EQ(results, 0U);
+  EXPECT_EQ(RunsOf(arriving.SoundMedia()), runs_by(first_piece_end));
+  ASSERT_GT(runs_by(first_piece_end).size(), runs_by(9000).size());
+
+  cut_short.readable = UINT64_MAX;
+  EXPECT_EQ(host::Call(arriving.importer.get(), kIdle, 0U, &results), ResultOK);
+  EXPECT_EQ(results, kImportComplete);
+  EXPECT_EQ(RunsOf(arriving.SoundMedia()), whole_runs);
 }
 
 TEST(Mp3Importer, KeepsMemoryDiscipline) {
   const test::TemporaryFolder folder;
   test::WriteFile(folder / "variable.mp3", VariableStream(45));
   test::WriteFile(folder / "constant.mp3", test::Join(test::MakeLayer3Frames({}, 65)));
-  test::WriteFile(folder / "changing.mp3", test::ChangingLayer3Stream(test::Layer3Change::kChannels));
-  const Bytes late = StreamThatEndsBeforeItsFirstFrame();
+  // 100 frames of 208 or 209 bytes, in runs of 6240 bytes.
+  test::WriteFile(folder / "walked.mp3",
+                  test::Join(test::MakeLayer3Frames({.channels = 1, .bit_rate = 64000}, 100)));
+  const Bytes late = StreamThatStartsLate();
   const uint64_t late_bytes = late.size();
   test::WriteFile(folder / "late.mp3", late);
   const Bytes slow = test::Join(SlowlyArrivingStreams()[0].frames);
   test::WriteFile(folder / "slow.mp3", slow);
+  test::WriteFile(folder / "tagged.mp3", test::Join({TitleTag(9000, "Name"), slow}));
   const auto job = [&] {
-    // Every frame of the variable stream, and the 32 whole packets of two frames of the constant one.
+    // Every frame of each.
     const std::pair<const char*, size_t> kFiles[] = {{"variable.mp3", 45 * kFrameSamples},
-                                                     {"constant.mp3", 32 * 2 * kFrameSamples}};
+                                                     {"constant.mp3", 65 * kFrameSamples}};
     for (const auto& [name, duration] : kFiles) {
       const Imported imported = ImportFile(folder / name);
       if (imported.status) return imported.status;
       EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(duration)) << name;
     }
-    // Arriving, so that the import ends in idle calls, and the importer closes while a read is pending.
-    host::DataArrival arrival(folder / "variable.mp3");
-    arrival.available = 10000;
-    const Imported arriving = ImportFile(folder / "variable.mp3", kImportWithIdle);
-    if (arriving.status) return arriving.status;
+    // Arriving, so that the import goes on in idle calls, and the importer closes half-way: while a read is
+    // pending, or with a constant-rate run under way.
     uint32_t results = 0;
-    for (int pass = 0; pass < 3; ++pass) host::Call(arriving.importer.get(), kIdle, 0U, &results);
-    EXPECT_GT(MediaDuration(arriving.SoundMedia()), 0);
+    for (const char* name : {"variable.mp3", "walked.mp3"}) {
+      host::DataArrival arrival(folder / name);
+      arrival.available = 10000;
+      const Imported arriving = ImportFile(folder / name, kImportWithIdle);
+      if (arriving.status) return arriving.status;
+      for (int pass = 0; pass < 3; ++pass) {
+        arrival.available += 3000;
+        const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+        if (error && error != ErrDataOutOfRange) return error;
+      }
+      EXPECT_EQ(results, 0U) << name;
+      EXPECT_GT(MediaDuration(arriving.SoundMedia()), 0) << name;
+    }
 
-    // A stream whose frames change part-way is refused at once, or in the idle call that ends it.
+    // A stream whose frames cannot be read is refused at once, or in the idle call that ends it.
     const auto refused = [](ResultCode status) {
       return status == ErrCannotImport ? ResultOK : status ? status : ErrBadParameter;
     };
-    if (const ResultCode error = refused(ImportFile(folder / "changing.mp3").status)) return error;
+    {
+      const auto reads = CutReadsShort(kBuiltInBufferBytes, ErrEndOfFile);
+      if (const ResultCode error = refused(ImportFile(folder / "late.mp3").status)) return error;
+    }
     // The caller keeps the track that a failing idle call leaves it, reads it and disposes of it.
     const HandedOutTrack handed = ImportUntilTheIdleCallFails(folder / "late.mp3", late_bytes);
     if (handed.imported.status) return handed.imported.status;
@@ -739,7 +1372,8 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
     DestroyMovieTrack(handed.imported.track);
     if (const ResultCode error = refused(handed.idle_status)) return error;
 
-    // An import that waits for what describes the stream, and one that closes while it waits.
+    // An import that waits for what describes the stream, and one that closes while it waits; and one that
+    // waits for a tag larger than its buffer before reading it.
     for (const uint64_t arrives : {uint64_t{3000}, uint64_t{slow.size()}}) {
       host::DataArrival arriving_slowly(folder / "slow.mp3");
       arriving_slowly.available = 3000;
@@ -748,6 +1382,11 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
       arriving_slowly.available = arrives;
       host::Call(waiting.importer.get(), kIdle, 0U, &results);
     }
+    host::DataArrival arriving_tagged(folder / "tagged.mp3");
+    const Imported tagged = ImportFile(folder / "tagged.mp3", kImportWithIdle);
+    if (tagged.status) return tagged.status;
+    arriving_tagged.available = host::DataArrival::kEverything;
+    host::Call(tagged.importer.get(), kIdle, 0U, &results);
     return ResultOK;
   };
   EXPECT_EQ(test::CheckMemoryDiscipline(job), "");

@@ -140,6 +140,9 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
        Tag(3, test::Join({Frame23("TXXX"_tag, ByteWriter().Byte(0).Text("key").Byte(0).Text("note")),
                           Frame23("WXXX"_tag, ByteWriter().Byte(0).Byte(0).Text("http://x"))})),
        {{types::kComment, "note"}, {types::kURL, "http://x"}}},
+      {"a user text whose description does not end",
+       Tag(3, Frame23("TXXX"_tag, ByteWriter().Byte(0).Text("key"))),
+       {}},
       {"2.2",
        Tag(2, test::Join({Frame22("TT2", Latin1("Old")), Frame22("TP1", Latin1("Band"))})),
        {{types::kName, "Old"}, {types::kArtist, "Band"}}},
@@ -171,11 +174,26 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
        Tag(3, test::Join(
                   {Frame23("TIT2"_tag, Latin1("Kept")), ByteWriter().Tag("TALB"_tag).Big32(500).Zeros(2)})),
        {{types::kName, "Kept"}}},
+      // 10 + (11 + 8158) + 14 bytes: the title's last byte is one past the importer's buffer of 8192.
+      {"one byte larger than the importer's own buffer",
+       Tag(3, test::Join(
+                  {Frame23("TENC"_tag, Latin1(std::string(8158, 'x'))), Frame23("TIT2"_tag, Latin1("End"))})),
+       {{types::kEncodedBy, std::string(8158, 'x')}, {types::kName, "End"}}},
       {"larger than the importer's own buffer",
        Tag(3, test::Join({Frame23("TENC"_tag, Latin1(std::string(20000, 'x'))),
                           Frame23("TIT2"_tag, Latin1("End"))})),
        {{types::kEncodedBy, std::string(20000, 'x')}, {types::kName, "End"}}},
       {"unknown header flags", Tag(3, Frame23("TIT2"_tag, Latin1("No")), 0x20), {}},
+      {"a frame of size 0 ends the frames",
+       Tag(3, test::Join({Frame23("TALB"_tag, {}), Frame23("TIT2"_tag, Latin1("After"))})),
+       {}},
+      // Its frames carry their own mark; the tag's is not undone over them, so the text ends at the 0x00.
+      {"2.4 is not resynchronised as a whole",
+       Tag(4, Frame24("TIT2"_tag, Unsynchronised(ff_text)), 0x80),
+       {{types::kName, "a\xCB\x87"}}},
+      {"a comment with no room for a description",
+       Tag(3, Frame23("COMM"_tag, ByteWriter().Byte(0).Text("eng"))),
+       {}},
       {"2.4 with a footer",
        WithFooter(Tag(4, Frame24("TIT2"_tag, Latin1("Foot")), 0x10)),
        {{types::kName, "Foot"}}},
@@ -201,6 +219,30 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
     EXPECT_EQ(TextsOf(Tag(4, Frame24("TIT2"_tag, Latin1("No")), flag)), Texts{}) << int{flag};
   }
   EXPECT_EQ(TextsOf(Tag(3, Frame23("TIT2"_tag, Latin1("No")), 0x10)), Texts{});
+}
+
+// Each flag of the tag header that a version does not define stops the reading of its frames: in 2.3 all but
+// unsynchronisation and the extended header, in 2.4 all but those and the footer. The defined ones are read.
+TEST(Mp3Tags, ReadsNoTagWithAHeaderFlagOfItsVersionUndefined) {
+  for (const uint8_t version : {3, 4}) {
+    const Bytes frame =
+        version == 3 ? Frame23("TIT2"_tag, Latin1("Flagged")) : Frame24("TIT2"_tag, Latin1("Flagged"));
+    for (int bit = 0; bit < 8; ++bit) {
+      const auto flag = static_cast<uint8_t>(1 << bit);
+      const bool defined = flag == 0x80 || flag == 0x40 || (version == 4 && flag == 0x10);
+      Bytes body = frame;
+      if (flag == 0x40) {
+        // An extended header of 6 bytes after its size; in 2.4 the size counts itself.
+        ByteWriter extended;
+        version == 3 ? extended.Big32(6) : SyncSafe(extended, 10);
+        body = test::Join({extended.Zeros(6).Get(), frame});
+      }
+      Bytes tag = Tag(version, body, flag);
+      if (flag == 0x10 && version == 4) tag = WithFooter(tag);
+      const Texts expected = defined ? Texts{{types::kName, "Flagged"}} : Texts{};
+      EXPECT_EQ(TextsOf(tag), expected) << "version " << int{version} << ", flag " << std::hex << int{flag};
+    }
+  }
 }
 
 // Each text frame of both spellings becomes the item of its own type: 0xA9 and three letters.

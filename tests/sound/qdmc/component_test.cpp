@@ -101,6 +101,25 @@ TEST(QdmcComponent, KeepsItsPlaceAcrossFeedsAndStartsAfreshAfterAHalt) {
   EXPECT_EQ(PullSamples(codec.get()), part(0, 1024));
 }
 
+// A record that ends inside a subframe still moves on to its next packet once its first is spent.
+TEST(QdmcComponent, MovesToTheNextPacketOfARecordThatEndsInsideASubframe) {
+  Random random;
+  Bytes packets = Join({QdmcPacket(kUsual, FullQdmcFrame(kUsual, random, false)),
+                        QdmcPacket(kUsual, FullQdmcFrame(kUsual, random, false))});
+  Samples whole;
+  ASSERT_EQ(DecodeSound(kUsual.Description(), {packets}, whole), ResultOK);
+  ASSERT_EQ(whole.size(), 2U * 2 * 8192);
+
+  const host::UniqueInstance codec = OpenWithSource();
+  WriteWaveAtoms(codec.get(), AtomsOf({1, 2, 44100, 24000, 0, 0, 0}));
+  constexpr int32_t kSamples = 2 * 8192 - 100;
+  FeedRecords(codec.get(), {RecordOf(packets, kSamples)});
+  Samples pulled;
+  for (Samples more; !(more = PullSamples(codec.get())).empty();)
+    pulled.insert(pulled.end(), more.begin(), more.end());
+  EXPECT_EQ(pulled, Samples(whole.begin(), whole.begin() + 2 * kSamples));
+}
+
 TEST(QdmcComponent, KeepsMemoryDiscipline) {
   Random random;
   const Bytes packet = QdmcPacket(kSmallStereo, FullQdmcFrame(kSmallStereo, random, false));

@@ -143,5 +143,21 @@ TEST(QdmcDecoder, TakesTenThousandTonesAndKeepsNoLargePacket) {
                        {frame, std::nullopt});
 }
 
+// The last good packet stands in for a damaged one only when it is smaller than 4096 bytes: 2048 samples of
+// each channel at 8000 Hz are 4096 bytes at 128000 bit/s, and 4094 a little below.
+TEST(QdmcDecoder, KeepsOnlyAPacketSmallerThan4096Bytes) {
+  Random random;
+  const std::pair<QdmcStream, bool> kCases[] = {{{8000, 2, 127940, 64, 19, 4094}, true},
+                                                {{8000, 2, 128000, 64, 19, 4096}, false}};
+  for (const auto& [stream, kept] : kCases) {
+    const QdmcFrame frame = FullQdmcFrame(stream, random);
+    Bytes damaged = QdmcPacket(stream, frame);
+    ASSERT_EQ(damaged.size(), stream.packet_bytes);
+    ++damaged[0];
+    const std::optional<QdmcFrame> replayed = kept ? std::optional(AsReplayed(frame)) : std::nullopt;
+    ExpectFormulaSamples(stream, Decode(stream, {QdmcPacket(stream, frame), damaged}), {frame, replayed});
+  }
+}
+
 }  // namespace
 }  // namespace ferrolink::qdmc
