@@ -550,7 +550,10 @@ ResultCode ImportStream(mp3ImportGlobals& globals, Handle reference, FourCharTag
   }
   // An import that goes on in idle calls may have nothing yet; it is judged when it ends.
   if (!error && !(results & kImportNeedsIdles)) error = RefuseEmptyTrack(globals);
-  if (!error && globals.data_local) ReadID3v1(globals, globals.movie);
+  // The version 1 tag is at the end of the data: read when they are at hand, or have all come by now.
+  const bool ends_here = !(results & kImportNeedsIdles);
+  if (!error && (globals.data_local || (ends_here && StreamArrived(globals))))
+    ReadID3v1(globals, globals.movie);
   return error;
 }
 
@@ -749,10 +752,12 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     if (done) globals.unplaced = globals.recorded - globals.placed;
     PlaceUnplaced(globals);
     if (done) {
-      EndImport(globals);
       // A track that the import call handed out stays its caller's to dispose of, with the samples that it
       // has, or without any; one that an idle call made goes.
       status = walked ? walked : RefuseEmptyTrack(globals);
+      // Data that were on their way, now all here, end with the version 1 tag that a whole import reads.
+      if (!status && !globals.data_local && StreamArrived(globals)) ReadID3v1(globals, globals.movie);
+      EndImport(globals);
       if (status && !globals.track_handed_out) DiscardTracks(globals);
       if (status) globals.track = nullptr;
     } else if (globals.total_frames == 0 && !globals.walk.in_idle_calls) {

@@ -777,19 +777,47 @@ TEST(Mp3Importer, AddsTheFramesOfIdleCallsInBatchesOfHalfASecond) {
   EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), static_cast<int64_t>(frames.size()));
 }
 
-// The version 1 tag is read only from data at hand, not from data on their way, even once they are all there.
-TEST(Mp3Importer, ReadsTheVersion1TagOnlyOfDataAtHand) {
+// The version 1 tag, at the end of the data, is read from data at hand, and from data on their way once they
+// have all come: at the import call, or in the idle call that ends an import that went on. Data that end
+// before it has come have no such tag.
+TEST(Mp3Importer, ReadsTheVersion1TagOnceAllTheDataHaveCome) {
   const test::TemporaryFolder folder;
   const Bytes tag = test::ByteWriter().Text("TAG").Text("Title").Zeros(120).Get();
-  test::WriteFile(folder / "tagged.mp3", test::Join({test::Join(test::MakeLayer3Frames({}, 40)), tag}));
-  const Imported at_hand = ImportFile(folder / "tagged.mp3");
-  ASSERT_EQ(at_hand.status, ResultOK);
-  EXPECT_EQ(host::UserDataText(MovieUserData(at_hand.movie.get()), user_data::kName), "Title");
-  host::DataArrival arrival(folder / "tagged.mp3");
-  arrival.available = host::DataArrival::kEverything;
-  const Imported arriving = ImportFile(folder / "tagged.mp3");
-  ASSERT_EQ(arriving.status, ResultOK);
-  EXPECT_EQ(host::UserDataText(MovieUserData(arriving.movie.get()), user_data::kName), std::nullopt);
+  const std::pair<const char*, Bytes> kStreams[] = {{"constant", test::Join(test::MakeLayer3Frames({}, 40))},
+                                                    {"variable", VariableStream(40)}};
+  for (const auto& [what, frames] : kStreams) {
+    const auto path = folder / "tagged.mp3";
+    test::WriteFile(path, test::Join({frames, tag}));
+    const uint64_t size = frames.size() + tag.size();
+    const Imported at_hand = ImportFile(path);
+    ASSERT_EQ(at_hand.status, ResultOK) << what;
+    EXPECT_EQ(host::UserDataText(MovieUserData(at_hand.movie.get()), user_data::kName), "Title") << what;
+    const struct {
+      uint32_t flags;
+      uint64_t at_import;
+      std::optional<std::string> title;
+    } kCases[] = {{0, host::DataArrival::kEverything, "Title"},
+                  {0, size - 1, std::nullopt},
+                  {kImportWithIdle, host::DataArrival::kEverything, "Title"},
+                  {kImportWithIdle, 0, "Title"},
+                  {kImportWithIdle, 9000, "Title"}};
+    for (const auto& [flags, at_import, title] : kCases) {
+      const std::string where =
+          std::string(what) + ", " + std::to_string(flags) + ", " + std::to_string(at_import);
+      host::DataArrival arrival(path);
+      arrival.available = at_import;
+      const Imported arriving = ImportFile(path, flags);
+      ASSERT_EQ(arriving.status, ResultOK) << where;
+      uint32_t results = (arriving.results & kImportNeedsIdles) ? 0U : uint32_t{kImportComplete};
+      for (int pass = 0; pass < 200 && !(results & kImportComplete); ++pass) {
+        arrival.available = std::min<uint64_t>(arrival.available + 1000, size);
+        const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
+        ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << where << " " << error;
+      }
+      ASSERT_TRUE(results & kImportComplete) << where;
+      EXPECT_EQ(host::UserDataText(MovieUserData(arriving.movie.get()), user_data::kName), title) << where;
+    }
+  }
 }
 
 // Streams whose first 3000 bytes hold frames of one bit rate, more than 8192 bytes long.
