@@ -17,10 +17,14 @@ inline constexpr uint32_t kWhite = 0xFFFFFFFF;
 inline VectorStream Hard() { return VectorStream().AntiAliasing(false).Color(kWhite); }
 inline VectorStream Soft() { return VectorStream().Color(kWhite); }
 
-// The picture is so large that only the world bounds it, under any matrix of the tests.
+// The picture is so large that only the world bounds it, under any matrix of the tests: 1000 pixels a side
+// at least, and never smaller than the world, since drawing is clipped to the picture's placement.
 inline ResultCode DrawInto(host::World& world, const Bytes& frame,
                            const host::DecompressionOptions& options = {}) {
-  const host::UniqueDescription description = host::NewDescription(kCurveCodecType, 1000, 1000, 32);
+  constexpr int kLeastSide = 1000;
+  const Rect16 bounds = world.Bounds();
+  const host::UniqueDescription description = host::NewDescription(
+      kCurveCodecType, std::max<int>(kLeastSide, bounds.right), std::max<int>(kLeastSide, bounds.bottom), 32);
   if (!description) return ErrOutOfMemory;
   (*description)->data_size = static_cast<int32_t>(frame.size());
   return host::DecompressionSequence(description.get(), world, options).Draw(frame);

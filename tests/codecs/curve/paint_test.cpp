@@ -309,9 +309,10 @@ TEST(CurveGradient, NearlyLevelOnesWeighXAsTheTangentUpTo89Degrees) {
 }
 
 // In a box as tall as the width that x weighs, a level gradient is half its ramp at the far side. x weighs
-// 16000 / w by integer division: 16000 at a width of 1, and 17 at a width of 900, which 15300 rows match.
+// 16000 / w by integer division: 16000 at a width of 1, 17 at a width of 900, which 15300 rows match, and 15,
+// 5 and 2 at 1001, 3000 and 7000, where the ramp runs on past the thousandth column to mid-grey.
 TEST(CurveGradient, LevelOnesWeighXAs16000OverTheWidth) {
-  for (const int width : {1, 900}) {
+  for (const int width : {1, 900, 1001, 3000, 7000}) {
     const int x_weight = 16000 / width, height = x_weight * width;
     constexpr int kRows = 2;
     const auto world = Drawn(
