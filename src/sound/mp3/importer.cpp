@@ -499,7 +499,9 @@ ResultCode DescribeStream(mp3ImportGlobals& globals, uint32_t& data_start) {
   Mp3WaveFormat format;
   const int32_t first_frame = mp3ImportScanStream(
       {globals.built_in_buffer, count}, format, globals.variable_rates_allowed, /*compute_block_size=*/true);
-  if (first_frame < 0) return ErrCannotImport;
+  // Bytes that hold no frame call the stream unimportable only once all that describe it have come; before,
+  // the caller is told that they are on their way.
+  if (first_frame < 0) return count < SummaryBytes(globals) ? ErrDataOutOfRange : ErrCannotImport;
   data_start = globals.stream_start + static_cast<uint32_t>(first_frame);
   globals.stream = ParametersOf(format);
   return MakeImportDescription(format, globals.description);

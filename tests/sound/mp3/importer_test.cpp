@@ -1003,6 +1003,36 @@ TEST(Mp3Importer, MakesItsTrackAtOnceWhenItMayNotWait) {
   EXPECT_NEAR(imported.added, 20 * 2304 * 600 / 44100.0, 1);
 }
 
+// An import that may not wait, of data whose first bytes have not all come, is told that they are on their
+// way when what has arrived holds no frame, and called unimportable only once all that describe it have come.
+TEST(Mp3Importer, TellsAnImportThatMayNotWaitThatTheBytesAreOnTheirWay) {
+  const test::TemporaryFolder folder;
+  const Bytes frames = test::Join(test::MakeLayer3Frames({}, 40));
+  Bytes tag = {'I', 'D', '3', 3, 0, 0, 0, 0, 15, 70};  // 1990 bytes of padding after its header.
+  tag.resize(2000);
+  const struct {
+    const char* what;
+    Bytes file;
+    uint64_t available;
+    ResultCode status;
+  } kCases[] = {
+      {"nothing arrived", frames, 0, ErrDataOutOfRange},
+      {"part of a tag's header", test::Join({tag, frames}), 5, ErrDataOutOfRange},
+      {"part of a tag", test::Join({tag, frames}), 1500, ErrDataOutOfRange},
+      {"bytes before the first frame", test::Join({Bytes(1000, 0), frames}), 500, ErrDataOutOfRange},
+      {"no frame in all that describe it", Bytes(10000, 0), 9000, ErrCannotImport},
+  };
+  for (const auto& [what, file, available, status] : kCases) {
+    test::WriteFile(folder / "arriving.mp3", file);
+    host::DataArrival arrival(folder / "arriving.mp3");
+    arrival.available = available;
+    const Imported imported = ImportFile(folder / "arriving.mp3");
+    EXPECT_EQ(imported.status, status) << what;
+    EXPECT_EQ(imported.track, nullptr) << what;
+    EXPECT_THAT(host::MovieTracks(imported.movie.get()), testing::IsEmpty()) << what;
+  }
+}
+
 // A stream spliced, past the bytes that describe it, from constant-rate frames at 44100 Hz and MPEG-2
 // frames at 24000 Hz, whose frames are silent.
 Bytes SplicedVersions() {
