@@ -46,6 +46,11 @@ inline constexpr int kMaxStreamNumbers = 100;
 constexpr uint16_t StreamNumber(int place) {
   return static_cast<uint16_t>(('0' + place / 10) << 8 | ('0' + place % 10));
 }
+// Whether a chunk's high half is such a number, so that the chunk holds some stream's data.
+constexpr bool IsStreamChunk(FourCharTag id) {
+  const auto digit = [](uint32_t byte) { return byte >= '0' && byte <= '9'; };
+  return digit(StreamOfChunk(id) >> 8) && digit(StreamOfChunk(id) & 0xFF);
+}
 
 // `avih`: the main header, of exactly this size.
 struct MainHeader {

@@ -20,12 +20,6 @@ constexpr uint32_t kUncompressedBitmap = 0;  // The `bmp ` extension's compressi
 constexpr uint32_t kPaletteChangeMaxBytes =
     kPaletteChangeHeaderBytes + kMaxPaletteEntries * kColourEntryBytes;
 
-// Chunks of the streams begin with the stream's two digits.
-bool IsStreamChunk(FourCharTag id) {
-  const auto digit = [](uint32_t byte) { return byte >= '0' && byte <= '9'; };
-  return digit(id >> 24) && digit(id >> 16 & 0xFF);
-}
-
 bool IsVideoChunk(const EatAVIGlobals& globals, FourCharTag id) {
   return globals.video_track && globals.video_description && StreamOfChunk(id) == globals.video_stream;
 }
