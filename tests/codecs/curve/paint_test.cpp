@@ -370,6 +370,28 @@ TEST(CurveGradient, HasTheFringeOfAFlatColour) {
   }
 }
 
+// An indexed gradient pixel is its colour's cell of the inverse table (5 bits of red and green, 4 of blue),
+// and of the cell's four bytes the one at 2 x the parity of its place in its word + (row - 1) mod 2.
+TEST(CurveGradient, IndexedPixelsTakeTheByteOfTheirPlaceFromTheirCell) {
+  constexpr uint32_t kColor = 0xFF1A4D80;  // Between the levels of the colour cube in each channel.
+  const auto world = host::World::Make(kFormatIndexed8, 8, 3, host::StandardColors(8));
+  ASSERT_EQ(
+      DrawInto(*world, Hard().LinearGradient(90, {{1, kColor}}).Draw(Path().Rectangle(0, 0, 8, 3)).Bytes()),
+      ResultOK);
+  const host::WorldScope scope(*world);
+  ColorLookupHandle inverse = nullptr;
+  ASSERT_EQ(host::BuildColorLookup(nullptr, 0, &inverse, 0, nullptr), ResultOK);
+  const uint8_t* cell = (*inverse)->Entries() + 4 * ((0x1A >> 3) * 512 + (0x4D >> 3) * 16 + (0x80 >> 4));
+  const Bytes phases(cell, cell + 4);
+  ASSERT_NE(phases[0], phases[1]) << "the row shows";
+  ASSERT_NE(phases[1], phases[3]) << "the place in the word shows";
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(world->Row(y)[x], phases[2 * (x % 2) + (y + 1) % 2]) << x << ", " << y;
+  }
+  host::DestroyColorLookup(inverse);
+}
+
 TEST(CurveGradient, SixteenBitPixelsAreDitheredInFours) {
   const auto flat = [](uint32_t color) {
     return Sketch(*Drawn(Hard().LinearGradient(0, {{1, color}}).Draw(Path().Rectangle(0, 0, 4, 2)), 4, 2, {},
