@@ -414,6 +414,17 @@ TEST(CurveTransfer, EachModeCombinesAsItsFormulaSays) {
     const TransferRecord record = UniformTransfer(mode, kSpaceRGB | kSpaceHasAlpha, 0x4000);
     EXPECT_EQ(Transferred(record, 0x66C08030, 0xCC40A0F0), expected) << int{mode};
   }
+  // Colours whose remainders, rounded, would carry a channel into the next unit of its byte.
+  const struct {
+    ComponentMode mode;
+    uint32_t source, destination, expected;
+  } kRemainders[] = {{kCombineMultiply, 0x72FE1CB2, 0x7F3291C9, 0x38310F8C},
+                     {kCombineOver, 0x90175460, 0xE534DE1F, 0xB3228D45},
+                     {kCombineEither, 0x5900ABA5, 0xFB8F6358, 0xFA8E6358}};
+  for (const auto& [mode, source, destination, expected] : kRemainders) {
+    const TransferRecord record = UniformTransfer(mode, kSpaceRGB | kSpaceHasAlpha);
+    EXPECT_EQ(Transferred(record, source, destination), expected) << int{mode};
+  }
   const TransferRecord fade = UniformTransfer(kCombineFade, kSpaceRGB | kSpaceHasAlpha);
   EXPECT_EQ(Transferred(fade, 0x00200000, 0x00400000), 0x00300000u);
   EXPECT_EQ(Transferred(UniformTransfer(kCombineOver), 0x00123456, 0x80FFFFFF), 0xFF123456u);
