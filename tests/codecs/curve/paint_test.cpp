@@ -24,17 +24,6 @@ uint32_t Transferred(const TransferRecord& record, uint32_t source, uint32_t des
   return Drawn(stream, 1, 1, {}, format)->View().At(0, 0);
 }
 
-testing::AssertionResult IsNear(uint32_t color, uint32_t expected, int tolerance = 1) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    if (std::abs(static_cast<int>(color >> shift & 0xFF) - static_cast<int>(expected >> shift & 0xFF)) >
-        tolerance) {
-      return testing::AssertionFailure()
-             << (testing::Message() << std::hex << color << " is not " << expected);
-    }
-  }
-  return testing::AssertionSuccess();
-}
-
 TEST(CurvePaint, EveryFormatGetsItsOwnBytes) {
   // Pixel 0 is left alone, pixel 1 is the colour, pixel 2 is half of it.
   const VectorStream stream = VectorStream().Color(0x80F84810).Draw(Path().Rectangle(1, 0, 2.5, 1));
@@ -360,14 +349,37 @@ TEST(CurveGradient, TheSearchForStopsEndsAtTheLast) {
 }
 
 TEST(CurveGradient, HasTheFringeOfAFlatColour) {
-  // The sides cross their pixels at 0.3 and 0.7 of the way.
+  // The sides cross their pixels at 0.3 and 0.7 of the way. On row 1 the dither takes 2 off a white
+  // gradient, which so has the fringe of a flat 253.
   for (const double left : {2.3, 2.7}) {
     const Path bar = Path().Rectangle(left, 0, left + 5.6, 3);
-    const Row flat = Greens(*Drawn(Soft().Draw(bar), 12, 3), 1);
+    const Row flat = Greens(*Drawn(Soft().Color(0xFFFDFDFD).Draw(bar), 12, 3), 1);
     const Row shaded =
         Greens(*Drawn(Soft().LinearGradient(90, {{0, kWhite}, {1, kWhite}}).Draw(bar), 12, 3), 1);
-    for (int x = 0; x < 12; ++x) EXPECT_NEAR(shaded[x], flat[x], 2) << left << ": " << x;
+    EXPECT_EQ(shaded, flat) << left;
   }
+}
+
+// An indexed gradient pixel is its colour's cell of the inverse table (5 bits of red and green, 4 of blue),
+// and of the cell's four bytes the one at 2 x the parity of its place in its word + (row - 1) mod 2.
+TEST(CurveGradient, IndexedPixelsTakeTheByteOfTheirPlaceFromTheirCell) {
+  constexpr uint32_t kColor = 0xFF1A4D80;  // Between the levels of the colour cube in each channel.
+  const auto world = host::World::Make(kFormatIndexed8, 8, 3, host::StandardColors(8));
+  ASSERT_EQ(
+      DrawInto(*world, Hard().LinearGradient(90, {{1, kColor}}).Draw(Path().Rectangle(0, 0, 8, 3)).Bytes()),
+      ResultOK);
+  const host::WorldScope scope(*world);
+  ColorLookupHandle inverse = nullptr;
+  ASSERT_EQ(host::BuildColorLookup(nullptr, 0, &inverse, 0, nullptr), ResultOK);
+  const uint8_t* cell = (*inverse)->Entries() + 4 * ((0x1A >> 3) * 512 + (0x4D >> 3) * 16 + (0x80 >> 4));
+  const Bytes phases(cell, cell + 4);
+  ASSERT_NE(phases[0], phases[1]) << "the row shows";
+  ASSERT_NE(phases[1], phases[3]) << "the place in the word shows";
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(world->Row(y)[x], phases[2 * (x % 2) + (y + 1) % 2]) << x << ", " << y;
+  }
+  host::DestroyColorLookup(inverse);
 }
 
 TEST(CurveGradient, SixteenBitPixelsAreDitheredInFours) {
@@ -388,18 +400,30 @@ TEST(CurveGradient, SixteenBitPixelsAreDitheredInFours) {
 }
 
 TEST(CurveTransfer, EachModeCombinesAsItsFormulaSays) {
-  // The source has an alpha of 0.4 and the destination one of 0.8. The operand is a quarter.
+  // The source has an alpha of 0.4 and the destination one of 0.8. The operand is a quarter. Every division
+  // drops its remainder: multiplied, the alphas 0x6666 and 0xCCCC give 20971, whose high byte is 0x51.
   const std::pair<ComponentMode, uint32_t> kCases[] = {
       {kCombineKeep, 0xCC40A0F0},    {kCombineCopy, 0x66C08030},      {kCombineAdd, 0xFFFFFFFF},
       {kCombineBlend, 0xB36098C0},   {kCombineMigrate, 0x8C8080B0},   {kCombineMinimum, 0x66408030},
       {kCombineMaximum, 0xCCC0A0F0}, {kCombineReplace, 0xCC40A0F0},   {kCombineAnd, 0x44408030},
-      {kCombineOr, 0xEEC0A0F0},      {kCombineXor, 0xAA8020C0},       {kCombineMultiply, 0x5230502D},
-      {kCombineScreen, 0xE1D0D0F3},  {kCombineExclusion, 0x8FA07FC6}, {kCombineOver, 0x9E7A9199},
-      {kCombineAtop, 0xA37393A3},    {kCombineEither, 0xBE529BD5},    {kCombineFade, 0xAA6B95B0},
+      {kCombineOr, 0xEEC0A0F0},      {kCombineXor, 0xAA8020C0},       {kCombineMultiply, 0x5130502D},
+      {kCombineScreen, 0xE1D0D0F3},  {kCombineExclusion, 0x8FA07FC6}, {kCombineOver, 0x9E7A9299},
+      {kCombineAtop, 0xA37393A3},    {kCombineEither, 0xBE529CD5},    {kCombineFade, 0xAA6B95B0},
   };
   for (const auto& [mode, expected] : kCases) {
     const TransferRecord record = UniformTransfer(mode, kSpaceRGB | kSpaceHasAlpha, 0x4000);
-    EXPECT_TRUE(IsNear(Transferred(record, 0x66C08030, 0xCC40A0F0), expected)) << int{mode};
+    EXPECT_EQ(Transferred(record, 0x66C08030, 0xCC40A0F0), expected) << int{mode};
+  }
+  // Colours whose remainders, rounded, would carry a channel into the next unit of its byte.
+  const struct {
+    ComponentMode mode;
+    uint32_t source, destination, expected;
+  } kRemainders[] = {{kCombineMultiply, 0x72FE1CB2, 0x7F3291C9, 0x38310F8C},
+                     {kCombineOver, 0x90175460, 0xE534DE1F, 0xB3228D45},
+                     {kCombineEither, 0x5900ABA5, 0xFB8F6358, 0xFA8E6358}};
+  for (const auto& [mode, source, destination, expected] : kRemainders) {
+    const TransferRecord record = UniformTransfer(mode, kSpaceRGB | kSpaceHasAlpha);
+    EXPECT_EQ(Transferred(record, source, destination), expected) << int{mode};
   }
   const TransferRecord fade = UniformTransfer(kCombineFade, kSpaceRGB | kSpaceHasAlpha);
   EXPECT_EQ(Transferred(fade, 0x00200000, 0x00400000), 0x00300000u);
@@ -472,7 +496,7 @@ TEST(CurveTransfer, RangesFlagsAndMatricesShapeTheResult) {
   for (const auto& each : kCases) {
     TransferRecord record = UniformTransfer(kCombineAdd);
     each.first(record);
-    EXPECT_TRUE(IsNear(Transferred(record, 0xFFC04020, 0xFF802010), each.second)) << &each - kCases;
+    EXPECT_EQ(Transferred(record, 0xFFC04020, 0xFF802010), each.second) << &each - kCases;
   }
 }
 
@@ -511,13 +535,16 @@ TEST(CurveColorSpaces, ConvertKnownColoursThereAndBack) {
       {kSpaceGray | kSpaceHasAlpha, {7000, 7000, 7000}, {7000, kFull, 0, kFull}},
   };
   for (const auto& each : kCases) {
+    // CMYK, XYZ and grey are worked in integers, exactly; the others need only 16-bit precision.
+    const uint32_t space = each.space & ~kSpaceHasAlpha;
+    const bool exact = space == kSpaceCMYK || space == kSpaceXYZ || space == kSpaceGray;
     ColorRecord color = {kSpaceRGB, nullptr, each.rgb};
     ASSERT_TRUE(ConvertColorSpace(color, each.space, nullptr));
     for (int i = 0; i < 4; ++i)
-      EXPECT_NEAR(color.components[i], each.expected[i], 6) << &each - kCases << ": " << i;
+      EXPECT_NEAR(color.components[i], each.expected[i], exact ? 0 : 6) << &each - kCases << ": " << i;
     ASSERT_TRUE(ConvertColorSpace(color, kSpaceRGB, nullptr));
     for (int i = 0; i < 3; ++i)
-      EXPECT_NEAR(color.components[i], each.rgb[i], 8) << &each - kCases << ": " << i;
+      EXPECT_NEAR(color.components[i], each.rgb[i], exact ? 0 : 8) << &each - kCases << ": " << i;
   }
   // Grey by the integer formula: (r + 2g + (r + g + 2b) / 4) / 4, each division dropping its remainder.
   for (const auto& [rgb, grey] : {std::pair<Components, uint16_t>{{kFull}, 20479}, {{0, 0, kFull}, 8191}}) {

@@ -206,8 +206,9 @@ TEST_F(CurvePaths, ClosestPointsAreFoundAmongTheStoredOnesAndAlongThePath) {
   EXPECT_EQ(Ask(kCurveFindClosestPoint, nullptr, &corner, &contour, &index, &distance), ResultOK);
   EXPECT_EQ(std::tuple(contour, index, distance), std::tuple(0, 0, 0));
 
+  // The halving ends within 1/256 of the answer, at the start that its last step moved: 30 - 80 / 65536.
   Ask(kCurveLengthAtClosestPoint, path.data(), 0, ToFixed(100), &above, &length);
-  EXPECT_NEAR(length, ToFixed(30), 256);
+  EXPECT_EQ(length, ToFixed(30) - 80);
   // Ends as near as each other move the start, here at once to the answer, which the end then closes on.
   const FixedXY midway = Point{50, -20}.Fixed();
   Ask(kCurveLengthAtClosestPoint, path.data(), 0, ToFixed(100), &midway, &length);

@@ -205,6 +205,22 @@ TEST_F(MediaLinkImporter, ReplacesTheMovieItemsOfEachTypeItSets) {
   EXPECT_FALSE(MovieChangedFlag(movie_.get()));
 }
 
+// Only "true" makes the movie unsavable; any other value adds nothing.
+TEST_F(MediaLinkImporter, OnlyAKioskModeOfTrueMakesTheMovieUnsavable) {
+  const struct {
+    const char* attributes;
+    uint32_t no_saving;
+  } kCases[] = {
+      {"kioskmode='true'", 1}, {"kioskmode='yes'", 0}, {"kioskmode='1'", 0},
+      {"kioskmode='TRUE'", 0}, {"kioskmode=''", 0},    {"kioskmode='false'", 0},
+  };
+  for (const auto& [attributes, no_saving] : kCases) {
+    Settings(attributes);
+    ASSERT_TRUE(movie_) << attributes;
+    EXPECT_EQ(MoviePropertyValue(movie_.get(), kMovieNoSavingProperty), no_saving) << attributes;
+  }
+}
+
 TEST_F(MediaLinkImporter, GivesTheSourceItsMIMEType) {
   const std::string url = URLOfFile(folder_ / "clip");
   Settings("type='video/mpeg'");

@@ -134,6 +134,16 @@ TEST_F(TweenComponents, PathTweensFollowThePath) {
   EXPECT_EQ(RunningTween(Tween(1, kPathYToXTween, Slope())).At<Fixed16>(50), 50 * kFixedOne);
 }
 
+// The distance along the path is the position times the path's length, rounded. A quarter of the way round a
+// line 100 + 3 / 65536 long and back is 2 x 6553603 / 4 = 3276801.5 units, which rounds up.
+TEST_F(TweenComponents, APathTweenRoundsTheDistanceThatThePositionGives) {
+  const Bytes line =
+      drawing::VectorStream().Draw(drawing::Path().To({0, 0}).To({100 + 3.0 / kFixedOne, 0})).Bytes();
+  const FixedXY point = RunningTween(Tween(1, kPathToPointTween, line)).At<FixedXY>(25);
+  EXPECT_EQ(point.x, 3276802);
+  EXPECT_EQ(point.y, 0);
+}
+
 TEST_F(TweenComponents, APathTweenWithoutAPathIsRefused) {
   const Bytes zero_first = test::ByteWriter().Big32(8).Tag("zero"_tag).Add(Slope());
   EXPECT_EQ(RunningTween(Tween(1, kPathToPointTween, zero_first)).Status(), ErrBadTweenData);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "sound/qdmc/codes.h"
+#include "sound/qdmc/transform.h"
 #include "tests/sound/qdmc/formulas.h"
 
 namespace ferrolink::qdmc {
@@ -93,6 +94,37 @@ TEST(QdmcDecoder, HandlesTheEndsOfTheSpectrumAndOfTheAmplitudes) {
   const Samples samples = Decode(kSmall, {QdmcPacket(kSmall, frame), QdmcPacket(kSmall, QdmcFrame{})});
   ExpectFormulaSamples(kSmall, samples, {frame, QdmcFrame{}});
   EXPECT_THAT(samples, testing::IsSupersetOf({-32768, 32767}));
+}
+
+// Each sample is the two waves' overlap, which they hold at twice its size, taken to the nearest integer with
+// ties to even and then clamped; what lies beyond 32 bits ends at the lowest sample.
+TEST(QdmcTransform, RoundsEachSampleToTheNearestEvenOnATieAndClampsIt) {
+  const struct {
+    float sample;
+    int16_t expected;
+  } kCases[] = {{0.5F, 0},         {1.5F, 2},      {2.5F, 2},           {-0.5F, 0},
+                {-1.5F, -2},       {0.49F, 0},     {0.51F, 1},          {-2.75F, -3},
+                {32767.4F, 32767}, {40000, 32767}, {-40000, -32768},    {3e9F, -32768},
+                {-3e9F, -32768},   {7, 7},         {-32768.4F, -32768}, {1, 1}};
+  constexpr int kBins = 16;
+  for (const int channels : {1, 2}) {
+    const auto transform = std::make_unique<Transform>();
+    const StreamLayout layout = {.channels = channels, .bins = kBins};
+    constexpr int kSubframe = 3;
+    std::vector<int16_t> expected;
+    for (int i = 0; i < kBins; ++i) {
+      for (int channel = 0; channel < channels; ++channel) {
+        const auto& each = kCases[(i * channels + channel) % std::size(kCases)];
+        // The earlier wave's second half and this one's first add up to twice the sample.
+        transform->waves[channel][kSubframe % 2][i] = each.sample * 0.75F;
+        transform->waves[channel][(kSubframe + 1) % 2][kBins + i] = each.sample * 1.25F;
+        expected.push_back(each.expected);
+      }
+    }
+    std::vector<int16_t> samples(kBins * channels);
+    OverlapAdd(*transform, layout, kSubframe, samples.data());
+    EXPECT_EQ(samples, expected) << channels;
+  }
 }
 
 QdmcFrame AsReplayed(QdmcFrame frame) {
