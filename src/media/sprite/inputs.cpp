@@ -136,8 +136,23 @@ ResultCode RemakeVideo(SpriteGlobals& globals, size_t input, uint32_t seed, Imag
   return ResultOK;
 }
 
+// Lets go of the input's world: the sprites that showed it take their image's own data again.
+void ReleaseVideoInput(SpriteGlobals& globals, size_t input) {
+  const auto image = static_cast<int32_t>(globals.inputs[input].object);
+  if (globals.inputs[input].active) SpriteEraseBackgroundImage(globals, image);
+  globals.inputs[input].active = false;
+  SpriteSwitchImageEverywhere(globals, image);
+  SpriteInputSlot& slot = globals.inputs[input];
+  ReleaseVideo(slot.video_world, slot.sequence, slot.world_description);
+  slot.seed = 0;
+}
+
+// A frame goes to the sprites only once it is decoded: a world that no frame has reached yet has nothing to
+// show, so a refusal leaves the sprites their own image, and one that has shown a frame keeps it. `handed_on`
+// tells that the decompression took the completion, which it calls whatever becomes of the frame.
 ResultCode SetVideoInput(SpriteGlobals& globals, size_t input, uint32_t seed, ImageDescHandle description,
-                         const void* data, uint32_t size, const CompletionProcRecord* completion) {
+                         const void* data, uint32_t size, const CompletionProcRecord* completion,
+                         bool& handed_on) {
   const int32_t image = static_cast<int32_t>(globals.inputs[input].object);
   if (!data) {
     if (!globals.inputs[input].active) return ResultOK;
@@ -146,17 +161,23 @@ ResultCode SetVideoInput(SpriteGlobals& globals, size_t input, uint32_t seed, Im
     return SpriteSwitchImageEverywhere(globals, image);
   }
   if (!description) return ErrBadParameter;
-  if (seed != globals.inputs[input].seed || !globals.inputs[input].video_world) {
-    if (const ResultCode error = RemakeVideo(globals, input, seed, description, data, size)) return error;
+  const bool new_world = seed != globals.inputs[input].seed || !globals.inputs[input].video_world;
+  if (new_world) {
+    if (const ResultCode error = RemakeVideo(globals, input, seed, description, data, size)) {
+      ReleaseVideoInput(globals, input);
+      return error;
+    }
+  }
+  handed_on = true;
+  if (const ResultCode error =
+          DecompressImageFrame(globals.inputs[input].sequence, static_cast<const uint8_t*>(data),
+                               static_cast<int32_t>(size), 0, nullptr, completion, nullptr)) {
+    if (new_world) ReleaseVideoInput(globals, input);
+    return error;
   }
   if (!globals.inputs[input].active) {
     globals.inputs[input].active = true;
     if (const ResultCode error = SpriteSwitchImageEverywhere(globals, image)) return error;
-  }
-  if (const ResultCode error =
-          DecompressImageFrame(globals.inputs[input].sequence, static_cast<const uint8_t*>(data),
-                               static_cast<int32_t>(size), 0, nullptr, completion, nullptr)) {
-    return error;
   }
   for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
     if (globals.sprites[slot].image == image) MarkSpriteForRedraw(globals.sprites[slot].sprite);
@@ -187,8 +208,9 @@ ResultCode SpriteSetInputValue(SpriteGlobals& globals, uint32_t input, uint32_t 
     } else if (type == kEventInput) {
       result = SetEventInput(globals, slot, data, size);
     } else if (type == kVideoInput) {
-      result = SetVideoInput(globals, input - 1, seed, description, data, size, completion);
-      completes = !data || result != ResultOK;  // The decompression completes a frame it takes.
+      bool handed_on = false;
+      result = SetVideoInput(globals, input - 1, seed, description, data, size, completion, handed_on);
+      completes = !handed_on;
     } else {
       // The call as it came, for the delegate to make of it what it can.
       return MediaHandlerSetInputValueCall(globals.delegate, input, seed, description, data, size, completion,

@@ -416,6 +416,56 @@ TEST_F(SpritePlayback, AVideoFrameOfAnySizeShowsWhateverTheSpriteShowedBefore) {
   }
 }
 
+// What a frame's completion was told, in order.
+ResultCode NoteCompletion(ResultCode result, uint16_t flags, Slot reference) {
+  reinterpret_cast<std::vector<std::pair<ResultCode, uint16_t>>*>(reference)->emplace_back(result, flags);
+  return ResultOK;
+}
+
+// A frame that the decompression refuses leaves a world that has shown no frame unused: the sprite goes on
+// showing its own image. A world that has shown one keeps it. Either way the refusal is answered, once.
+TEST_F(SpritePlayback, ARefusedFrameLeavesTheSpriteWhatItShowed) {
+  SpriteMovie movie(5, 1);
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                             {SolidImage(1, 1, kRed)}),
+                    20 * kStep);
+  movie.PlaceSamples();
+  TakeVideoForImageOne(movie);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  ASSERT_EQ(Row(movie, 0), ".r...");
+
+  std::vector<std::pair<ResultCode, uint16_t>> told;
+  const CompletionProcRecord completion = {NoteCompletion, ToSlot(&told)};
+  const host::UniqueWorld two = CheckeredFrame(2, 1), three = CheckeredFrame(3, 1);
+  const host::UniqueWorld red = host::World::Make(kFormatBGRA, 2, 1);
+  host::Fill(red->View(), red->Bounds(), kRed);
+  const struct {
+    const char* what;
+    const host::World& frame;
+    uint32_t seed;
+    size_t bytes;
+    ResultCode result;
+    const char* shown;
+  } kSteps[] = {
+      {"half of a first frame", *two, 1, 4, ErrBadCompressedData, ".r..."},
+      {"the whole of it", *two, 1, 8, ResultOK, ".bg.."},
+      {"half of a red one", *red, 1, 4, ErrBadCompressedData, ".bg.."},
+      {"the whole of it", *red, 1, 8, ResultOK, ".rr.."},
+      {"a frame of a new size cut short", *three, 2, 11, ErrBadCompressedData, ".r..."},
+      {"the whole of it", *three, 2, 12, ResultOK, ".bgb."},
+  };
+  TimeValue time = 0;
+  for (const auto& [what, frame, seed, bytes, result, shown] : kSteps) {
+    told.clear();
+    EXPECT_EQ(SendFrame(movie, frame, seed, bytes, &completion), result) << what;
+    EXPECT_EQ(told, (std::vector<std::pair<ResultCode, uint16_t>>{{result, kCompletedAll}})) << what;
+    for (int idle = 0; idle < 2; ++idle) {
+      ASSERT_EQ(movie.ShowAt(time += kStep), ResultOK) << what;
+      EXPECT_EQ(Row(movie, 0), shown) << what;
+    }
+  }
+}
+
 // The host's generic media handler, noting the further words of the input values that reach it.
 struct {
   ComponentEntry entry = nullptr;
