@@ -130,6 +130,10 @@ TEST_F(TweenComponents, OnlyFourCornersAtOnePointGiveWayToTheTinyUnitSquare) {
     EXPECT_EQ(tween.At<Matrix3x3>(0), grown) << what;
     EXPECT_EQ(tween.At<Matrix3x3>(RunningTween::kDuration), sent) << what;
   }
+  // Before it has made any, the matrix that it sends for such a figure is the identity that Reset leaves.
+  const TweenFigure three_at_one = kCases[1].end;
+  EXPECT_EQ(RunningTween(PolygonTween(1, square, three_at_one, three_at_one)).At<Matrix3x3>(50),
+            kIdentityMatrix);
 }
 
 // A contour from (0, 0) to (100, 50), and back, since contours close.
