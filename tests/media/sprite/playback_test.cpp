@@ -320,10 +320,10 @@ TEST_F(SpritePlayback, InterestingTimesAreTheSamplesInTheDirectionAsked) {
 }
 
 // An input map whose input 1 sends the frames that take the place of image 1.
-void TakeVideoForImageOne(const SpriteMovie& movie) {
+ResultCode TakeVideoForImageOne(const SpriteMovie& movie) {
   const Bytes map = host::StoredContainer({Parent(
       kInputAtom, 1, {Leaf(kInputTypeAtom, 1, BigEndian32({"vide"_tag})), Leaf(100, 1, BigEndian32({1}))})});
-  ASSERT_EQ(host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), map), ResultOK);
+  return host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), map);
 }
 
 // An uncompressed 32-bit video frame whose pixels are blue where x + y is even and green where it is odd.
@@ -354,7 +354,7 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
                              {SolidImage(1, 1, kRed)}),
                     kStep);
   movie.PlaceSamples();
-  TakeVideoForImageOne(movie);
+  ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
   ASSERT_EQ(movie.ShowAt(0), ResultOK);
   EXPECT_EQ(Row(movie, 0), ".r..");
 
@@ -398,7 +398,7 @@ TEST_F(SpritePlayback, AVideoFrameOfAnySizeShowsWhateverTheSpriteShowedBefore) {
                                {SolidImage(own, own, kRed)}),
                       3 * kStep);
     movie.PlaceSamples();
-    TakeVideoForImageOne(movie);
+    ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
     ASSERT_EQ(movie.ShowAt(0), ResultOK);
     ASSERT_EQ(movie.At(1, 0) | host::kOpaque, kRed);
     ASSERT_EQ(SendFrame(movie, *CheckeredFrame(width, height), 1), ResultOK);
@@ -430,7 +430,7 @@ TEST_F(SpritePlayback, ARefusedFrameLeavesTheSpriteWhatItShowed) {
                              {SolidImage(1, 1, kRed)}),
                     20 * kStep);
   movie.PlaceSamples();
-  TakeVideoForImageOne(movie);
+  ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
   ASSERT_EQ(movie.ShowAt(0), ResultOK);
   ASSERT_EQ(Row(movie, 0), ".r...");
 
@@ -464,6 +464,40 @@ TEST_F(SpritePlayback, ARefusedFrameLeavesTheSpriteWhatItShowed) {
       EXPECT_EQ(Row(movie, 0), shown) << what;
     }
   }
+}
+
+// Whichever allocation fails, a video input leaves nothing behind, and no sprite shows pixels that are gone.
+TEST_F(SpritePlayback, AVideoInputShortOfMemoryLeavesNothingBehind) {
+  const Bytes key = KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1}),
+                              SpriteAtom(2, {.matrix = Translation(5, 0), .visible = true, .image = 1})},
+                             {SolidImage(1, 1, kRed)});
+  const host::UniqueWorld two = CheckeredFrame(2, 1), three = CheckeredFrame(3, 1);
+  EXPECT_EQ(CheckMemoryDiscipline([&] {
+              SpriteMovie movie(9, 1);
+              movie.AddKeyFrame(key, 10 * kStep);
+              movie.PlaceSamples();
+              if (const ResultCode error = movie.ShowAt(0)) return error;  // Whether the track was made.
+              if (const ResultCode error = TakeVideoForImageOne(movie)) return error;
+              const struct {
+                const host::World& frame;
+                uint32_t seed;
+                size_t bytes;
+                ResultCode result;
+                const char* shown;
+              } kSteps[] = {{*two, 1, 8, ResultOK, ".bg..bg.."},
+                            {*three, 2, 11, ErrBadCompressedData, ".r...r..."},
+                            {*three, 2, 12, ResultOK, ".bgb.bgb."}};
+              TimeValue time = 0;
+              for (const auto& [frame, seed, bytes, result, shown] : kSteps) {
+                if (const ResultCode error = movie.ShowAt(time += kStep)) return error;
+                const ResultCode sent = SendFrame(movie, frame, seed, bytes);
+                if (sent != result) return sent ? sent : ErrBadParameter;
+                if (const ResultCode error = movie.ShowAt(time += kStep)) return error;
+                if (Row(movie, 0) != shown) return ErrBadParameter;
+              }
+              return ResultOK;
+            }),
+            "");
 }
 
 // The host's generic media handler, noting the further words of the input values that reach it.
