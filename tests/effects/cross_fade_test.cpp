@@ -93,6 +93,76 @@ TEST_F(CrossFade, BlendsAtTheLevelOfTheClock) {
   EXPECT_EQ(canvas_.Pixels(), MixedAt(0));
 }
 
+// In a format of 5- and 6-bit channels each channel is mixed on its own, source 1 over source 0 in the
+// proportion of the level. The pixels are of three kinds; in kind k only channel k falls from its largest
+// value to 0, and the others rise from 0 to theirs, so that no two channels mix alike. At level 132 a channel
+// that rises becomes 132 of 255, one that falls 123: in 5 bits 16 and 15, in 6 bits 33 and 30, however the
+// 8-bit mix is brought back to the channel's width.
+TEST_F(CrossFade, MixesEveryChannelOfSixteenBitPixelsByTheLevel) {
+  struct Channels {
+    uint32_t red, green, blue;
+  };
+  const struct {
+    PixelFormat format;
+    int green_bits;
+  } kFormats[] = {{kFormatB555, 5}, {kFormatL555, 5}, {kFormatL565, 6}};
+  for (const auto& [format, green_bits] : kFormats) {
+    SCOPED_TRACE(testing::Message() << "format " << format);
+    const uint32_t most = 31, most_green = (1u << green_bits) - 1;
+    const auto pixel = [&](Channels c) {
+      const uint32_t value = c.red << (5 + green_bits) | c.green << 5 | c.blue;
+      return format == kFormatB555 ? value : uint32_t{__builtin_bswap16(static_cast<uint16_t>(value))};
+    };
+    // Kind k of source 0 has only channel k at its largest; source 1 has all the others there.
+    const auto kind = [](int x, int y) { return (x + y) % 3; };
+    const auto source = [&](int which, int k) {
+      const bool lit[3] = {(k == 0) == (which == 0), (k == 1) == (which == 0), (k == 2) == (which == 0)};
+      return Channels{lit[0] ? most : 0, lit[1] ? most_green : 0, lit[2] ? most : 0};
+    };
+    Picture pictures[2] = {{format, kWidth, kHeight, 1}, {format, kWidth, kHeight, 2}};
+    for (int which = 0; which < 2; ++which) {
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const uint32_t value = pixel(source(which, kind(x, y)));
+          pictures[which].pixels[2 * (y * kWidth + x)] = static_cast<uint8_t>(value >> 8);
+          pictures[which].pixels[2 * (y * kWidth + x) + 1] = static_cast<uint8_t>(value);
+        }
+      }
+    }
+    host::EffectSource old_source(test::kOldSource), new_source(test::kNewSource);
+    ASSERT_EQ(old_source.SetStill(pictures[0].description.get(), pictures[0].pixels), ResultOK);
+    ASSERT_EQ(new_source.SetStill(pictures[1].description.get(), pictures[1].pixels), ResultOK);
+    Canvas canvas(format, kWidth, kHeight);
+    const host::UniqueDescription frame = host::NewDescription(kCrossFadeSubtype, kWidth, kHeight, 16);
+    auto sequence = canvas.Begin(frame.get());
+    Attach(sequence, old_source.Entry(new_source.Entry()));
+
+    const struct {
+      double percentage;
+      uint32_t rise, fall, rise_green, fall_green;  // What a channel that rises or falls becomes.
+    } kLevels[] = {{0, 0, most, 0, most_green},
+                   {0.52, 16, 15, green_bits == 5 ? 16u : 33u, green_bits == 5 ? 15u : 30u},  // Level 132.
+                   {1, most, 0, most_green, 0}};
+    for (const auto& [percentage, rise, fall, rise_green, fall_green] : kLevels) {
+      ASSERT_EQ(sequence.Draw(EffectDescription({test::FixedParameter(kEffectPercentAtom, percentage)}),
+                              clock_.At(0)),
+                ResultOK)
+          << percentage;
+      PixelValues expected;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const int k = kind(x, y);
+          expected.push_back(
+              pixel({k == 0 ? fall : rise, k == 1 ? fall_green : rise_green, k == 2 ? fall : rise}));
+        }
+      }
+      EXPECT_EQ(canvas.Pixels(), expected) << percentage;
+      EXPECT_TRUE(canvas.SurroundIsIntact()) << percentage;
+    }
+    EXPECT_TRUE(sequence.DrawsDirectly());
+  }
+}
+
 TEST_F(CrossFade, MixesOneSourceWithWhatIsThere) {
   auto sequence = canvas_.Begin(frame_.get());
   Attach(sequence, old_source_.Entry());

@@ -257,13 +257,34 @@ TEST_F(GenericEffect, DescribesItself) {
   CodecInfoRecord info;
   std::memset(&info, 0xEE, sizeof info);
   ASSERT_EQ(host::Call(effect.get(), ImageCodecCalls::kDescribeCodec, &info), ResultOK);
-  EXPECT_EQ(test::Bytes(info.type_name, info.type_name + 16),
-            test::Bytes({14, 'G', 'e', 'n', 'e', 'r', 'i', 'c', ' ', 'E', 'f', 'f', 'e', 'c', 't', 0xEE}));
-  EXPECT_EQ(info.decompress_flags, 0x40003Fu);
-  EXPECT_EQ(info.format_flags, 0x17BFu);
-  EXPECT_EQ(info.decompression_accuracy, 255);
-  EXPECT_EQ(info.minimum_height, 1);
-  EXPECT_EQ(info.minimum_width, 1);
+  // Every field, and of the name only its length and its 14 letters.
+  CodecInfoRecord expected;
+  std::memset(&expected, 0xEE, sizeof expected);
+  expected.type_name[0] = 14;
+  std::memcpy(expected.type_name + 1, "Generic Effect", 14);
+  expected.version = 1;
+  expected.revision = 1;
+  expected.vendor = "krvn"_tag;
+  expected.decompress_flags = 0x40003F;
+  expected.compress_flags = 0;
+  expected.format_flags = 0x17BF;
+  expected.compression_accuracy = 0;
+  expected.decompression_accuracy = 255;
+  expected.compression_speed = 0;
+  expected.decompression_speed = 1;
+  expected.compression_level = 0;
+  expected.reserved = 0;
+  expected.minimum_height = 1;
+  expected.minimum_width = 1;
+  expected.decompress_latency = 0;
+  expected.compress_latency = 0;
+  expected.private_data = 0;
+  const auto bytes = [](const CodecInfoRecord& record) {
+    return test::Bytes(reinterpret_cast<const uint8_t*>(&record),
+                       reinterpret_cast<const uint8_t*>(&record) + sizeof record);
+  };
+  EXPECT_EQ(bytes(info), bytes(expected));
+  EXPECT_EQ(info.decompression_speed, 1);
   EXPECT_EQ(host::Call(effect.get(), ImageCodecCalls::kDescribeCodec, nullptr), ErrBadParameter);
   EXPECT_EQ(test::Send(effect.get(), kVersion), 0x30012u);
   int32_t size = -1;

@@ -33,6 +33,25 @@ TEST(DemoCommand, WritesAFolderOfPicturesForEachScene) {
   EXPECT_GT(rgb[3 * 10 + 2], 0xC0);            // Blue day sky.
   EXPECT_LT(rgb[3 * (width - 10) + 2], 0x60);  // Dark night sky.
   stbi_image_free(rgb);
+
+  // Three quarters of its way, the ball of the sprites scene flies back to its start high over the hill,
+  // whose top is at row 192: it does not come back through it. Only the ball is so much redder than green
+  // and blue.
+  const test::Bytes sprites = test::ReadFile(folder / "demo" / "sprites" / "00004.png");
+  rgb = stbi_load_from_memory(sprites.data(), static_cast<int>(sprites.size()), &width, &height, nullptr, 3);
+  ASSERT_EQ(std::pair(width, height), std::pair(480, 270));
+  int ball = 0, lowest = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* pixel = rgb + 3 * (y * width + x);
+      if (pixel[0] <= 2 * pixel[1] || pixel[0] <= 2 * pixel[2]) continue;
+      ++ball;
+      lowest = y;
+    }
+  }
+  stbi_image_free(rgb);
+  EXPECT_GT(ball, 1000);  // A disc of radius 22 covers some 1500 pixels.
+  EXPECT_LT(lowest, 192);
 }
 
 }  // namespace

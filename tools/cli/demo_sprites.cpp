@@ -111,10 +111,18 @@ std::vector<uint8_t> Scene(Reel& reel) {
                                 Parent("dflt"_tag, 1, {Parent("imct"_tag, 1, images)})});
 }
 
-// The ball's way: a bounce over the hill.
+// The ball's way: two bounces over the hill, from its left foot to its top and on to its right side, then a
+// high arc through the sky back to where it started. A path always closes, so it ends where it began: a
+// way that ended elsewhere would bring the ball back along a straight line through the hill.
 std::vector<uint8_t> Flight() {
   Path path;
-  path.To({40, 230}).Via({120, 20}).To({240, 150}).Via({330, 40}).To({440, 200});
+  path.To({40, 211})
+      .Via({110, 60})
+      .To({190, 171})
+      .Via({300, 80})
+      .To({440, 200})
+      .Via({240, -120})
+      .To({40, 211});
   return VectorStream().Draw(path).Bytes();
 }
 

@@ -17,6 +17,14 @@ enum SpriteProperty : uint32_t {
   kPropertyImage = 100,
 };
 
+// The engine's own properties of a sprite, which it numbers among those above: what the sprite shows. A data
+// size of 0 has the image's codec go by the data or by the description's own size.
+enum SpriteEngineProperty : uint32_t {
+  kEngineDescription = 2,
+  kEngineData = 3,
+  kEngineDataSize = 7,
+};
+
 // Two bits of the override mask for each property: its value came from an override sample, or it is held
 // by an outside setter, whose value samples must not overwrite.
 struct PropertyBits {

@@ -32,6 +32,17 @@ bool SameKind(ImageDescHandle a, ImageDescHandle b) {
   return x.codec_type == y.codec_type && x.width == y.width && x.height == y.height && x.depth == y.depth;
 }
 
+// A sprite that cannot take a new description shows nothing, rather than new data under the old one, or old
+// data that may be about to go.
+ResultCode ShowDescription(Sprite sprite, ImageDescHandle description) {
+  const ResultCode error = AssignSpriteProperty(sprite, kEngineDescription, ToSlot(description));
+  if (error) {
+    AssignSpriteProperty(sprite, kEngineDescription, 0);
+    AssignSpriteProperty(sprite, kEngineData, 0);
+  }
+  return error;
+}
+
 }  // namespace
 
 SpriteShownImage SpriteImageShown(SpriteGlobals& globals, uint16_t image) {
@@ -73,7 +84,7 @@ ResultCode SpriteSetImageIndex(SpriteGlobals& globals, size_t slot, int32_t imag
   const Sprite sprite = globals.sprites[slot].sprite;
   if (image == 0) {
     globals.sprites[slot].image = 0;
-    return AssignSpriteProperty(sprite, 2, 0);
+    return AssignSpriteProperty(sprite, kEngineDescription, 0);
   }
   int32_t source = image;
   if (!HasData(globals, image)) {
@@ -82,7 +93,7 @@ ResultCode SpriteSetImageIndex(SpriteGlobals& globals, size_t slot, int32_t imag
       source = fallback;
     } else if (!ActiveVideo(globals, image)) {
       globals.sprites[slot].image = static_cast<uint16_t>(image);
-      return AssignSpriteProperty(sprite, 2, 0);
+      return AssignSpriteProperty(sprite, kEngineDescription, 0);
     }
   }
   const uint16_t current = globals.sprites[slot].image;
@@ -90,21 +101,22 @@ ResultCode SpriteSetImageIndex(SpriteGlobals& globals, size_t slot, int32_t imag
   const bool moved = !(globals.images[source].registration == old_point);
 
   if (const SpriteInputSlot* video = ActiveVideo(globals, source)) {
-    if (const ResultCode error = AssignSpriteProperty(sprite, 2, ToSlot(video->world_description)))
-      return error;
-    AssignSpriteProperty(sprite, 3, ToSlot(PixelDataAddress(video->video_world->pixel_map)));
+    if (const ResultCode error = ShowDescription(sprite, video->world_description)) return error;
+    // The world's pixels are as large as its description says, not as the image shown before them.
+    AssignSpriteProperty(sprite, kEngineDataSize, 0);
+    AssignSpriteProperty(sprite, kEngineData, ToSlot(PixelDataAddress(video->video_world->pixel_map)));
     globals.sprites[slot].image_from_video = true;
   } else {
     const SpriteImage& entry = globals.images[source];
     ImageDescHandle shown = nullptr;
-    ReadSpriteProperty(sprite, 2, &shown);
+    ReadSpriteProperty(sprite, kEngineDescription, &shown);
     const bool keep = !globals.sprites[slot].image_from_video && InRange(globals, current) &&
                       globals.images[current].group == entry.group && SameKind(shown, entry.description);
     if (!keep) {
-      if (const ResultCode error = AssignSpriteProperty(sprite, 2, ToSlot(entry.description))) return error;
+      if (const ResultCode error = ShowDescription(sprite, entry.description)) return error;
     }
-    AssignSpriteProperty(sprite, 7, entry.data_size);
-    AssignSpriteProperty(sprite, 3, ToSlot(entry.data));
+    AssignSpriteProperty(sprite, kEngineDataSize, entry.data_size);
+    AssignSpriteProperty(sprite, kEngineData, ToSlot(entry.data));
     globals.sprites[slot].image_from_video = false;
   }
   globals.sprites[slot].image = static_cast<uint16_t>(image);
@@ -114,11 +126,13 @@ ResultCode SpriteSetImageIndex(SpriteGlobals& globals, size_t slot, int32_t imag
 }
 
 ResultCode SpriteSwitchImageEverywhere(SpriteGlobals& globals, int32_t image) {
+  ResultCode result = ResultOK;
   for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
     if (globals.sprites[slot].image != image) continue;
-    if (const ResultCode error = SpriteSetImageIndex(globals, slot, image, false)) return error;
+    const ResultCode error = SpriteSetImageIndex(globals, slot, image, false);
+    if (!result) result = error;
   }
-  return ResultOK;
+  return result;
 }
 
 void SpriteNoteVideoImages(SpriteGlobals& globals) {
@@ -151,7 +165,7 @@ void SpriteEraseBackgroundImage(SpriteGlobals& globals, int32_t image) {
   for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
     if (globals.sprites[slot].image != image) continue;
     int16_t layer = 0;
-    ReadSpriteProperty(globals.sprites[slot].sprite, 5, &layer);
+    ReadSpriteProperty(globals.sprites[slot].sprite, kPropertyLayer, &layer);
     if (layer != kBackgroundLayer) continue;
     Rect16 area = Rect16::OfSize((*description)->width, (*description)->height);
     const Matrix3x3 placement = SpriteComposeMatrix(globals, globals.sprites[slot]);

@@ -26,7 +26,8 @@ ResultCode SpriteTakeInlineImage(SpriteGlobals& globals, int32_t image, ByteSpan
 // with the registration point is held as a caller's value.
 ResultCode SpriteSetImageIndex(SpriteGlobals& globals, size_t slot, int32_t image, bool record);
 
-// Has every sprite that shows the image take it again.
+// Has every sprite that shows the image take it again, each one even after another fails, so that none is
+// left showing a video world that goes; answers the first failure.
 ResultCode SpriteSwitchImageEverywhere(SpriteGlobals& globals, int32_t image);
 
 // Notes in each image the video input that supplies it.

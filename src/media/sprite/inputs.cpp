@@ -53,6 +53,25 @@ void ReleaseVideo(GraphicsPort& world, SequenceId& sequence, ImageDescHandle& de
   FreeBlock(description);
 }
 
+// A video world with its sequence and description, released when it goes out of scope.
+struct VideoParts {
+  GraphicsPort world = nullptr;
+  SequenceId sequence = 0;
+  ImageDescHandle description = nullptr;
+
+  VideoParts() = default;
+  VideoParts(const VideoParts&) = delete;
+  VideoParts& operator=(const VideoParts&) = delete;
+  ~VideoParts() { ReleaseVideo(world, sequence, description); }
+
+  // Trades these for the slot's.
+  void SwapWith(SpriteInputSlot& slot) {
+    std::swap(slot.video_world, world);
+    std::swap(slot.sequence, sequence);
+    std::swap(slot.world_description, description);
+  }
+};
+
 ResultCode ReadInputType(SpriteGlobals& globals, uint32_t input) {
   const Atom atom = Atom::Root(globals.input_map).ChildWithId(kInputAtom, input);
   if (!atom) return ErrAtomNotFound;
@@ -104,40 +123,49 @@ ResultCode SetEventInput(SpriteGlobals& globals, const SpriteInputSlot& slot, co
   return SpriteQueueEvent(globals, slot.object, type);
 }
 
-// A new world, sequence and description for the frames of a new description. The old ones go when the
-// call ends; on failure the new ones go too.
+// A new world, sequence and description for the frames of a new description. The old ones go into
+// `retired`, for the caller to keep until no sprite shows them; on failure the slot keeps them.
 ResultCode RemakeVideo(SpriteGlobals& globals, size_t input, uint32_t seed, ImageDescHandle description,
-                       const void* data, uint32_t size) {
-  SpriteInputSlot& slot = globals.inputs[input];
-  const int32_t image = static_cast<int32_t>(slot.object);
+                       const void* data, uint32_t size, VideoParts& retired) {
+  const auto image = static_cast<int32_t>(globals.inputs[input].object);
   SpriteEraseBackgroundImage(globals, image);
-  slot.active = false;
-  GraphicsPort world = nullptr;
-  if (NewWorldForDescription(&world, description, kWorldForDescriptionFlags) != ResultOK || !world) {
-    if (NewWorldForDescription(&world, description, 0) != ResultOK || !world) return ErrOutOfMemory;
+  globals.inputs[input].active = false;
+  VideoParts made;
+  if (NewWorldForDescription(&made.world, description, kWorldForDescriptionFlags) != ResultOK ||
+      !made.world) {
+    if (NewWorldForDescription(&made.world, description, 0) != ResultOK || !made.world) return ErrOutOfMemory;
   }
-  SequenceId sequence = 0;
-  ImageDescHandle world_description = nullptr;
-  LockWorldPixels(world->pixel_map);
-  ResultCode error = BeginImageDecompression(&sequence, description, static_cast<const uint8_t*>(data),
-                                             static_cast<int32_t>(size), world, nullptr, nullptr, nullptr,
-                                             kVideoMode, nullptr, 0, kVideoAccuracy, kAnyCodec);
-  if (!error) error = CreateImageDescription(world->pixel_map, &world_description);
-  if (error) {
-    ReleaseVideo(world, sequence, world_description);
+  LockWorldPixels(made.world->pixel_map);
+  if (const ResultCode error = BeginImageDecompression(
+          &made.sequence, description, static_cast<const uint8_t*>(data), static_cast<int32_t>(size),
+          made.world, nullptr, nullptr, nullptr, kVideoMode, nullptr, 0, kVideoAccuracy, kAnyCodec)) {
     return error;
   }
-  SpriteInputSlot& same = globals.inputs[input];
-  std::swap(same.video_world, world);
-  std::swap(same.sequence, sequence);
-  std::swap(same.world_description, world_description);
-  same.seed = seed;
-  ReleaseVideo(world, sequence, world_description);
+  if (const ResultCode error = CreateImageDescription(made.world->pixel_map, &made.description)) return error;
+  SpriteInputSlot& slot = globals.inputs[input];
+  retired.SwapWith(slot);
+  made.SwapWith(slot);
+  slot.seed = seed;
   return ResultOK;
 }
 
+// Lets go of the input's world once the sprites that showed it have taken their image's own data again.
+void ReleaseVideoInput(SpriteGlobals& globals, size_t input) {
+  const auto image = static_cast<int32_t>(globals.inputs[input].object);
+  if (globals.inputs[input].active) SpriteEraseBackgroundImage(globals, image);
+  globals.inputs[input].active = false;
+  SpriteSwitchImageEverywhere(globals, image);
+  VideoParts released;
+  released.SwapWith(globals.inputs[input]);
+  globals.inputs[input].seed = 0;
+}
+
+// A frame goes to the sprites only once it is decoded: a world that no frame has reached yet has nothing to
+// show, so a refusal leaves the sprites their own image, and one that has shown a frame keeps it. `handed_on`
+// tells that the decompression took the completion, which it calls whatever becomes of the frame.
 ResultCode SetVideoInput(SpriteGlobals& globals, size_t input, uint32_t seed, ImageDescHandle description,
-                         const void* data, uint32_t size, const CompletionProcRecord* completion) {
+                         const void* data, uint32_t size, const CompletionProcRecord* completion,
+                         bool& handed_on) {
   const int32_t image = static_cast<int32_t>(globals.inputs[input].object);
   if (!data) {
     if (!globals.inputs[input].active) return ResultOK;
@@ -146,17 +174,24 @@ ResultCode SetVideoInput(SpriteGlobals& globals, size_t input, uint32_t seed, Im
     return SpriteSwitchImageEverywhere(globals, image);
   }
   if (!description) return ErrBadParameter;
-  if (seed != globals.inputs[input].seed || !globals.inputs[input].video_world) {
-    if (const ResultCode error = RemakeVideo(globals, input, seed, description, data, size)) return error;
+  const bool new_world = seed != globals.inputs[input].seed || !globals.inputs[input].video_world;
+  VideoParts retired;  // Goes when the sprites no longer show it.
+  if (new_world) {
+    if (const ResultCode error = RemakeVideo(globals, input, seed, description, data, size, retired)) {
+      ReleaseVideoInput(globals, input);
+      return error;
+    }
+  }
+  handed_on = true;
+  if (const ResultCode error =
+          DecompressImageFrame(globals.inputs[input].sequence, static_cast<const uint8_t*>(data),
+                               static_cast<int32_t>(size), 0, nullptr, completion, nullptr)) {
+    if (new_world) ReleaseVideoInput(globals, input);
+    return error;
   }
   if (!globals.inputs[input].active) {
     globals.inputs[input].active = true;
     if (const ResultCode error = SpriteSwitchImageEverywhere(globals, image)) return error;
-  }
-  if (const ResultCode error =
-          DecompressImageFrame(globals.inputs[input].sequence, static_cast<const uint8_t*>(data),
-                               static_cast<int32_t>(size), 0, nullptr, completion, nullptr)) {
-    return error;
   }
   for (size_t slot = 0; slot < globals.sprites.Count(); ++slot) {
     if (globals.sprites[slot].image == image) MarkSpriteForRedraw(globals.sprites[slot].sprite);
@@ -187,8 +222,9 @@ ResultCode SpriteSetInputValue(SpriteGlobals& globals, uint32_t input, uint32_t 
     } else if (type == kEventInput) {
       result = SetEventInput(globals, slot, data, size);
     } else if (type == kVideoInput) {
-      result = SetVideoInput(globals, input - 1, seed, description, data, size, completion);
-      completes = !data || result != ResultOK;  // The decompression completes a frame it takes.
+      bool handed_on = false;
+      result = SetVideoInput(globals, input - 1, seed, description, data, size, completion, handed_on);
+      completes = !handed_on;
     } else {
       // The call as it came, for the delegate to make of it what it can.
       return MediaHandlerSetInputValueCall(globals.delegate, input, seed, description, data, size, completion,

@@ -479,7 +479,7 @@ ResultCode SpriteCreateFromKeyFrame(SpriteGlobals& globals, size_t index, Atom a
     return error;
   }
   AssignSpriteProperty(made.sprite, kPropertyDrawMode, ToSlot(&mode));
-  AssignSpriteProperty(made.sprite, 7, shown.size);
+  AssignSpriteProperty(made.sprite, kEngineDataSize, shown.size);
   made.image_from_video = shown.from_video;
   if (shown.size == 0 && image != 0) {
     if (const ResultCode error = SpriteSetImageIndex(globals, index, image, false)) return error;

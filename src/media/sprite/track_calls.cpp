@@ -17,9 +17,6 @@ constexpr uint32_t kImageRegistration = 1000;
 constexpr uint32_t kImageGroup = 1001;
 constexpr uint32_t kProbeTargetFlag = 16;
 
-// The engine's own properties that a caller may read: the description, the data and its size.
-constexpr uint32_t kEngineDescription = 2, kEngineDataSize = 7;
-
 bool ImageInRange(const SpriteGlobals& globals, int32_t image) {
   return image >= 1 && static_cast<size_t>(image) < globals.images.Count();
 }

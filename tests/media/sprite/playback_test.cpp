@@ -1,6 +1,8 @@
 // Sprite tracks played through real movies: what the world shows after each idle.
 #include <gmock/gmock.h>
 
+#include <cstdint>
+
 #include "frame/guards.h"
 #include "host/data/references.h"
 #include "host/imaging/color_tables.h"
@@ -317,15 +319,42 @@ TEST_F(SpritePlayback, InterestingTimesAreTheSamplesInTheDirectionAsked) {
   }
 }
 
+// An input map whose input 1 sends the frames that take the place of image 1.
+ResultCode TakeVideoForImageOne(const SpriteMovie& movie) {
+  const Bytes map = host::StoredContainer({Parent(
+      kInputAtom, 1, {Leaf(kInputTypeAtom, 1, BigEndian32({"vide"_tag})), Leaf(100, 1, BigEndian32({1}))})});
+  return host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), map);
+}
+
+// An uncompressed 32-bit video frame whose pixels are blue where x + y is even and green where it is odd.
+host::UniqueWorld CheckeredFrame(int width, int height) {
+  host::UniqueWorld frame = host::World::Make(kFormatBGRA, width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto top = static_cast<int16_t>(y), left = static_cast<int16_t>(x);
+      host::Fill(frame->View(), {top, left, static_cast<int16_t>(top + 1), static_cast<int16_t>(left + 1)},
+                 (x + y) % 2 ? kGreen : kBlue);
+    }
+  }
+  return frame;
+}
+
+// The first `bytes` of the frame, or all of it, as input 1's value.
+ResultCode SendFrame(const SpriteMovie& movie, const host::World& frame, uint32_t seed,
+                     size_t bytes = SIZE_MAX, const CompletionProcRecord* completion = nullptr) {
+  const host::UniqueDescription description = host::DescribePixels(frame.View());
+  const auto size = static_cast<uint32_t>(std::min(bytes, frame.Bytes().size()));
+  return host::Call(movie.Handler(), MediaHandlerCalls::kSetInputValue, 1u, seed, description.get(),
+                    static_cast<const void*>(frame.Bytes().data()), size, completion, Slot{0}, Slot{0});
+}
+
 TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
   SpriteMovie movie(4, 1);
   movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
                              {SolidImage(1, 1, kRed)}),
                     kStep);
   movie.PlaceSamples();
-  const Bytes map = host::StoredContainer({Parent(
-      kInputAtom, 1, {Leaf(kInputTypeAtom, 1, BigEndian32({"vide"_tag})), Leaf(100, 1, BigEndian32({1}))})});
-  ASSERT_EQ(host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), map), ResultOK);
+  ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
   ASSERT_EQ(movie.ShowAt(0), ResultOK);
   EXPECT_EQ(Row(movie, 0), ".r..");
 
@@ -333,11 +362,7 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
   const host::UniqueWorld frame = host::World::Make(kFormatBGRA, 2, 1);
   const auto send = [&](host::Argb color, uint32_t seed) {
     host::Fill(frame->View(), frame->Bounds(), color);
-    const host::UniqueDescription description = host::DescribePixels(frame->View());
-    const auto size = static_cast<uint32_t>(frame->Bytes().size());
-    return host::Call(movie.Handler(), MediaHandlerCalls::kSetInputValue, 1u, seed, description.get(),
-                      static_cast<const void*>(frame->Bytes().data()), size,
-                      static_cast<const CompletionProcRecord*>(nullptr), Slot{0}, Slot{0});
+    return SendFrame(movie, *frame, seed);
   };
   ASSERT_EQ(send(kBlue, 1), ResultOK);
   ASSERT_EQ(movie.ShowAt(1), ResultOK);
@@ -357,6 +382,122 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
             ResultOK);
   ASSERT_EQ(movie.ShowAt(3), ResultOK);
   EXPECT_EQ(Row(movie, 0), ".r..");
+}
+
+// A video frame is as large as its own description says, whatever the size of the image that the sprite
+// showed before it: a 1 x 1 Animation frame is 14 bytes, a 200 x 200 one 2407.
+TEST_F(SpritePlayback, AVideoFrameOfAnySizeShowsWhateverTheSpriteShowedBefore) {
+  const struct {
+    int own, width, height;
+  } kCases[] = {{1, 4, 2}, {1, 5, 1}, {1, 8, 8}, {1, 100, 100}, {1, 2, 1}, {1, 1, 3}, {200, 3, 3}};
+  constexpr int kWorldWidth = 10, kWorldHeight = 9;
+  for (const auto& [own, width, height] : kCases) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height << " after " << own << " x " << own);
+    SpriteMovie movie(kWorldWidth, kWorldHeight);
+    movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                               {SolidImage(own, own, kRed)}),
+                      3 * kStep);
+    movie.PlaceSamples();
+    ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
+    ASSERT_EQ(movie.ShowAt(0), ResultOK);
+    ASSERT_EQ(movie.At(1, 0) | host::kOpaque, kRed);
+    ASSERT_EQ(SendFrame(movie, *CheckeredFrame(width, height), 1), ResultOK);
+    for (const TimeValue time : {kStep, 2 * kStep}) {  // Every idle, not only the one after the frame.
+      EXPECT_EQ(movie.ShowAt(time), ResultOK) << time;
+      for (int y = 0; y < kWorldHeight; ++y) {
+        std::string expected;
+        for (int x = 0; x < kWorldWidth; ++x) {
+          const bool inside = x >= 1 && x < 1 + width && y < height;
+          expected += !inside ? '.' : (x - 1 + y) % 2 ? 'g' : 'b';
+        }
+        EXPECT_EQ(Row(movie, y), expected) << "row " << y << " at " << time;
+      }
+    }
+  }
+}
+
+// What a frame's completion was told, in order.
+ResultCode NoteCompletion(ResultCode result, uint16_t flags, Slot reference) {
+  reinterpret_cast<std::vector<std::pair<ResultCode, uint16_t>>*>(reference)->emplace_back(result, flags);
+  return ResultOK;
+}
+
+// A frame that the decompression refuses leaves a world that has shown no frame unused: the sprite goes on
+// showing its own image. A world that has shown one keeps it. Either way the refusal is answered, once.
+TEST_F(SpritePlayback, ARefusedFrameLeavesTheSpriteWhatItShowed) {
+  SpriteMovie movie(5, 1);
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                             {SolidImage(1, 1, kRed)}),
+                    20 * kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  ASSERT_EQ(Row(movie, 0), ".r...");
+
+  std::vector<std::pair<ResultCode, uint16_t>> told;
+  const CompletionProcRecord completion = {NoteCompletion, ToSlot(&told)};
+  const host::UniqueWorld two = CheckeredFrame(2, 1), three = CheckeredFrame(3, 1);
+  const host::UniqueWorld red = host::World::Make(kFormatBGRA, 2, 1);
+  host::Fill(red->View(), red->Bounds(), kRed);
+  const struct {
+    const char* what;
+    const host::World& frame;
+    uint32_t seed;
+    size_t bytes;
+    ResultCode result;
+    const char* shown;
+  } kSteps[] = {
+      {"half of a first frame", *two, 1, 4, ErrBadCompressedData, ".r..."},
+      {"the whole of it", *two, 1, 8, ResultOK, ".bg.."},
+      {"half of a red one", *red, 1, 4, ErrBadCompressedData, ".bg.."},
+      {"the whole of it", *red, 1, 8, ResultOK, ".rr.."},
+      {"a frame of a new size cut short", *three, 2, 11, ErrBadCompressedData, ".r..."},
+      {"the whole of it", *three, 2, 12, ResultOK, ".bgb."},
+  };
+  TimeValue time = 0;
+  for (const auto& [what, frame, seed, bytes, result, shown] : kSteps) {
+    told.clear();
+    EXPECT_EQ(SendFrame(movie, frame, seed, bytes, &completion), result) << what;
+    EXPECT_EQ(told, (std::vector<std::pair<ResultCode, uint16_t>>{{result, kCompletedAll}})) << what;
+    for (int idle = 0; idle < 2; ++idle) {
+      ASSERT_EQ(movie.ShowAt(time += kStep), ResultOK) << what;
+      EXPECT_EQ(Row(movie, 0), shown) << what;
+    }
+  }
+}
+
+// Whichever allocation fails, a video input leaves nothing behind, and no sprite shows pixels that are gone.
+TEST_F(SpritePlayback, AVideoInputShortOfMemoryLeavesNothingBehind) {
+  const Bytes key = KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1}),
+                              SpriteAtom(2, {.matrix = Translation(5, 0), .visible = true, .image = 1})},
+                             {SolidImage(1, 1, kRed)});
+  const host::UniqueWorld two = CheckeredFrame(2, 1), three = CheckeredFrame(3, 1);
+  EXPECT_EQ(CheckMemoryDiscipline([&] {
+              SpriteMovie movie(9, 1);
+              movie.AddKeyFrame(key, 10 * kStep);
+              movie.PlaceSamples();
+              if (const ResultCode error = movie.ShowAt(0)) return error;  // Whether the track was made.
+              if (const ResultCode error = TakeVideoForImageOne(movie)) return error;
+              const struct {
+                const host::World& frame;
+                uint32_t seed;
+                size_t bytes;
+                ResultCode result;
+                const char* shown;
+              } kSteps[] = {{*two, 1, 8, ResultOK, ".bg..bg.."},
+                            {*three, 2, 11, ErrBadCompressedData, ".r...r..."},
+                            {*three, 2, 12, ResultOK, ".bgb.bgb."}};
+              TimeValue time = 0;
+              for (const auto& [frame, seed, bytes, result, shown] : kSteps) {
+                if (const ResultCode error = movie.ShowAt(time += kStep)) return error;
+                const ResultCode sent = SendFrame(movie, frame, seed, bytes);
+                if (sent != result) return sent ? sent : ErrBadParameter;
+                if (const ResultCode error = movie.ShowAt(time += kStep)) return error;
+                if (Row(movie, 0) != shown) return ErrBadParameter;
+              }
+              return ResultOK;
+            }),
+            "");
 }
 
 // The host's generic media handler, noting the further words of the input values that reach it.

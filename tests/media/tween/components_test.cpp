@@ -102,6 +102,40 @@ TEST_F(TweenComponents, APolygonThatShrinksToAPointMapsOntoTheTinyUnitSquare) {
   EXPECT_EQ(grown.d, kFixedOne + kFixedOne / 2);
 }
 
+// Only four corners at one point give way to the tiny unit square. Three corners at one point, or four on one
+// line, are a figure of their own, onto which no matrix maps the square: the tween sends the matrix that it
+// made last, here the one for the start, the square grown to twice its size.
+TEST_F(TweenComponents, OnlyFourCornersAtOnePointGiveWayToTheTinyUnitSquare) {
+  constexpr Fixed16 k1 = kFixedOne, k2 = 2 * kFixedOne, k7 = 7 * kFixedOne, k9 = 9 * kFixedOne;
+  const TweenFigure square = {{{0, 0}, {k1, 0}, {k1, k1}, {0, k1}}};
+  const TweenFigure doubled = {{{0, 0}, {k2, 0}, {k2, k2}, {0, k2}}};
+  Matrix3x3 grown = kIdentityMatrix, tiny = kIdentityMatrix;
+  grown.a = grown.d = k2;
+  tiny.a = tiny.d = 1;
+  const struct {
+    const char* what;
+    TweenFigure end;
+    const Matrix3x3& sent;
+  } kCases[] = {
+      {"four at one point", {{{k7, k7}, {k7, k7}, {k7, k7}, {k7, k7}}}, tiny},
+      {"all but the first", {{{k9, k7}, {k7, k7}, {k7, k7}, {k7, k7}}}, grown},
+      {"all but the second", {{{k7, k7}, {k7, k9}, {k7, k7}, {k7, k7}}}, grown},
+      {"all but the third", {{{k7, k7}, {k7, k7}, {k9, k9}, {k7, k7}}}, grown},
+      {"all but the fourth", {{{k7, k7}, {k7, k7}, {k7, k7}, {k9, k7}}}, grown},
+      {"four with one x", {{{k7, 0}, {k7, k1}, {k7, k9}, {k7, k2}}}, grown},
+      {"four with one y", {{{0, k7}, {k1, k7}, {k9, k7}, {k2, k7}}}, grown},
+  };
+  for (const auto& [what, end, sent] : kCases) {
+    RunningTween tween(PolygonTween(1, square, doubled, end));
+    EXPECT_EQ(tween.At<Matrix3x3>(0), grown) << what;
+    EXPECT_EQ(tween.At<Matrix3x3>(RunningTween::kDuration), sent) << what;
+  }
+  // Before it has made any, the matrix that it sends for such a figure is the identity that Reset leaves.
+  const TweenFigure three_at_one = kCases[1].end;
+  EXPECT_EQ(RunningTween(PolygonTween(1, square, three_at_one, three_at_one)).At<Matrix3x3>(50),
+            kIdentityMatrix);
+}
+
 // A contour from (0, 0) to (100, 50), and back, since contours close.
 Bytes Slope() { return drawing::VectorStream().Draw(drawing::Path().To({0, 0}).To({100, 50})).Bytes(); }
 
@@ -202,6 +236,50 @@ TEST_F(TweenHandler, ItCanStepWhateverItsDelegateSays) {
   EXPECT_TRUE(has);
   ASSERT_EQ(Call(Handler(), MediaHandlerCalls::kReportsCharacteristic, "what"_tag, &has), ResultOK);
   EXPECT_FALSE(has);
+}
+
+// The host's generic media handler, having the characteristics that a test gives it.
+struct {
+  ComponentEntry entry = nullptr;
+  std::vector<FourCharTag> has;
+} generic;
+
+Slot HaveCharacteristics(ComponentCallBlock* call, void* storage) {
+  if (call->selector != MediaHandlerCalls::kReportsCharacteristic) return generic.entry(call, storage);
+  const auto characteristic = static_cast<FourCharTag>(call->Parameter(0));
+  *reinterpret_cast<bool*>(call->Parameter(1)) = std::ranges::count(generic.has, characteristic) > 0;
+  return ResultOK;
+}
+
+// The delegate answers first; only a "step" that it does not have is answered 1 all the same.
+TEST_F(TweenComponents, ReportsTheCharacteristicsOfItsDelegateAndStepping) {
+  generic = {};
+  const test::Interposed having("mhlr"_tag, "gnrc"_tag, HaveCharacteristics, generic.entry);
+  const UniqueMovie movie = NewMovie();
+  const Track track = NewTweenTrack(
+      movie.get(),
+      {{StoredContainer({TweenBetween(1, kTweenInt16, BigEndian16({0}), BigEndian16({9}))}), 600}});
+  ASSERT_NE(track, nullptr);
+  const ComponentInstance handler = MediaHandlerInstance(TrackMedia(track));
+  const struct {
+    const char* what;
+    std::vector<FourCharTag> delegate_has;
+    FourCharTag asked;
+    bool has;
+  } kCases[] = {
+      {"step, which it lacks", {}, "step"_tag, true},
+      {"step, which it has", {"step"_tag}, "step"_tag, true},
+      {"step, when it has another", {"what"_tag}, "step"_tag, true},
+      {"another, which it has", {"what"_tag}, "what"_tag, true},
+      {"another, when it has step", {"step"_tag}, "what"_tag, false},
+      {"another, which it lacks", {}, "what"_tag, false},
+  };
+  for (const auto& [what, delegate_has, asked, has] : kCases) {
+    generic.has = delegate_has;
+    bool answer = !has;
+    ASSERT_EQ(Call(handler, MediaHandlerCalls::kReportsCharacteristic, asked, &answer), ResultOK) << what;
+    EXPECT_EQ(answer, has) << what;
+  }
 }
 
 }  // namespace
