@@ -20,12 +20,17 @@ constexpr uint32_t kUncompressedBitmap = 0;  // The `bmp ` extension's compressi
 constexpr uint32_t kPaletteChangeMaxBytes =
     kPaletteChangeHeaderBytes + kMaxPaletteEntries * kColourEntryBytes;
 
+// A chunk's stream number and its kind must agree: a header list that the walk misread can number a sound
+// stream as the video stream was, and frames must not then be heard as sound, nor sound seen as frames. The
+// chunks of interleaved DV are pictures and sound at once.
 bool IsVideoChunk(const EatAVIGlobals& globals, FourCharTag id) {
-  return globals.video_track && globals.video_description && StreamOfChunk(id) == globals.video_stream;
+  return globals.video_track && globals.video_description && StreamOfChunk(id) == globals.video_stream &&
+         KindOfChunk(id) != kSoundChunkKind;
 }
 
 bool IsSoundChunk(const EatAVIGlobals& globals, FourCharTag id) {
-  return globals.sound_track && globals.sound_description && StreamOfChunk(id) == globals.sound_stream;
+  return globals.sound_track && globals.sound_description && StreamOfChunk(id) == globals.sound_stream &&
+         (globals.interleaved_dv || !IsPictureKind(id));
 }
 
 ResultCode AVIAddSampleReference(Media media, Wide64 offset, uint32_t size, uint32_t duration,
