@@ -157,16 +157,23 @@ bool AVIPlaceNewMediaTime(EatAVIGlobals& globals, TimeValue video_before, TimeVa
 }
 
 // Streams that hold only empty media make no track; a file that holds no sample and whose RIFF data or movie
-// list claims more than the file holds has been cut short, as a download that stopped leaves it.
+// list claims more than the file holds has been cut short, as a download that stopped leaves it. So has one
+// whose movie list's size was never written and that ends within that list: only the end of the file bounds
+// it, and the capture's data did not reach it.
 ResultCode AVIWhyNothingTaken(EatAVIGlobals& globals) {
   if (AVIMediaDurationOf(globals.video_track) > 0 || AVIMediaDurationOf(globals.sound_track) > 0)
     return ResultOK;
   const Wide64 movie_list = globals.movie_list_base - kChunkHeaderBytes;
+  const Wide64 riff_end = Wide64{kChunkHeaderBytes} + globals.riff_size;
   AVISetPosition(globals, movie_list + sizeof(FourCharTag));
   uint32_t list_size = 0;
   const bool list_read = AVIReadLong(globals, list_size) == ResultOK;
-  if (Wide64{kChunkHeaderBytes} + globals.riff_size > globals.file_size ||
-      (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size) ||
+  uint32_t unwritten_extent = 0;
+  const bool runs_to_the_end = list_read && AVIListSizeUnwritten(list_size) &&
+                               AVIReadMoviHeader(globals, movie_list, unwritten_extent) == ResultOK &&
+                               movie_list + kChunkHeaderBytes + unwritten_extent >= riff_end;
+  if (riff_end > globals.file_size ||
+      (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size) || runs_to_the_end ||
       globals.stream_data_cut) {
     return ErrEndOfFile;
   }
