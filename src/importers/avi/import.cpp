@@ -54,6 +54,8 @@ ResultCode ReadFileHeader(EatAVIGlobals& globals) {
 }
 
 ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, uint32_t& result_flags) {
+  // An import that may not wait makes the whole movie at once, the texts after the movie list included.
+  if (!(request.flags & kImportWithIdle) && !AVITrailHasArrived(globals)) return ErrDataOutOfRange;
   if (globals.stream_index_awaited) {
     // The pairs of the other streams would leave that stream empty: without idle calls the import waits for
     // the data, and with them the walk of the movie list finds every stream's chunks.
@@ -178,6 +180,32 @@ ResultCode AVIWhyNothingTaken(EatAVIGlobals& globals) {
     return ErrEndOfFile;
   }
   return globals.stream_data_seen ? ErrBadParameter : ResultOK;
+}
+
+bool AVITrailHasArrived(EatAVIGlobals& globals) {
+  const Wide64 riff_end = std::min(globals.file_size, Wide64{kChunkHeaderBytes} + globals.riff_size);
+  const auto arrived = [&](Wide64 end) { return std::min(end, riff_end) <= globals.available_size; };
+  if (arrived(riff_end)) return true;
+  const Wide64 movie_list = globals.movie_list_base - kChunkHeaderBytes;
+  uint32_t list_size = 0;
+  if (AVIReadMoviHeader(globals, movie_list, list_size)) return false;
+  Wide64 position = AVIChunkEnd(movie_list, kListId, list_size);
+  if (!arrived(position)) return false;
+  // A header that the end of the RIFF data cuts short begins no chunk.
+  while (position + kChunkHeaderBytes <= riff_end) {
+    if (!arrived(position + kChunkHeaderBytes)) return false;
+    AVISetPosition(globals, position);
+    FourCharTag id = 0;
+    uint32_t size = 0;
+    FourCharTag type = 0;
+    if (AVIReadFourCC(globals, id) || AVIReadLong(globals, size)) return false;
+    if (id == kListId && (!arrived(position + kListHeaderBytes) || AVIReadFourCC(globals, type)))
+      return false;
+    const bool read_later = id == kIndexId || (id == kListId && type == kInfoList);
+    if (read_later && !arrived(position + kChunkHeaderBytes + Wide64{size})) return false;
+    position = AVIChunkEnd(position, id, size);
+  }
+  return true;
 }
 
 TimeValue AVIMediaDurationOf(Track track) {
