@@ -16,7 +16,8 @@ constexpr uint32_t kFieldSearchBytes = 256;
 constexpr uint32_t kFieldMark = "AVI1"_tag;  // In a Motion-JPEG frame's application segment.
 constexpr uint8_t kOneField = 1;
 constexpr uint8_t kTwoFields = 2;
-constexpr uint32_t kUncompressedBitmap = 0;  // The `bmp ` extension's compression.
+constexpr uint32_t kUncompressedBitmap = 0;    // The `bmp ` extension's compression.
+constexpr FourCharTag kUncompressedCodec = 0;  // The codec type of a bitmap header's compression 0.
 constexpr uint32_t kPaletteChangeMaxBytes =
     kPaletteChangeHeaderBytes + kMaxPaletteEntries * kColourEntryBytes;
 
@@ -114,6 +115,7 @@ ResultCode CheckUncompressed(EatAVIGlobals& globals, const AVIChunkRecord& chunk
   if (int64_t{row_bytes} * image.height != chunk.size || HoldsWholeRuns(globals, chunk, depth)) {
     return ResultOK;
   }
+  globals.frames_uncompressed = true;
   const uint32_t compression = Swap32(kUncompressedBitmap);
   return AttachVideoExtension(globals, description, &compression, sizeof compression,
                               kBMPCompressionExtension);
@@ -413,10 +415,26 @@ ResultCode AVIReadChunkHeader(EatAVIGlobals& globals, AVIChunkRecord& chunk) {
 
 namespace {
 
+// Uncompressed frames are whole pictures, each a key frame: by their codec, or as the size check of bitmap
+// frames finds them. That check looks at the stream's first frame: the one still waiting for the empty chunks
+// after it, or else `next`.
+ResultCode AreWholePictures(EatAVIGlobals& globals, const AVIChunkRecord& next, bool& whole) {
+  if (globals.uncompressed_check_pending) {
+    const PendingFrame& pending = globals.pending_frame;
+    const AVIChunkRecord first =
+        pending.count > 0 ? AVIChunkRecord{pending.id, pending.flags, pending.position, pending.size} : next;
+    const ImageDescHandle description =
+        pending.count > 0 && pending.description ? pending.description : globals.video_description;
+    if (const ResultCode error = CheckUncompressed(globals, first, description)) return error;
+  }
+  whole = (*globals.video_description)->codec_type == kUncompressedCodec || globals.frames_uncompressed;
+  return ResultOK;
+}
+
 // Takes the chunks of the list that begin at `from` or later; `from` is 0 for a scan of the whole list, else
 // the end of what a cut index names. Past its entries, the frames of a codec without a key-frame mark are not
-// key frames: the index marked the key frames that there were, and a seek must not start from a difference
-// frame.
+// key frames, unless they are whole pictures: the index marked the key frames that there were, and a seek
+// must not start from a difference frame.
 ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth, Wide64 from) {
   uint32_t size = 0;
   if (const ResultCode error = AVIReadMoviHeader(globals, list, size)) return error;
@@ -430,7 +448,12 @@ ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth, Wide64 from)
       if (depth >= kMaxListNesting) return ErrBadParameter;
       if (const ResultCode error = ScanList(globals, chunk.position, depth + 1, from)) return error;
     } else if (chunk.position >= from) {
-      if (from > 0 && globals.key_frames_unmarked && IsVideoChunk(globals, chunk.id)) chunk.flags = 0;
+      if (from > 0 && globals.key_frames_unmarked && IsVideoChunk(globals, chunk.id) &&
+          KindOfChunk(chunk.id) != kPaletteChangeKind) {
+        bool whole = false;
+        if (const ResultCode error = AreWholePictures(globals, chunk, whole)) return error;
+        if (!whole) chunk.flags = 0;
+      }
       if (const ResultCode error = AVITakeChunk(globals, chunk)) return error;
     }
     const int64_t step = kChunkHeaderBytes + int64_t{EvenSize(chunk.size)};
