@@ -34,11 +34,17 @@ inline constexpr uint32_t kFileHeaderBytes = 12;
 constexpr uint32_t EvenSize(uint32_t size) { return size + (size & 1); }
 
 // The low half of a chunk id says what a chunk of the `movi` list holds; the high half is its stream.
-inline constexpr uint16_t kPaletteChangeKind = 0x7063;  // "pc"
-inline constexpr uint16_t kSoundChunkKind = 0x6462;     // "db"
-inline constexpr uint16_t kVideoChunkKind = 0x6463;     // "dc"
+inline constexpr uint16_t kPaletteChangeKind = 0x7063;      // "pc"
+inline constexpr uint16_t kVideoChunkKind = 0x6463;         // "dc", a compressed frame
+inline constexpr uint16_t kUncompressedVideoKind = 0x6462;  // "db", an uncompressed frame
+inline constexpr uint16_t kSoundChunkKind = 0x7762;         // "wb", wave data
 constexpr uint16_t StreamOfChunk(FourCharTag id) { return static_cast<uint16_t>(id >> 16); }
 constexpr uint16_t KindOfChunk(FourCharTag id) { return static_cast<uint16_t>(id); }
+// Whether the chunk's kind is one of the picture's: a frame or a palette change.
+constexpr bool IsPictureKind(FourCharTag id) {
+  const uint16_t kind = KindOfChunk(id);
+  return kind == kVideoChunkKind || kind == kUncompressedVideoKind || kind == kPaletteChangeKind;
+}
 constexpr FourCharTag ChunkId(uint16_t stream, uint16_t kind) { return uint32_t{stream} << 16 | kind; }
 
 // A stream's number is its place among the stream lists, as two decimal digits; none past the 100th.

@@ -47,6 +47,7 @@ struct EatAVIGlobals {
   Wide64 read_position;
   bool field_check_pending;         // Motion-JPEG: look for the field count in the first frame.
   bool uncompressed_check_pending;  // Bitmap data: tell uncompressed frames by their size.
+  bool frames_uncompressed;         // As that check found them.
   uint32_t** video_pairs;  // OpenDML {absolute data offset, size word} pairs, freed after every import call.
   uint32_t** sound_pairs;
   bool stream_index_awaited;  // The standard index of a stream had not arrived when its super index was read.

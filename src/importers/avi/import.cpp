@@ -54,6 +54,8 @@ ResultCode ReadFileHeader(EatAVIGlobals& globals) {
 }
 
 ResultCode BuildSamples(EatAVIGlobals& globals, const ImportRequest& request, uint32_t& result_flags) {
+  // An import that may not wait makes the whole movie at once, the texts after the movie list included.
+  if (!(request.flags & kImportWithIdle) && !AVITrailHasArrived(globals)) return ErrDataOutOfRange;
   if (globals.stream_index_awaited) {
     // The pairs of the other streams would leave that stream empty: without idle calls the import waits for
     // the data, and with them the walk of the movie list finds every stream's chunks.
@@ -157,20 +159,53 @@ bool AVIPlaceNewMediaTime(EatAVIGlobals& globals, TimeValue video_before, TimeVa
 }
 
 // Streams that hold only empty media make no track; a file that holds no sample and whose RIFF data or movie
-// list claims more than the file holds has been cut short, as a download that stopped leaves it.
+// list claims more than the file holds has been cut short, as a download that stopped leaves it. So has one
+// whose movie list's size was never written and that ends within that list: only the end of the file bounds
+// it, and the capture's data did not reach it.
 ResultCode AVIWhyNothingTaken(EatAVIGlobals& globals) {
   if (AVIMediaDurationOf(globals.video_track) > 0 || AVIMediaDurationOf(globals.sound_track) > 0)
     return ResultOK;
   const Wide64 movie_list = globals.movie_list_base - kChunkHeaderBytes;
+  const Wide64 riff_end = Wide64{kChunkHeaderBytes} + globals.riff_size;
   AVISetPosition(globals, movie_list + sizeof(FourCharTag));
   uint32_t list_size = 0;
   const bool list_read = AVIReadLong(globals, list_size) == ResultOK;
-  if (Wide64{kChunkHeaderBytes} + globals.riff_size > globals.file_size ||
-      (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size) ||
+  uint32_t unwritten_extent = 0;
+  const bool runs_to_the_end = list_read && AVIListSizeUnwritten(list_size) &&
+                               AVIReadMoviHeader(globals, movie_list, unwritten_extent) == ResultOK &&
+                               movie_list + kChunkHeaderBytes + unwritten_extent >= riff_end;
+  if (riff_end > globals.file_size ||
+      (list_read && movie_list + kChunkHeaderBytes + list_size > globals.file_size) || runs_to_the_end ||
       globals.stream_data_cut) {
     return ErrEndOfFile;
   }
   return globals.stream_data_seen ? ErrBadParameter : ResultOK;
+}
+
+bool AVITrailHasArrived(EatAVIGlobals& globals) {
+  const Wide64 riff_end = std::min(globals.file_size, Wide64{kChunkHeaderBytes} + globals.riff_size);
+  const auto arrived = [&](Wide64 end) { return std::min(end, riff_end) <= globals.available_size; };
+  if (arrived(riff_end)) return true;
+  const Wide64 movie_list = globals.movie_list_base - kChunkHeaderBytes;
+  uint32_t list_size = 0;
+  if (AVIReadMoviHeader(globals, movie_list, list_size)) return false;
+  Wide64 position = AVIChunkEnd(movie_list, kListId, list_size);
+  if (!arrived(position)) return false;
+  // A header that the end of the RIFF data cuts short begins no chunk.
+  while (position + kChunkHeaderBytes <= riff_end) {
+    if (!arrived(position + kChunkHeaderBytes)) return false;
+    AVISetPosition(globals, position);
+    FourCharTag id = 0;
+    uint32_t size = 0;
+    FourCharTag type = 0;
+    if (AVIReadFourCC(globals, id) || AVIReadLong(globals, size)) return false;
+    if (id == kListId && (!arrived(position + kListHeaderBytes) || AVIReadFourCC(globals, type)))
+      return false;
+    const bool read_later = id == kIndexId || (id == kListId && type == kInfoList);
+    if (read_later && !arrived(position + kChunkHeaderBytes + Wide64{size})) return false;
+    position = AVIChunkEnd(position, id, size);
+  }
+  return true;
 }
 
 TimeValue AVIMediaDurationOf(Track track) {

@@ -42,6 +42,11 @@ TimeValue AVIMaxLoadedTime(const EatAVIGlobals& globals);
 // otherwise.
 ResultCode AVIWhyNothingTaken(EatAVIGlobals& globals);
 
+// Whether the movie list and what the import reads after it have arrived: the index and the texts whole, and
+// of every other chunk of the RIFF data its header, which tells its kind and where the next chunk begins.
+// Until then an index or texts may still come.
+bool AVITrailHasArrived(EatAVIGlobals& globals);
+
 // The media duration of a track, 0 for none.
 TimeValue AVIMediaDurationOf(Track track);
 

@@ -87,12 +87,6 @@ void MakePlaceholder(EatAVIGlobals& globals) {
   globals.placeholder = track;
 }
 
-// Whether the movie list's index has arrived whole, so that key frames that only the index tells are known.
-bool IndexHasArrived(EatAVIGlobals& globals) {
-  AVIIndexExtent index;
-  return AVIFindIndex(globals, index) == ResultOK && index.end <= globals.available_size;
-}
-
 // For a codec whose frames do not tell key frames, the finished file's `idx1` does. The index is read as a
 // full import reads it, from the video description as the header list made it, so that each frame takes the
 // colours of the palette changes before it. Without an index that tells the chunks, the walk has already
@@ -166,7 +160,8 @@ ResultCode AVIStartProgressiveImport(EatAVIGlobals& globals, bool& complete) {
   if (done) {
     if (const ResultCode error = AVIEndChunks(globals)) return error;
     globals.movie_list_walked = true;
-    complete = !globals.key_frames_unmarked;  // Else the index, still on its way, tells the key frames.
+    // Else the index tells the key frames once the walk is over.
+    complete = AVITrailHasArrived(globals) && !globals.key_frames_unmarked;
     if (complete) return ResultOK;
   }
   AVIDisposeEmptyTracks(globals, false);
@@ -203,10 +198,9 @@ ResultCode AVIIdle(EatAVIGlobals& globals, uint32_t& result_flags) {
     if (!result && walked && !globals.movie_list_walked) result = AVIEndChunks(globals);
     globals.movie_list_walked = walked;
     changed = AVIPlaceNewMediaTime(globals, video_before, sound_before);
-    // Key frames that only the index tells wait for the index, which follows the movie list, or for the
-    // end of the file, when there is none.
-    done = walked && (!globals.key_frames_unmarked || globals.available_size >= globals.file_size ||
-                      IndexHasArrived(globals));
+    // The index, which tells the key frames that the frames do not, and the texts follow the movie list:
+    // the import ends once every chunk after it has come.
+    done = walked && AVITrailHasArrived(globals);
   }
   if (!result && done) result = CompleteSamples(globals);
   if (result || done) {

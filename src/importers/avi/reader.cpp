@@ -46,6 +46,12 @@ ResultCode ReadChunkHeader(EatAVIGlobals& globals, FourCharTag& id, uint32_t& si
   return AVIReadLong(globals, size);
 }
 
+// Whether the chunk at `position` claims bytes that the file does not have, as in a file cut short: what it
+// holds, or what follows it, is lost, and no search past it can say that there is no such chunk.
+bool RunsPastFile(const EatAVIGlobals& globals, Wide64 position, uint32_t size) {
+  return position + kChunkHeaderBytes + Wide64{size} > globals.file_size;
+}
+
 }  // namespace
 
 Wide64 AVIChunkEnd(Wide64 position, FourCharTag id, uint32_t size) {
@@ -68,6 +74,7 @@ ResultCode AVIFindChunk(EatAVIGlobals& globals, Wide64 start, uint32_t length, F
       AVISetPosition(globals, position);
       return ResultOK;
     }
+    if (RunsPastFile(globals, position, size)) return ErrEndOfFile;
     position = AVIChunkEnd(position, found, size);
   }
   return ErrBadParameter;
@@ -89,6 +96,7 @@ ResultCode AVIFindList(EatAVIGlobals& globals, Wide64 start, uint32_t length, Fo
       AVISetPosition(globals, list);
       return ResultOK;
     }
+    if (RunsPastFile(globals, list, size)) return ErrEndOfFile;
     const Wide64 next = AVIChunkEnd(list, kListId, size);
     remaining -= next - position;
     position = next;
@@ -104,8 +112,10 @@ ResultCode AVIWalkList(EatAVIGlobals& globals, Movie movie, Track track, FourCha
   uint32_t size = 0;
   ResultCode result = ReadChunkHeader(globals, id, size);
   if (!result && id != kListId) result = ErrBadParameter;
-  // The list's data after its type.
+  // The list's data after its type, which must all be there: a list that the end of the file cuts short has
+  // lost its end, and one that the data on their way have not reached yet waits for them.
   const int64_t length = int64_t{EvenSize(size)} - static_cast<int64_t>(sizeof(FourCharTag));
+  if (!result && data + length >= globals.file_size) result = ErrEndOfFile;
   if (!result && data + length >= globals.available_size) result = ErrDataOutOfRange;
   FourCharTag found = 0;
   if (!result) result = AVIReadFourCC(globals, found);

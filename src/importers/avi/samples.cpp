@@ -16,16 +16,22 @@ constexpr uint32_t kFieldSearchBytes = 256;
 constexpr uint32_t kFieldMark = "AVI1"_tag;  // In a Motion-JPEG frame's application segment.
 constexpr uint8_t kOneField = 1;
 constexpr uint8_t kTwoFields = 2;
-constexpr uint32_t kUncompressedBitmap = 0;  // The `bmp ` extension's compression.
+constexpr uint32_t kUncompressedBitmap = 0;    // The `bmp ` extension's compression.
+constexpr FourCharTag kUncompressedCodec = 0;  // The codec type of a bitmap header's compression 0.
 constexpr uint32_t kPaletteChangeMaxBytes =
     kPaletteChangeHeaderBytes + kMaxPaletteEntries * kColourEntryBytes;
 
+// A chunk's stream number and its kind must agree: a header list that the walk misread can number a sound
+// stream as the video stream was, and frames must not then be heard as sound, nor sound seen as frames. The
+// chunks of interleaved DV are pictures and sound at once.
 bool IsVideoChunk(const EatAVIGlobals& globals, FourCharTag id) {
-  return globals.video_track && globals.video_description && StreamOfChunk(id) == globals.video_stream;
+  return globals.video_track && globals.video_description && StreamOfChunk(id) == globals.video_stream &&
+         KindOfChunk(id) != kSoundChunkKind;
 }
 
 bool IsSoundChunk(const EatAVIGlobals& globals, FourCharTag id) {
-  return globals.sound_track && globals.sound_description && StreamOfChunk(id) == globals.sound_stream;
+  return globals.sound_track && globals.sound_description && StreamOfChunk(id) == globals.sound_stream &&
+         (globals.interleaved_dv || !IsPictureKind(id));
 }
 
 ResultCode AVIAddSampleReference(Media media, Wide64 offset, uint32_t size, uint32_t duration,
@@ -109,6 +115,7 @@ ResultCode CheckUncompressed(EatAVIGlobals& globals, const AVIChunkRecord& chunk
   if (int64_t{row_bytes} * image.height != chunk.size || HoldsWholeRuns(globals, chunk, depth)) {
     return ResultOK;
   }
+  globals.frames_uncompressed = true;
   const uint32_t compression = Swap32(kUncompressedBitmap);
   return AttachVideoExtension(globals, description, &compression, sizeof compression,
                               kBMPCompressionExtension);
@@ -337,8 +344,8 @@ ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& globals) {
 namespace {
 
 // A writer that never came back to write the movie list's size leaves a size too small for the list's own
-// type. The list then holds the chunks up to those that follow a movie list, the index or a list of another
-// kind, or up to the end of the RIFF data, or of what has arrived of it.
+// type, or just large enough for it. The list then holds the chunks up to those that follow a movie list, the
+// index or a list of another kind, or up to the end of the RIFF data, or of what has arrived of it.
 uint32_t UnwrittenListSize(EatAVIGlobals& globals, Wide64 list) {
   const Wide64 data = list + kChunkHeaderBytes;
   const Wide64 riff_end = kChunkHeaderBytes + Wide64{globals.riff_size};
@@ -370,7 +377,9 @@ ResultCode AVIReadMoviHeader(EatAVIGlobals& globals, Wide64 list, uint32_t& size
   if (const ResultCode error = AVIReadLong(globals, size)) return error;
   FourCharTag type = 0;
   if (const ResultCode error = AVIReadFourCC(globals, type)) return error;
-  if (type == kMovieList && size < sizeof(FourCharTag)) size = UnwrittenListSize(globals, list);
+  // A list that holds only its type, with the stream's chunks after it, is what a writer leaves that wrote
+  // the type's size and never came back: the chunks are the list's too.
+  if (type == kMovieList && size <= sizeof(FourCharTag)) size = UnwrittenListSize(globals, list);
   if (list + Wide64{size} > globals.file_size)
     size = static_cast<uint32_t>(std::max<Wide64>(globals.file_size - list, 0));
   return type == kMovieList || type == kRecordList ? ResultOK : ErrBadParameter;
@@ -406,10 +415,26 @@ ResultCode AVIReadChunkHeader(EatAVIGlobals& globals, AVIChunkRecord& chunk) {
 
 namespace {
 
+// Uncompressed frames are whole pictures, each a key frame: by their codec, or as the size check of bitmap
+// frames finds them. That check looks at the stream's first frame: the one still waiting for the empty chunks
+// after it, or else `next`.
+ResultCode AreWholePictures(EatAVIGlobals& globals, const AVIChunkRecord& next, bool& whole) {
+  if (globals.uncompressed_check_pending) {
+    const PendingFrame& pending = globals.pending_frame;
+    const AVIChunkRecord first =
+        pending.count > 0 ? AVIChunkRecord{pending.id, pending.flags, pending.position, pending.size} : next;
+    const ImageDescHandle description =
+        pending.count > 0 && pending.description ? pending.description : globals.video_description;
+    if (const ResultCode error = CheckUncompressed(globals, first, description)) return error;
+  }
+  whole = (*globals.video_description)->codec_type == kUncompressedCodec || globals.frames_uncompressed;
+  return ResultOK;
+}
+
 // Takes the chunks of the list that begin at `from` or later; `from` is 0 for a scan of the whole list, else
 // the end of what a cut index names. Past its entries, the frames of a codec without a key-frame mark are not
-// key frames: the index marked the key frames that there were, and a seek must not start from a difference
-// frame.
+// key frames, unless they are whole pictures: the index marked the key frames that there were, and a seek
+// must not start from a difference frame.
 ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth, Wide64 from) {
   uint32_t size = 0;
   if (const ResultCode error = AVIReadMoviHeader(globals, list, size)) return error;
@@ -423,7 +448,12 @@ ResultCode ScanList(EatAVIGlobals& globals, Wide64 list, int depth, Wide64 from)
       if (depth >= kMaxListNesting) return ErrBadParameter;
       if (const ResultCode error = ScanList(globals, chunk.position, depth + 1, from)) return error;
     } else if (chunk.position >= from) {
-      if (from > 0 && globals.key_frames_unmarked && IsVideoChunk(globals, chunk.id)) chunk.flags = 0;
+      if (from > 0 && globals.key_frames_unmarked && IsVideoChunk(globals, chunk.id) &&
+          KindOfChunk(chunk.id) != kPaletteChangeKind) {
+        bool whole = false;
+        if (const ResultCode error = AreWholePictures(globals, chunk, whole)) return error;
+        if (!whole) chunk.flags = 0;
+      }
       if (const ResultCode error = AVITakeChunk(globals, chunk)) return error;
     }
     const int64_t step = kChunkHeaderBytes + int64_t{EvenSize(chunk.size)};

@@ -115,10 +115,10 @@ struct PartlyArrived {
   ResultCode status = ResultOK;
 };
 
-// A file in memory imported as it arrives: `start` bytes of it at first (half when not given), then a few
+// A file in memory imported as it arrives: `start` bytes of it at first (half when not given), then `step`
 // more each idle pass.
 struct Arriving {
-  explicit Arriving(const Bytes& file, std::optional<uint64_t> start = {})
+  explicit Arriving(const Bytes& file, std::optional<uint64_t> start = {}, uint64_t step = 37)
       : block(host::BlockOf(file)), arrival(block.get()) {
     test::StartHost();
     importer = test::Open(kMovieImporterType, kImporter);
@@ -126,10 +126,10 @@ struct Arriving {
     host::ObserveMovieActions(movie.get(), [&](uint32_t code) { actions.push_back(code); });
     status = Call(importer.get(), kImportFromReference, reference.get(), kBlockReferenceType, movie.get(),
                   nullptr, nullptr, 0, nullptr, uint32_t{kImportWithIdle}, &results);
-    constexpr int kMostPasses = 200;
+    constexpr int kMostPasses = 1000;
     const bool needs_idles = results & kImportNeedsIdles;
     for (; !status && needs_idles && !(results & kImportComplete) && passes < kMostPasses; ++passes) {
-      arrival.available = std::min<uint64_t>(arrival.available + 37, file.size());
+      arrival.available = std::min<uint64_t>(arrival.available + step, file.size());
       ticks.Advance(12);
       status = Call(importer.get(), kIdle, uint32_t{kImportWithIdle}, &results);
     }
@@ -439,21 +439,20 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   EXPECT_EQ(sniffed.results, uint32_t{kImportComplete});
   EXPECT_EQ(host::MediaSamples(sniffed.imported.Video()).SyncSampleCount(), 2);
 
-  // When the whole movie list is there at the start, a codec with key-frame marks needs nothing more, but a
-  // codec without them waits for the index that follows.
+  // When the whole movie list is there at the start, the import still waits for the index that follows, which
+  // tells the key frames of a codec without marks, and may be followed by texts.
   for (const bool marked : {true, false}) {
     AVIFile clip = Interleaved(AVIFile::kIdx1);
     if (!marked) clip.streams[0].format = test::VideoFormat(16, 16, 24, "zzzz"_tag);
     const Bytes bytes = clip.Build();
     PartlyArrived started(bytes, FindChunk(bytes, "idx1"));
     ASSERT_EQ(started.status, ResultOK);
-    EXPECT_EQ(started.results & kImportNeedsIdles, marked ? 0u : uint32_t{kImportNeedsIdles});
-    if (!marked) {  // An index of which one entry has arrived is not yet there.
-      started.arrival.available = FindChunk(bytes, "idx1") + 8 + 16;
-      ASSERT_EQ(started.Idle(), ResultOK);
-      EXPECT_EQ(started.results, 0u);
-      started.ticks.Advance(12);
-    }
+    EXPECT_EQ(started.results & kImportNeedsIdles, uint32_t{kImportNeedsIdles});
+    // An index of which one entry has arrived is not yet there.
+    started.arrival.available = FindChunk(bytes, "idx1") + 8 + 16;
+    ASSERT_EQ(started.Idle(), ResultOK);
+    EXPECT_EQ(started.results, 0u);
+    started.ticks.Advance(12);
     started.arrival.available = bytes.size();
     ASSERT_EQ(started.Idle(), ResultOK);
     EXPECT_EQ(started.results, uint32_t{kImportComplete});
@@ -468,23 +467,28 @@ TEST(AVIImporter, TakesKeyFramesFromTheIndexOnceAFileWithoutMarksHasArrived) {
   EXPECT_EQ(WithoutSync(SamplesOf(cut_progressive.Video())), WithoutSync(indexed));
   EXPECT_EQ(SamplesOf(cut_progressive.Video()), SamplesOf(Imported(cut).Video()));
 
-  // A download that stalls after a whole index, before the 4096 bytes of a trailer, completes with the
-  // index's key frames.
+  // A download that stalls after a whole index and the header of a trailer, before its 4096 bytes of padding,
+  // completes with the index's key frames: nothing reads the padding, but what follows the index may be
+  // texts.
   Bytes trailed = RunLengthClip().Build();
   const std::vector<Sample> clip = SamplesOf(Imported(trailed).Video());
   ASSERT_EQ(KeyFrames(Imported(trailed).Video()), (std::vector<int32_t>{1, 15}));
   const Bytes junk = ByteWriter().Tag("JUNK"_tag).Little32(4096).Zeros(4096);
   trailed.insert(trailed.end(), junk.begin(), junk.end());
   StoreLittle32(trailed.data() + 4, static_cast<uint32_t>(trailed.size() - 8));
-  // One byte short of the index's end, it waits; arrived exactly to its end, the next pass completes.
+  // One byte short of the index's end, or of the trailer's header, it waits; arrived exactly to the header's
+  // end, the next pass completes.
   const size_t index_end = trailed.size() - junk.size();
   ASSERT_EQ(index_end, FindChunk(trailed, "idx1") + 8 + 30 * 16);
   PartlyArrived stalled(trailed, index_end - 1);
   ASSERT_EQ(stalled.status, ResultOK);
-  ASSERT_EQ(stalled.Idle(), ResultOK);
-  EXPECT_EQ(stalled.results, 0u);
-  stalled.arrival.available += 1;
-  stalled.ticks.Advance(12);
+  for (const size_t available : {index_end - 1, index_end + 7}) {
+    stalled.arrival.available = available;
+    ASSERT_EQ(stalled.Idle(), ResultOK);
+    EXPECT_EQ(stalled.results, 0u) << available;
+    stalled.ticks.Advance(12);
+  }
+  stalled.arrival.available = index_end + 8;
   ASSERT_EQ(stalled.Idle(), ResultOK);
   EXPECT_EQ(stalled.results, uint32_t{kImportComplete});
   EXPECT_EQ(SamplesOf(stalled.imported.Video()), clip);
@@ -1233,6 +1237,167 @@ TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
   EXPECT_EQ(SamplesOf(unindexed.Video()), SamplesOf(Imported(cinepak).Video()));
 }
 
+// A capture whose sizes were never written is bounded only by the end of the file. Cut before its first
+// chunk is whole, or inside its header list, whose size claims bytes that the file does not have, it has lost
+// its data, as it has with its sizes written.
+TEST(AVIImporter, FailsForACaptureWithUnwrittenSizesCutBeforeItsFirstFrame) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  const Bytes whole = test::ReadFile(folder / "rle8-search.avi");
+  const size_t movie_type = FindChunk(whole, "movi");
+  const size_t first_chunk = movie_type + 4;
+  ASSERT_EQ(first_chunk, FindChunk(whole, "00dc"));
+  const size_t header_list_end = 12 + 8 + LoadLittle32(whole.data() + 16);
+  ASSERT_EQ(header_list_end, movie_type - 8);
+  for (const bool list_unsized : {false, true}) {
+    Bytes unsized = whole;
+    StoreLittle32(unsized.data() + 4, 0);
+    if (list_unsized) StoreLittle32(unsized.data() + movie_type - 4, 0);
+    std::vector<size_t> cuts = {first_chunk, first_chunk + 1, first_chunk + 7, first_chunk + 8};
+    for (size_t size = 24; size < header_list_end + 4; size += 61) cuts.push_back(size);
+    cuts.insert(cuts.end(), {header_list_end - 1, header_list_end, movie_type - 1, movie_type});
+    for (const size_t size : cuts) {
+      SCOPED_TRACE(testing::Message() << list_unsized << " " << size);
+      const Imported cut(Prefix(unsized, size));
+      EXPECT_EQ(cut.status, ErrEndOfFile);
+      EXPECT_TRUE(host::MovieTracks(cut.movie.get()).empty());
+    }
+  }
+}
+
+// Chunks are taken by their stream's number and their kind together: an `avih` size of 4 or 3 makes the walk
+// read the main header's fields as chunks and step over the video stream list, so that the sound stream gets
+// the number "00" of the frames. None of the Indeo frames becomes sound: the file is refused.
+TEST(AVIImporter, NeverTakesAChunkOfOneKindForASampleOfAnother) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  const Bytes whole = test::ReadFile(folder / "indeo32-pcm-logo.avi");
+  const size_t main_header = FindChunk(whole, "avih");
+  ASSERT_EQ(LoadLittle32(whole.data() + main_header + 4), 56u);
+  for (const uint32_t size : {4u, 3u}) {
+    Bytes misread = whole;
+    StoreLittle32(misread.data() + main_header + 4, size);
+    const Imported imported(misread);
+    EXPECT_EQ(imported.status, ErrBadParameter) << size;
+    EXPECT_TRUE(host::MovieTracks(imported.movie.get()).empty()) << size;
+  }
+
+  // A stream's own number on chunks of another kind: a sound stream "00" among frames "00dc", "00db" and a
+  // palette change "00pc" takes only its "00wb" sound, and a video stream only its frames.
+  const Bytes frame = Filled(16 * 4, 7);  // Rows of 16 8-bit pixels, uncompressed.
+  const Bytes sound = Filled(500, 0x80);
+  const std::vector<AVIChunk> chunks = {{"00dc"_tag, frame},
+                                        {"00wb"_tag, sound},
+                                        {"00db"_tag, frame},
+                                        {"00pc"_tag, {0, 1, 0, 0, 1, 2, 3, 0}},
+                                        {"00wb"_tag, sound}};
+  for (const uint8_t index : {AVIFile::kIdx1, AVIFile::kNoIndex}) {
+    AVIFile heard;
+    heard.index = index;
+    heard.streams = {AVIStream{"auds"_tag, 0, 1, 8000, 1000, test::SoundFormat(1, 1, 8000, 8, 8000, 1)}};
+    heard.chunks = chunks;
+    const Imported sound_only(heard.Build());
+    ASSERT_EQ(sound_only.status, ResultOK);
+    EXPECT_EQ(sound_only.Video(), nullptr);
+    ASSERT_NE(sound_only.Sound(), nullptr);
+    EXPECT_EQ(host::MediaSampleCount(sound_only.Sound()), 1000);  // The two "00wb" chunks of 500 bytes.
+
+    AVIFile seen = heard;
+    seen.streams = {AVIStream{"vids"_tag, 0, 1, 25, 2, test::VideoFormat(16, 4, 8, 0, {0, 0xFFFFFF})}};
+    const Imported video_only(seen.Build());
+    ASSERT_EQ(video_only.status, ResultOK);
+    EXPECT_EQ(video_only.Sound(), nullptr);
+    ASSERT_NE(video_only.Video(), nullptr);
+    std::vector<uint64_t> offsets;
+    for (const Sample& sample : SamplesOf(video_only.Video())) offsets.push_back(sample.offset);
+    const Bytes bytes = seen.Build();
+    const size_t first = FindChunk(bytes, "00dc") + 8;
+    const size_t second = FindChunk(bytes, "00db") + 8;
+    EXPECT_EQ(offsets, (std::vector<uint64_t>{first, second})) << int{index};
+  }
+}
+
+// The texts follow the movie list: an import that may not wait answers that the data have not come until
+// the index, the texts and the header of the list after them have; one that may wait ends once they have,
+// with the texts of the whole import, at every pace of arrival.
+TEST(AVIImporter, WaitsForTheTextsAfterTheMovieList) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  const Bytes cinepak = test::ReadFile(folder / "cinepak-face.avi");
+  const size_t index = FindChunk(cinepak, "idx1");
+  const size_t index_end = index + 8 + LoadLittle32(cinepak.data() + index + 4);
+  const size_t texts = FindChunk(cinepak, "INFO") - 8;
+  ASSERT_EQ(texts, index_end);
+  const size_t texts_end = texts + 8 + LoadLittle32(cinepak.data() + texts + 4);
+  // A list of another kind follows the texts, up to the end of the file: only its header is waited for.
+  const size_t trailer = FindChunk(cinepak, "PRMI") - 8;
+  ASSERT_EQ(trailer, texts_end);
+  ASSERT_EQ(trailer + 8 + LoadLittle32(cinepak.data() + trailer + 4), cinepak.size());
+  // The one text, in a chunk whose id is four zero bytes: its size made even, less the terminating zero.
+  const uint32_t text_size = LoadLittle32(cinepak.data() + texts + 16);
+  ASSERT_EQ(text_size, 165u);
+  const std::string text(reinterpret_cast<const char*>(cinepak.data()) + texts + 20, 166 - 1);
+  const auto text_of = [](Movie movie) { return host::UserDataText(host::MovieUserData(movie), 0xA9000000); };
+  const Imported cinepak_whole(cinepak);
+  ASSERT_EQ(text_of(cinepak_whole.movie.get()), text);
+
+  for (const size_t available : {index, index_end - 1, index_end, texts_end - 1, texts_end, trailer + 11,
+                                 trailer + 12, cinepak.size() - 1}) {
+    SCOPED_TRACE(available);
+    const PartlyArrived arrived(cinepak, available, 0);
+    if (available < trailer + 12) {
+      EXPECT_EQ(arrived.status, ErrDataOutOfRange);
+      EXPECT_TRUE(host::MovieTracks(arrived.imported.movie.get()).empty());
+      continue;
+    }
+    ASSERT_EQ(arrived.status, ResultOK);
+    EXPECT_EQ(SamplesOf(arrived.imported.Video()), SamplesOf(cinepak_whole.Video()));
+    EXPECT_EQ(text_of(arrived.imported.movie.get()), text);
+  }
+
+  for (const char* name : {"cinepak-face.avi", "indeo32-pcm-logo.avi"}) {
+    const Bytes whole = test::ReadFile(folder / name);
+    const Imported imported(whole);
+    const std::optional<std::string> whole_text = text_of(imported.movie.get());
+    ASSERT_TRUE(whole_text.has_value());
+    const size_t near_end = FindChunk(whole, "INFO") - 8 - 40;  // Inside the index.
+    for (const uint64_t step : {1u, 5u, 37u, 400u, 4096u}) {
+      SCOPED_TRACE(testing::Message() << name << " " << step);
+      const Arriving arriving(whole, near_end, step);
+      ASSERT_EQ(arriving.status, ResultOK);
+      EXPECT_EQ(arriving.results, uint32_t{kImportComplete});
+      EXPECT_EQ(text_of(arriving.movie.get()), whole_text);
+      EXPECT_EQ(SamplesOf(arriving.Video()), SamplesOf(imported.Video()));
+      EXPECT_EQ(SamplesOf(arriving.Sound()), SamplesOf(imported.Sound()));
+    }
+  }
+}
+
+// A movie list of size 4 holds only its type, as a writer leaves it that never came back: the frames after
+// it are the list's, as with a size of 0 to 3 or the size written.
+TEST(AVIImporter, TakesTheFramesAfterAMovieListThatHoldsOnlyItsType) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  const Bytes whole = test::ReadFile(folder / "rle8-file-copy.avi");
+  const auto crcs = SampleFacts(folder)["rle8-file-copy.avi"]["frame_crc32"].get<std::vector<std::string>>();
+  Bytes unindexed = Prefix(whole, FindChunk(whole, "idx1"));
+  StoreLittle32(unindexed.data() + 4, static_cast<uint32_t>(unindexed.size() - 8));
+  const size_t list_size_at = FindChunk(unindexed, "movi") - 4;
+  ASSERT_EQ(list_size_at + 4 + LoadLittle32(unindexed.data() + list_size_at), unindexed.size());
+  const Imported sized(unindexed);
+  ASSERT_EQ(sized.status, ResultOK);
+  const std::vector<Sample> samples = SamplesOf(sized.Video());
+  ASSERT_EQ(samples.size(), crcs.size());
+  for (const uint32_t size : {0u, 3u, 4u}) {
+    SCOPED_TRACE(size);
+    Bytes unsized = unindexed;
+    StoreLittle32(unsized.data() + list_size_at, size);
+    const Imported imported(unsized);
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(SamplesOf(imported.Video()), samples);
+    EXPECT_EQ(FrameCRCs(imported.Video()), crcs);
+    const Arriving arriving(unsized, list_size_at + 8, 301);
+    ASSERT_EQ(arriving.status, ResultOK);
+    EXPECT_EQ(SamplesOf(arriving.Video()), samples);
+  }
+}
+
 // A header chunk or list whose size reads 0 leaves the header list unread, and the movie list's frames with
 // no stream to take them: the file is refused, never imported as an empty movie.
 TEST(AVIImporter, RefusesFramesThatADamagedHeaderListLeavesWithoutAStream) {
@@ -1391,6 +1556,51 @@ TEST(AVIImporter, ReadsTheLastEntryThatTheIndexSizeLeavesShort) {
   EXPECT_EQ(KeyFrames(imported.Video()), (std::vector<int32_t>{1, 15}));
 }
 
+// The index's size is a signed count: a negative one takes no entry, and the frames come from the movie list
+// as in a clip without an index, where read unsigned it would take every entry in the file.
+TEST(AVIImporter, ReadsTheIndexSizeAsSigned) {
+  AVIFile file = RunLengthClip();
+  file.index = AVIFile::kNoIndex;
+  const Imported scanned(file.Build());
+  ASSERT_EQ(KeyFrames(scanned.Video()).size(), 28u);  // Every frame of a codec without a key-frame mark.
+  const Bytes whole = RunLengthClip().Build();
+  ASSERT_EQ(KeyFrames(Imported(whole).Video()), (std::vector<int32_t>{1, 15}));  // As the index marks them.
+  for (const uint32_t size : {0xFFFFFFF0u, 0x80000000u}) {
+    Bytes negative = whole;
+    StoreLittle32(negative.data() + FindChunk(negative, "idx1") + 4, size);
+    const Imported imported(negative);
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(SamplesOf(imported.Video()), SamplesOf(scanned.Video())) << std::hex << size;
+  }
+}
+
+// A scan of the movie list goes on while more than 8 bytes of the list remain: an empty chunk that the list's
+// size holds only in part is not taken, and does not lengthen the frame before it.
+TEST(AVIImporter, ScansOnWhileMoreThanAChunkHeaderOfTheListRemains) {
+  AVIFile file = RunLengthClip();
+  file.index = AVIFile::kNoIndex;
+  file.chunks.resize(5);
+  const Bytes frames = file.Build();
+  const std::vector<Sample> samples = SamplesOf(Imported(frames).Video());
+  ASSERT_EQ(samples.size(), 5u);
+  file.chunks.push_back({"00dc"_tag, {}, false});
+  const Bytes with_empty = file.Build();
+  const size_t list_size_at = FindChunk(with_empty, "movi") - 4;
+  const uint32_t list_size = LoadLittle32(with_empty.data() + list_size_at);
+  ASSERT_EQ(list_size, LoadLittle32(frames.data() + list_size_at) + 8);
+  // The list's size grown by the whole empty chunk, by 5 of its bytes and by 4 of them.
+  for (const auto& [size, last_frames] : {std::pair{list_size, 2}, {list_size - 3, 2}, {list_size - 4, 1}}) {
+    SCOPED_TRACE(size);
+    Bytes bytes = with_empty;
+    StoreLittle32(bytes.data() + list_size_at, size);
+    const Imported imported(bytes);
+    ASSERT_EQ(imported.status, ResultOK);
+    std::vector<Sample> expected = samples;
+    expected.back().duration *= last_frames;
+    EXPECT_EQ(SamplesOf(imported.Video()), expected);
+  }
+}
+
 // The whole entries of a cut index tell the key frames of their chunks; the frames after them, which only a
 // scan finds, are no key frames in a codec without a mark, so a seek starts from a true one.
 TEST(AVIImporter, KeepsTheKeyFramesOfTheWholeEntriesOfACutIndex) {
@@ -1425,6 +1635,48 @@ TEST(AVIImporter, KeepsTheKeyFramesOfTheWholeEntriesOfACutIndex) {
     if (entries == 0 || (size - index - 8) % 16 != 0) continue;
     for (int32_t number = 1; number <= 28; ++number) {
       EXPECT_EQ(SeekPicture(cut.Video(), number), pictures[number - 1]) << number;
+    }
+  }
+}
+
+// Uncompressed frames are whole pictures: cut anywhere inside its index, a clip of them keeps every frame a
+// key frame, as the whole clip's index and a scan without an index give them. So do bitmap frames that the
+// size check finds uncompressed; run-length frames past a cut index are difference frames.
+TEST(AVIImporter, KeepsUncompressedFramesKeyFramesPastACutIndex) {
+  FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
+  const nlohmann::json facts = SampleFacts(folder);
+  std::vector<std::pair<std::string, Bytes>> clips = {
+      {"uncompressed-8bit.avi", test::ReadFile(folder / "uncompressed-8bit.avi")}};
+  // 24-bit and 8-bit bitmap clips of 6 x 2 pixels, rows padded to 4 bytes, every frame a key frame in the
+  // index: one of compression 0, and one of 8-bit run-length whose frames are of the uncompressed size.
+  for (const auto& [bits, compression] : {std::pair{24, 0u}, {8, 0x01000000u}}) {
+    AVIFile file;
+    file.width = 6;
+    file.height = 2;
+    file.streams = {
+        AVIStream{"vids"_tag, 0, 1, 25, 9, test::VideoFormat(6, 2, bits, compression, {0, 0xFF})}};
+    const size_t frame_bytes = (size_t(bits) * 6 + 31) / 32 * 4 * 2;
+    for (uint8_t chunk = 0; chunk < 9; ++chunk) {
+      file.chunks.push_back({bits == 24 ? "00db"_tag : "00dc"_tag, Filled(frame_bytes, uint8_t(chunk + 3))});
+    }
+    clips.emplace_back(std::to_string(bits), file.Build());
+  }
+  for (const auto& [name, whole] : clips) {
+    const Imported uncut(whole);
+    ASSERT_EQ(uncut.status, ResultOK);
+    const std::vector<Sample> samples = SamplesOf(uncut.Video());
+    ASSERT_GT(samples.size(), 1u);
+    ASSERT_EQ(host::MediaSamples(uncut.Video()).SyncSampleCount(), ssize(samples)) << name;
+    if (facts.contains(name)) {
+      EXPECT_EQ(facts[name]["key_samples"], ssize(samples));
+    }
+    const size_t index = FindChunk(whole, "idx1");
+    const size_t index_end = index + 8 + LoadLittle32(whole.data() + index + 4);
+    for (size_t size = index + 8; size < index_end; ++size) {
+      SCOPED_TRACE(testing::Message() << name << " " << size);
+      const Imported cut(Prefix(whole, size));
+      ASSERT_EQ(cut.status, ResultOK);
+      EXPECT_EQ(SamplesOf(cut.Video()), samples);
     }
   }
 }
