@@ -2,7 +2,7 @@
 #pragma once
 
 #include "frame/wave_atoms.h"
-#include "sound/mp3/frame_header.h"
+#include "frame/layer3_header.h"
 
 namespace ferrolink::mp3 {
 
