@@ -1,7 +1,7 @@
 // Walking the frames of a constant-rate stream, header by header, and describing them in runs of packets.
 #include <algorithm>
 
-#include "sound/mp3/frame_header.h"
+#include "frame/layer3_header.h"
 #include "sound/mp3/importer.h"
 
 namespace ferrolink::mp3 {
