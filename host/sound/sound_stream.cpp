@@ -26,29 +26,35 @@ int32_t StoredSampleBytes(const SoundDescRecord& fields) {
   }
 }
 
-// Reads a media's runs in order, the long ones in pieces. No variable packet is long enough to be cut.
+// Reads a media's runs in order, the long ones in pieces, each as much as the stream takes of it. No
+// variable packet is long enough to be cut.
 class MediaSupply {
  public:
-  explicit MediaSupply(Media media) : media_(media) {}
+  MediaSupply(Media media, const SoundStream& stream) : media_(media), stream_(stream) {}
 
   ResultCode operator()(std::vector<uint8_t>& piece) {
     const auto& runs = MediaSamples(media_).Runs();
-    while (rest_.bytes == 0) {
+    while (rest_bytes_ == 0) {
       if (next_run_ == runs.size()) return ResultOK;
-      if (runs[next_run_].description != runs.front().description) return ErrWrongFormat;
-      rest_ = runs[next_run_++];
+      const SampleRun& run = runs[next_run_++];
+      if (run.description != runs.front().description) return ErrWrongFormat;
+      rest_offset_ = run.offset;
+      rest_bytes_ = stream_.BytesOfRun(run.count, run.bytes);
     }
-    SampleRun part = rest_;
-    part.bytes = std::min(rest_.bytes, kMediaPieceBytes);
-    rest_.offset += part.bytes;
-    rest_.bytes -= part.bytes;
+    const SampleRun part = {
+        .offset = rest_offset_,
+        .bytes = static_cast<uint32_t>(std::min<uint64_t>(rest_bytes_, kMediaPieceBytes))};
+    rest_offset_ += part.bytes;
+    rest_bytes_ -= part.bytes;
     return ReadSampleData(media_, part, piece);
   }
 
  private:
   Media media_;
+  const SoundStream& stream_;
   size_t next_run_ = 0;
-  SampleRun rest_ = {};
+  uint64_t rest_offset_ = 0;  // Of the run being read.
+  uint64_t rest_bytes_ = 0;
 };
 
 }  // namespace
@@ -76,7 +82,12 @@ ResultCode SoundStream::Open(std::span<const uint8_t> description, SoundSupply s
 ResultCode SoundStream::Open(Media media) {
   const SampleTable& samples = MediaSamples(media);
   if (!samples.IsSound()) return ErrWrongFormat;
-  return Open(samples.Description(1), MediaSupply(media), MediaTimeScale(media));
+  return Open(samples.Description(1), MediaSupply(media, *this), MediaTimeScale(media));
+}
+
+uint64_t SoundStream::BytesOfRun(int32_t count, uint32_t bytes) const {
+  if (packet_samples_ == 0) return bytes;
+  return static_cast<uint64_t>(std::max(count, 0) / packet_samples_) * packet_bytes_;
 }
 
 ResultCode SoundStream::OpenDecompressor(const SoundDescRecord& fields, std::span<const uint8_t> wave_atoms) {
@@ -121,9 +132,7 @@ ResultCode SoundStream::TakePackets(std::span<uint8_t>& packets) try {
   }
   const size_t waiting = stored_.size() - taken_;
   const size_t count = std::min<size_t>(waiting / packet_bytes_, INT32_MAX / std::max(packet_samples_, 1));
-  // The data's last bytes, less than a packet, may end a frame: a decompressor is given them too.
-  const bool last = supply_ended_ && decompressor_ && count == waiting / packet_bytes_;
-  packets = std::span(stored_).subspan(taken_, last ? waiting : count * packet_bytes_);
+  packets = std::span(stored_).subspan(taken_, count * packet_bytes_);
   taken_ += packets.size();
   bytes_used_ += packets.size();
   return ResultOK;
@@ -131,18 +140,18 @@ ResultCode SoundStream::TakePackets(std::span<uint8_t>& packets) try {
   return ErrOutOfMemory;
 }
 
+// Fixed packets are counted by their samples alone, as a platform counts them; variable packets by their
+// bytes, in a record that says it holds them whole.
 ResultCode SoundStream::FillRecord(SoundDataRecord& record) {
   std::span<uint8_t> packets;
   if (const ResultCode error = TakePackets(packets); error || packets.empty()) return error;
-  // Each record tells its bytes, as a player tells what it read: with fixed packets, a last one that is cut
-  // short counts in them and not in the samples.
   record.buffer = packets.data();
-  record.flags |= SoundDataRecord::kExtended;
-  record.record_size = sizeof record;
-  record.buffer_bytes = static_cast<int32_t>(packets.size());
   if (packet_samples_ != 0) {
     record.sample_count = static_cast<int32_t>(packets.size() / packet_bytes_) * packet_samples_;
   } else {
+    record.flags |= SoundDataRecord::kExtended;
+    record.record_size = sizeof record;
+    record.buffer_bytes = static_cast<int32_t>(packets.size());
     record.extended_flags = SoundDataRecord::kWholePackets;
   }
   return ResultOK;

@@ -26,7 +26,8 @@ constexpr uint32_t SampleRate(UFixed16 described, uint32_t time_scale) {
 }
 
 // Puts the next piece of the stored sound into `piece`, which comes empty and at the end stays so. Variable
-// packets must come whole; anything else may be cut anywhere.
+// packets must come whole; anything else may be cut anywhere. What is left at the end, less than a packet,
+// is not used.
 using SoundSupply = std::function<ResultCode(std::vector<uint8_t>& piece)>;
 
 // Compressed sound comes out as 16-bit samples; uncompressed sound, A-law and mu-law come out as they are.
@@ -48,6 +49,11 @@ class SoundStream {
   // The unit in which the stored sound is used; what is left over at the end is not, unless it goes to a
   // decompressor. 1 for variable packets.
   size_t PacketBytes() const { return packet_bytes_; }
+
+  // How much of a media's run of `count` samples and `bytes` bytes the stream takes: of fixed packets, as a
+  // platform reads a reference to them, the whole packets that its samples claim, whatever its size says;
+  // of anything else, its bytes.
+  uint64_t BytesOfRun(int32_t count, uint32_t bytes) const;
 
   // How much of the stored sound has been used.
   uint64_t BytesUsed() const { return bytes_used_; }

@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include "frame/layer3_header.h"
 #include "host/data/references.h"
 #include "tests/support/host.h"
+#include "tests/support/layer3.h"
 
 namespace ferrolink::test {
 namespace {
@@ -63,7 +65,9 @@ Bytes AVIFile::Build() const {
                                      .Little32(stream.rate)
                                      .Little32(0)
                                      .Little32(stream.length)
-                                     .Zeros(12 + 8)));
+                                     .Zeros(8)
+                                     .Little32(stream.sample_size)
+                                     .Zeros(8)));
       body.Add(Chunk("strf"_tag, stream.format));
       const auto digits = static_cast<uint16_t>(('0' + number / 10) << 8 | ('0' + number % 10));
       if (index & kOpenDML) body.Add(SuperIndex(standard_index_offsets[digits]));
@@ -154,6 +158,43 @@ Bytes SoundFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
       .Little16(bits)
       .Little16(static_cast<uint32_t>(extra.size()))
       .Add(extra);
+}
+
+AVIFile Layer3AVI(const Bytes& stream, Layer3Layout layout, size_t chunk_bytes) {
+  const std::vector<size_t> frames = WholeFrameLengths(stream);
+  const auto first = mp3::ParseFrameHeader(frames.empty() ? 0 : LoadBig32(stream.data()));
+  if (!first) return {};
+  const auto rate = static_cast<uint32_t>(first->sample_rate);
+  const auto frame_samples = static_cast<uint16_t>(mp3::SamplesPerFrame(rate));
+  const auto bytes_per_second = static_cast<uint32_t>(first->bit_rate / 8);
+  const bool variable = layout == Layer3Layout::kVariableRate;
+  // Id 1, the padding as the standard has it, the length of a frame without padding, one frame a block.
+  const auto block_bytes = static_cast<uint16_t>(frame_samples / 8 * bytes_per_second * 8 / rate);
+  const Bytes extra = ByteWriter().Little16(1).Little32(0).Little16(block_bytes).Little16(1).Little16(0);
+  const Bytes format = SoundFormat(0x55, static_cast<uint16_t>(first->channels), rate, 0, bytes_per_second,
+                                   variable ? frame_samples : 1, extra);
+
+  AVIFile file;
+  std::vector<size_t> cuts;  // Where each chunk ends.
+  if (variable) {
+    file.streams = {
+        AVIStream{"auds"_tag, 0, frame_samples, rate, static_cast<uint32_t>(frames.size()), format}};
+    for (const size_t length : frames) cuts.push_back((cuts.empty() ? 0 : cuts.back()) + length);
+    if (cuts.back() < stream.size()) cuts.push_back(stream.size());
+  } else {
+    file.streams = {
+        AVIStream{"auds"_tag, 0, 1, bytes_per_second, static_cast<uint32_t>(stream.size()), format, 1}};
+    for (size_t end = chunk_bytes; end - chunk_bytes < stream.size(); end += chunk_bytes) {
+      cuts.push_back(std::min(end, stream.size()));
+    }
+  }
+  size_t start = 0;
+  for (const size_t end : cuts) {
+    file.chunks.push_back({"00wb"_tag, Bytes(stream.begin() + static_cast<ptrdiff_t>(start),
+                                             stream.begin() + static_cast<ptrdiff_t>(end))});
+    start = end;
+  }
+  return file;
 }
 
 Bytes DVFrame(bool is_625_line, uint8_t frequency) {

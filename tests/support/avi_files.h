@@ -15,6 +15,7 @@ struct AVIStream {
   uint32_t rate = 25;
   uint32_t length = 0;
   Bytes format;  // The `strf` chunk.
+  uint32_t sample_size = 0;
 };
 
 // A chunk of the movie list: `id` is its stream's two digits and a kind, as in "00dc".
@@ -53,6 +54,13 @@ Bytes SoundFormat(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
 // Its audio source pack, in the third audio block of the second sequence, has the television system in bit
 // 5 of its fourth byte and the sampling frequency code in bits 3 to 5 of its fifth.
 Bytes DVFrame(bool is_625_line = true, uint8_t frequency = 0);
+
+// An audio-only AVI that carries a Layer III stream as writers lay one out, with its wave format made from
+// the first frame's header. At a constant rate the stream is cut into chunks of `chunk_bytes` wherever they
+// fall (block alignment 1, sample size 1, the scale a byte); at a variable rate each frame is a chunk (the
+// scale and block alignment a frame's samples, sample size 0), and bytes that are no whole frame one more.
+enum class Layer3Layout : uint8_t { kConstantRate, kVariableRate };
+AVIFile Layer3AVI(const Bytes& stream, Layer3Layout layout, size_t chunk_bytes = 0);
 
 // A file in memory, imported whole into a new movie by the AVI importer.
 struct ImportedAVI {

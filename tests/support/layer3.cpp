@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/layer3_header.h"
 #include "tests/support/bit_writer.h"
 #include "tests/support/sound.h"
 
@@ -105,6 +106,17 @@ Bytes ChangingLayer3Stream(Layer3Change change) {
     frames.push_back(MakeLayer3Frames(stream, 1, static_cast<uint64_t>(frame) + 1)[0]);
   }
   return Join(frames);
+}
+
+std::vector<size_t> WholeFrameLengths(std::span<const uint8_t> stream) {
+  std::vector<size_t> lengths;
+  for (size_t offset = 0; stream.size() - offset >= mp3::kFrameHeaderBytes;) {
+    const auto header = mp3::ParseFrameHeader(LoadBig32(&stream[offset]));
+    if (!header || stream.size() - offset < static_cast<size_t>(header->bytes)) break;
+    lengths.push_back(static_cast<size_t>(header->bytes));
+    offset += lengths.back();
+  }
+  return lengths;
 }
 
 }  // namespace ferrolink::test

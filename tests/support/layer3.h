@@ -24,6 +24,10 @@ Bytes Layer3Description(const Layer3Stream& stream);
 // which sound as noise and keep every stage of a decoder busy.
 std::vector<Bytes> MakeLayer3Frames(const Layer3Stream& stream, int count, uint64_t seed = 1);
 
+// The lengths of the whole Layer III frames from the first byte on, header after header, up to the first
+// bytes that are no frame or a frame cut short.
+std::vector<size_t> WholeFrameLengths(std::span<const uint8_t> stream);
+
 // A variable-rate stream of 13 frames at 44100 Hz in stereo, or one whose last 5 frames change part-way.
 enum class Layer3Change { kNone, kRate, kChannels, kVersion };
 Bytes ChangingLayer3Stream(Layer3Change change);

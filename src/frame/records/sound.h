@@ -93,6 +93,23 @@ struct WaveFormatRecord {
   uint16_t extra_bytes;
 };
 
+// The MPEG Layer-3 wave format, in which importers describe a stream to the Layer III decompressor.
+// Little-endian, as it is stored.
+struct Mp3WaveFormat {
+  static constexpr uint32_t kAlwaysPadded = 0x1;
+  static constexpr uint32_t kNeverPadded = 0x2;
+  static constexpr uint32_t kAlwaysCrc = 0x10;
+  static constexpr uint32_t kNeverCrc = 0x20;
+  static constexpr uint32_t kVariableBitRate = 0x100;
+
+  WaveFormatRecord wave;
+  uint16_t id;
+  uint32_t flags;
+  uint16_t block_size;  // In bytes. Up to 1, it follows from the bit rate.
+  uint16_t frames_per_block;
+  uint16_t codec_delay;
+};
+
 FERROLINK_END_RECORDS
 
 FERROLINK_BEGIN_POINTER_RECORDS
@@ -117,6 +134,8 @@ struct SoundDataRecord {
 };
 
 FERROLINK_END_RECORDS
+
+static_assert(sizeof(Mp3WaveFormat) == 30 && offsetof(Mp3WaveFormat, flags) == 20);
 
 using SoundDescHandle = SoundDescRecord**;
 using SoundSourceId = struct SoundSourceRecord*;

@@ -101,6 +101,9 @@ inline constexpr FourCharTag kVideoStream = "vids"_tag;
 inline constexpr FourCharTag kSoundStream = "auds"_tag;
 inline constexpr FourCharTag kInterleavedDVStream = "iavs"_tag;
 
+// One reference to sound spans no more bytes, unless one packet does.
+inline constexpr uint32_t kMaxSoundReferenceBytes = 0x18000;
+
 // The bitmap header that begins a video `strf`, colour entries {blue, green, red, 0} after it.
 struct BitmapHeader {
   uint32_t header_size;

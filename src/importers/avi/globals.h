@@ -24,6 +24,34 @@ struct VideoAtStart {
   bool uncompressed_check_pending;
 };
 
+// A stretch of the sound stream's data in the file: a chunk, or a piece of a long one.
+struct SoundSpan {
+  Wide64 offset;
+  uint32_t size;
+};
+
+// Where the next Layer III frame of the sound stream lies, in bytes of the stream.
+struct Layer3FrameWalk {
+  uint64_t stream_bytes;  // Taken so far.
+  uint64_t frame_start;
+  uint32_t frame_bytes;  // 0 until the header at `frame_start` has been read.
+  uint8_t header[4];     // What has been read of that header.
+  uint8_t header_bytes;
+};
+
+// Layer III sound, whose chunks writers cut anywhere. It is described by the decompressor's fixed packets
+// while every chunk holds whole packets; else it is cut at its frames into variable packets.
+struct Layer3Sound {
+  enum Cut : uint8_t { kNotCut, kUndecided, kWholePackets, kFrames };
+
+  Cut cut;
+  SoundDescHandle frame_description;  // Of variable packets, owned while the cut is undecided.
+  // Spans not yet referenced: while undecided every chunk, when cut at frames those in which no frame ends.
+  SoundSpan** waiting;
+  uint32_t waiting_count;
+  Layer3FrameWalk walk;
+};
+
 // Zero-filled at open. The storage owns the data handler, the descriptions, the reference copy, the OpenDML
 // pairs and the placeholder track; the movie and the tracks made in it are the host's.
 struct EatAVIGlobals {
@@ -74,6 +102,7 @@ struct EatAVIGlobals {
   bool key_frames_unmarked;  // The video codec's frames carry no key-frame mark to sniff.
   bool interleaved_dv;
   int32_t dv_samples_per_frame;
+  Layer3Sound layer3;
 };
 
 }  // namespace ferrolink::avi

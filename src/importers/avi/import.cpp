@@ -6,6 +6,7 @@
 #include "frame/instance.h"
 #include "frame/movie_import.h"
 #include "importers/avi/headers.h"
+#include "importers/avi/layer3_sound.h"
 #include "importers/avi/progressive.h"
 #include "importers/avi/reader.h"
 #include "importers/avi/samples.h"
@@ -234,6 +235,7 @@ void AVICleanup(EatAVIGlobals& globals) {
   ReleaseInstance(globals.data_handler);
   FreeBlock(globals.video_description);
   FreeBlock(globals.sound_description);
+  AVIForgetLayer3Sound(globals);
   FreeBlock(globals.reference);
   FreeBlock(globals.pending_frame.description);
   globals.pending_frame = {};

@@ -140,4 +140,12 @@ ResultCode AVIWalkList(EatAVIGlobals& globals, Movie movie, Track track, FourCha
   return result;
 }
 
+ResultCode AVIReadAside(EatAVIGlobals& globals, Wide64 position, uint32_t count, void* destination) {
+  const Wide64 saved = AVIGetPosition(globals);
+  AVISetPosition(globals, position);
+  const ResultCode result = AVIReadAt(globals, count, destination);
+  AVISetPosition(globals, saved);
+  return result;
+}
+
 }  // namespace ferrolink::avi

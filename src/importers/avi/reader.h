@@ -20,6 +20,9 @@ ResultCode AVIReadRecord(EatAVIGlobals& globals, Record& record) {
   return AVIReadAt(globals, sizeof record, &record);
 }
 
+// Reads `count` bytes at `position` and leaves the read position where it was.
+ResultCode AVIReadAside(EatAVIGlobals& globals, Wide64 position, uint32_t count, void* destination);
+
 // Whether `count` bytes from the read position lie in the file; asked before memory is set aside for them.
 bool AVIFileHolds(const EatAVIGlobals& globals, uint64_t count);
 

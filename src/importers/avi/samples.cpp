@@ -5,13 +5,13 @@
 
 #include "frame/guards.h"
 #include "importers/avi/descriptions.h"
+#include "importers/avi/layer3_sound.h"
 #include "importers/avi/reader.h"
 #include "importers/avi/run_lengths.h"
 
 namespace ferrolink::avi {
 namespace {
 
-constexpr uint64_t kMaxSoundReferenceBytes = 0x18000;  // One reference spans no more, unless a packet does.
 constexpr uint32_t kFieldSearchBytes = 256;
 constexpr uint32_t kFieldMark = "AVI1"_tag;  // In a Motion-JPEG frame's application segment.
 constexpr uint8_t kOneField = 1;
@@ -34,27 +34,12 @@ bool IsSoundChunk(const EatAVIGlobals& globals, FourCharTag id) {
          (globals.interleaved_dv || !IsPictureKind(id));
 }
 
-ResultCode AVIAddSampleReference(Media media, Wide64 offset, uint32_t size, uint32_t duration,
-                                 AnyHandle description, uint32_t count, uint16_t flags) {
-  const SampleRefRecord64 reference = {offset, size, duration, count, flags};
-  return AddMediaSampleReferenceList64(media, description, 1, &reference, nullptr);
-}
-
-// Reads `count` bytes at `position` without moving the read position.
-ResultCode ReadAside(EatAVIGlobals& globals, Wide64 position, uint32_t count, uint8_t* destination) {
-  const Wide64 saved = AVIGetPosition(globals);
-  AVISetPosition(globals, position);
-  const ResultCode result = AVIReadAt(globals, count, destination);
-  AVISetPosition(globals, saved);
-  return result;
-}
-
 // {first entry, count (0 = 256), flags}, then the entries; only the entries named change.
 ResultCode ApplyPaletteChange(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
   const uint32_t size = std::min(chunk.size, kPaletteChangeMaxBytes);
   if (size < kPaletteChangeHeaderBytes) return ErrBadParameter;
   std::array<uint8_t, kPaletteChangeMaxBytes> data;
-  if (const ResultCode error = ReadAside(globals, chunk.position + kChunkHeaderBytes, size, data.data())) {
+  if (const ResultCode error = AVIReadAside(globals, chunk.position + kChunkHeaderBytes, size, data.data())) {
     return error;
   }
   const int32_t first = data[0];
@@ -85,7 +70,7 @@ ResultCode CheckFields(EatAVIGlobals& globals, const AVIChunkRecord& chunk, Imag
   const auto count = static_cast<uint32_t>(std::clamp<Wide64>(
       std::min<Wide64>(globals.file_size - data_position, chunk.size), 0, kFieldSearchBytes));
   std::array<uint8_t, kFieldSearchBytes> data = {};
-  if (const ResultCode error = ReadAside(globals, data_position, count, data.data())) return error;
+  if (const ResultCode error = AVIReadAside(globals, data_position, count, data.data())) return error;
   std::array<uint8_t, 2> fields = {kOneField, 0};
   for (uint32_t at = 0; at + 5 <= count; ++at) {
     if (LoadBig32(data.data() + at) != kFieldMark) continue;
@@ -101,7 +86,7 @@ bool HoldsWholeRuns(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int bit
   const Wide64 data_position = chunk.position + kChunkHeaderBytes;
   if (data_position + chunk.size > globals.file_size) return false;
   const TemporaryBlock<> frame(chunk.size);
-  return frame && ReadAside(globals, data_position, chunk.size, frame.Get()) == ResultOK &&
+  return frame && AVIReadAside(globals, data_position, chunk.size, frame.Get()) == ResultOK &&
          IsWholeRunLengthFrame({frame.Get(), chunk.size}, bits);
 }
 
@@ -138,46 +123,16 @@ ResultCode AddVideo(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t
                                chunk.size, duration, description, 1, flags);
 }
 
-// Sound is cut into references of whole packets, none larger than `kMaxSoundReferenceBytes` unless one
-// packet is.
 ResultCode AddSound(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
-  const Media media = TrackMedia(globals.sound_track);
-  const SoundDescHandle description = globals.sound_description;
-  Wide64 offset = chunk.position + kChunkHeaderBytes;
+  const SoundSpan data = {chunk.position + kChunkHeaderBytes, chunk.size};
   if (globals.interleaved_dv) {
-    return AVIAddSampleReference(media, offset, chunk.size, 1, description,
+    return AVIAddSampleReference(TrackMedia(globals.sound_track), data.offset, data.size, 1,
+                                 globals.sound_description,
                                  static_cast<uint32_t>(globals.dv_samples_per_frame), 0);
   }
-  const SoundDescRecord& sound = **description;
-  uint64_t limit = kMaxSoundReferenceBytes;
-  uint64_t packet_samples = 1;  // P
-  uint64_t unit = 1;            // U: bytes of a packet
-  uint64_t samples = 0;         // N
-  if (sound.version == 1) {
-    packet_samples = sound.samples_per_packet;
-    unit = sound.bytes_per_frame;
-    samples = chunk.size / unit * packet_samples;
-    limit = std::max<uint64_t>(limit, unit);
-  } else {
-    unit = uint64_t(std::max<int16_t>(sound.channels, 1)) * std::max((sound.bits_per_sample + 7) / 8, 1);
-    samples = chunk.size / unit;
-  }
-  while (samples > 0) {
-    uint64_t taken = samples;
-    uint64_t bytes = unit * samples / packet_samples;
-    if (bytes > limit) {
-      taken = packet_samples * limit / unit;
-      bytes = taken * unit / packet_samples;
-    }
-    if (taken == 0) break;
-    if (const ResultCode error = AVIAddSampleReference(media, offset, static_cast<uint32_t>(bytes), 1,
-                                                       description, static_cast<uint32_t>(taken), 0)) {
-      return error;
-    }
-    offset += static_cast<Wide64>(bytes);
-    samples -= taken;
-  }
-  return ResultOK;
+  const Layer3Sound::Cut cut = globals.layer3.cut;
+  if (cut == Layer3Sound::kUndecided || cut == Layer3Sound::kFrames) return AVIAddLayer3Chunk(globals, data);
+  return AVIAddSoundPackets(globals, data);
 }
 
 ResultCode AddChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count,
@@ -196,6 +151,48 @@ ResultCode AddChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t
 }
 
 }  // namespace
+
+ResultCode AVIAddSampleReference(Media media, Wide64 offset, uint32_t size, uint32_t duration,
+                                 AnyHandle description, uint32_t count, uint16_t flags) {
+  const SampleRefRecord64 reference = {offset, size, duration, count, flags};
+  return AddMediaSampleReferenceList64(media, description, 1, &reference, nullptr);
+}
+
+ResultCode AVIAddSoundPackets(EatAVIGlobals& globals, SoundSpan data) {
+  const Media media = TrackMedia(globals.sound_track);
+  const SoundDescHandle description = globals.sound_description;
+  const SoundDescRecord& sound = **description;
+  uint64_t limit = kMaxSoundReferenceBytes;
+  uint64_t packet_samples = 1;  // P
+  uint64_t unit = 1;            // U: bytes of a packet
+  uint64_t samples = 0;         // N
+  if (sound.version == 1) {
+    packet_samples = sound.samples_per_packet;
+    unit = sound.bytes_per_frame;
+    samples = data.size / unit * packet_samples;
+    limit = std::max<uint64_t>(limit, unit);
+  } else {
+    unit = uint64_t(std::max<int16_t>(sound.channels, 1)) * std::max((sound.bits_per_sample + 7) / 8, 1);
+    samples = data.size / unit;
+  }
+  Wide64 offset = data.offset;
+  while (samples > 0) {
+    uint64_t taken = samples;
+    uint64_t bytes = unit * samples / packet_samples;
+    if (bytes > limit) {
+      taken = packet_samples * limit / unit;
+      bytes = taken * unit / packet_samples;
+    }
+    if (taken == 0) break;
+    if (const ResultCode error = AVIAddSampleReference(media, offset, static_cast<uint32_t>(bytes), 1,
+                                                       description, static_cast<uint32_t>(taken), 0)) {
+      return error;
+    }
+    offset += static_cast<Wide64>(bytes);
+    samples -= taken;
+  }
+  return ResultOK;
+}
 
 ResultCode AVIAddChunkSamples(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count) {
   return AddChunk(globals, chunk, count, globals.video_description);
@@ -225,11 +222,16 @@ ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
 }
 
 bool AVITakingReadsData(const EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
-  // A frame's checks read it only once the chunks after it have come, and so its data.
+  // A frame's checks read it only once the chunks after it have come, and so its data. Layer III sound is
+  // read for its frames.
+  const Layer3Sound::Cut cut = globals.layer3.cut;
+  const bool layer3 = cut == Layer3Sound::kUndecided || cut == Layer3Sound::kFrames;
+  if (layer3 && IsSoundChunk(globals, chunk.id)) return true;
   return IsVideoChunk(globals, chunk.id) && KindOfChunk(chunk.id) == kPaletteChangeKind;
 }
 
 ResultCode AVIEndChunks(EatAVIGlobals& globals) {
+  if (const ResultCode error = AVIEndLayer3Chunks(globals)) return error;
   PendingFrame& pending = globals.pending_frame;
   if (pending.count == 0) return ResultOK;
   const AVIChunkRecord frame = {pending.id, pending.flags, pending.position, pending.size};

@@ -13,12 +13,20 @@ struct AVIChunkRecord {
   uint32_t size;
 };
 
+// One reference of `count` samples of `size` bytes in all; sound counts the bytes of all its samples.
+ResultCode AVIAddSampleReference(Media media, Wide64 offset, uint32_t size, uint32_t duration,
+                                 AnyHandle description, uint32_t count, uint16_t flags);
+
+// Cuts the sound data into references of whole packets, none larger than 98304 bytes unless one packet is.
+ResultCode AVIAddSoundPackets(EatAVIGlobals& globals, SoundSpan data);
+
 // Adds what the chunk means to the video and sound media: a frame lasting `count` frames, a palette
 // change, or runs of sound. Chunks of other streams add nothing.
 ResultCode AVIAddChunkSamples(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t count);
 
 // Takes the chunks in file order. A video frame waits for the empty video chunks that follow it, whatever
-// lies between, and lasts one frame longer for each; `AVIEndChunks` adds the frame still waiting.
+// lies between, and lasts one frame longer for each; `AVIEndChunks` adds the frame still waiting, and ends
+// the sound of a Layer III stream.
 ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk);
 ResultCode AVIEndChunks(EatAVIGlobals& globals);
 

@@ -6,6 +6,7 @@
 #include "frame/instance.h"
 #include "frame/wave_atoms.h"
 #include "importers/avi/dv.h"
+#include "importers/avi/layer3_sound.h"
 #include "importers/avi/reader.h"
 
 namespace ferrolink::avi {
@@ -126,10 +127,76 @@ void AVIMakeDVSoundDescription(SoundDescRecord& record, FourCharTag format, UFix
              is_625_line ? kDV625LineFrameBytes : kDV525LineFrameBytes);
 }
 
+// A description of the fields, with the atoms, when there are any, as its `wave` extension.
+ResultCode NewDescription(const SoundDescRecord& record, Handle atoms, SoundDescHandle& description) {
+  Handle block = nullptr;
+  if (const ResultCode error = NewMovableBlockFromBytes(&record, &block, static_cast<size_t>(record.size))) {
+    return error;
+  }
+  description = HandleOf<SoundDescRecord>(block);
+  if (record.version != kVersionWithPackets || !atoms) return ResultOK;
+  return AttachSoundDescriptionExtension(description, atoms, kWaveAtomsSelector);
+}
+
+// The wave format of a Layer III stream with the variable bit rate flag, which makes the decompressor take
+// variable packets; a plain wave format gains the Layer III fields, 0 but for the id.
+ResultCode MakeVariableWaveFormat(ByteSpan format, OwnedBlock<>& wave) {
+  constexpr uint16_t kLayer3Extra = sizeof(Mp3WaveFormat) - sizeof(WaveFormatRecord);
+  const size_t size = std::max(format.size(), sizeof(Mp3WaveFormat));
+  *wave.Out() = NewClearedMovableBlock(size);
+  if (!wave) return LastMemoryError();
+  uint8_t* bytes = *wave.Get();
+  std::memcpy(bytes, format.data(), format.size());
+  if (format.size() < sizeof(Mp3WaveFormat)) {
+    StoreLittle16(bytes + offsetof(WaveFormatRecord, extra_bytes), kLayer3Extra);
+    StoreLittle16(bytes + offsetof(Mp3WaveFormat, id), 1);
+  }
+  uint8_t* flags = bytes + offsetof(Mp3WaveFormat, flags);
+  StoreLittle32(flags, LoadLittle32(flags) | Mp3WaveFormat::kVariableBitRate);
+  return ResultOK;
+}
+
+// The description of a Layer III stream cut at its frames, each chunk a variable packet. A stream whose
+// fixed packets the decompressor does not describe is cut so at once.
+ResultCode DescribeFrames(EatAVIGlobals& globals, ByteSpan format, SoundDescRecord record,
+                          ResultCode& result) {
+  OwnedBlock<> wave;
+  if (const ResultCode error = MakeVariableWaveFormat(format, wave)) return error;
+  OwnedBlock<> atoms;
+  ResultCode made = ResultOK;
+  {
+    const BlockLock lock(wave.Get());
+    made = MakeWaveAtoms(kSoundLayer3Variable, {*wave.Get(), MovableBlockSize(wave.Get())}, atoms);
+  }
+  uint32_t samples_per_packet = 0;
+  uint32_t frame_bytes = 0;
+  if (!made) made = AskDecompressor(kSoundLayer3Variable, atoms.Get(), samples_per_packet, frame_bytes);
+  if (made == ErrOutOfMemory) return made;
+  if (made) return ResultOK;  // The stream keeps its fixed packets, if it has them.
+  record = {.size = sizeof(SoundDescRecord),
+            .format = kSoundLayer3Variable,
+            .channels = record.channels,
+            .bits_per_sample = record.bits_per_sample,
+            .compression = kVariablePackets,
+            .sample_rate = record.sample_rate};
+  SetPackets(record, samples_per_packet, frame_bytes);
+  Layer3Sound& sound = globals.layer3;
+  if (const ResultCode error = NewDescription(record, atoms.Get(), sound.frame_description)) return error;
+  sound.cut = Layer3Sound::kUndecided;
+  if (result) {
+    FreeBlock(globals.sound_description);
+    globals.sound_description = std::exchange(sound.frame_description, nullptr);
+    sound.cut = Layer3Sound::kFrames;
+    result = ResultOK;
+  }
+  return ResultOK;
+}
+
 }  // namespace
 
 ResultCode AVIDescribeSound(EatAVIGlobals& globals, Media media, ByteSpan format, const DVInformation* dv) {
   FreeBlock(globals.sound_description);
+  AVIForgetLayer3Sound(globals);
   WaveFacts facts;
   bool is_625_line = false;
   if (dv) {
@@ -173,18 +240,10 @@ ResultCode AVIDescribeSound(EatAVIGlobals& globals, Media media, ByteSpan format
     }
     if (!result) SetPackets(record, samples_per_packet, frame_bytes);
   }
-  const bool has_packets = record.version == kVersionWithPackets;
-  if (!has_packets) record.size = SoundDescRecord::kVersion0Bytes;
-  Handle block = nullptr;
-  if (const ResultCode error = NewMovableBlockFromBytes(&record, &block, static_cast<size_t>(record.size))) {
-    return error;
-  }
-  globals.sound_description = HandleOf<SoundDescRecord>(block);
-  if (has_packets && atoms) {
-    if (const ResultCode error =
-            AttachSoundDescriptionExtension(globals.sound_description, atoms.Get(), kWaveAtomsSelector)) {
-      return error;
-    }
+  if (record.version != kVersionWithPackets) record.size = SoundDescRecord::kVersion0Bytes;
+  if (const ResultCode error = NewDescription(record, atoms.Get(), globals.sound_description)) return error;
+  if (facts.tag == kWaveTagLayer3 && !format.empty()) {
+    if (const ResultCode error = DescribeFrames(globals, format, record, result)) return error;
   }
   // Without a decompressor that states the packets, the media keeps the stream header's rate.
   if (result) return result;

@@ -7,24 +7,18 @@
 namespace ferrolink::mp3 {
 namespace {
 
-// In packet mode a record is measured in bytes, otherwise in samples.
+// In packet mode a record is measured in bytes; otherwise in samples, and its byte count, if it tells one,
+// is not read: a record of fixed packets holds as many as its samples claim.
 bool InPacketMode(const mp3DecompGlobals& globals) {
   const SoundDataRecord& record = *globals.source_data;
   return globals.packet_info.compression == kVariablePackets && (record.flags & SoundDataRecord::kExtended) &&
          (record.extended_flags & SoundDataRecord::kWholePackets);
 }
 
-// A record of fixed packets that tells its bytes holds them all, though the last packet be cut short: the
-// frames of a stream seldom end with a packet. Packets in place are counted by the samples alone.
-bool CountsItsBytes(const mp3DecompGlobals& globals) {
-  return (globals.source_data->flags & SoundDataRecord::kExtended) && !globals.packets_in_place;
-}
-
 bool SourceDataIsSpent(const mp3DecompGlobals& globals) {
   const SoundDataRecord& record = *globals.source_data;
-  return InPacketMode(globals) || CountsItsBytes(globals)
-             ? record.buffer_bytes <= 0
-             : record.sample_count < globals.packet_info.samples_per_packet;
+  return InPacketMode(globals) ? record.buffer_bytes <= 0
+                               : record.sample_count < globals.packet_info.samples_per_packet;
 }
 
 // Gives the kit more while it holds less than one second of the stream, by the bit rate of the frame just
@@ -105,13 +99,7 @@ size_t mp3DecompDecodeBytes(mp3DecompGlobals& globals) {
 ByteSpan TakeFixedPacket(mp3DecompGlobals& globals) {
   SoundDataRecord& record = *globals.source_data;
   const int32_t samples = globals.packet_info.samples_per_packet;
-  size_t bytes = globals.packet_info.bytes_per_frame;
-  if (CountsItsBytes(globals)) {
-    bytes = std::min<size_t>(bytes, static_cast<size_t>(record.buffer_bytes));
-    record.buffer_bytes -= static_cast<int32_t>(bytes);
-    record.sample_count = std::max(record.sample_count - samples, 0);
-    return {std::exchange(record.buffer, record.buffer + bytes), bytes};
-  }
+  const size_t bytes = globals.packet_info.bytes_per_frame;
   record.sample_count -= samples;
   if (globals.packets_in_place) return {record.buffer + record.sample_count / samples * bytes, bytes};
   return {std::exchange(record.buffer, record.buffer + bytes), bytes};

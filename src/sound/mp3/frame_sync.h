@@ -3,7 +3,7 @@
 #pragma once
 
 #include "frame/byte_reader.h"
-#include "sound/mp3/frame_header.h"
+#include "frame/layer3_header.h"
 
 namespace ferrolink::mp3 {
 

@@ -13,6 +13,25 @@
 #include "sound/mp3/tags.h"
 
 namespace ferrolink::mp3 {
+
+ResultCode ReadAt(ComponentInstance handler, void* to, uint32_t offset, uint32_t count) {
+  return DataHandlerQueueRead(handler, to, offset, count, 0, 0, nullptr);
+}
+
+uint32_t ArrivedTo(const mp3ImportGlobals& globals) {
+  uint32_t available = 0;
+  if (globals.data_local || DataHandlerAvailableSize(globals.data_handler, &available)) {
+    return globals.file_size;
+  }
+  return std::min(available, globals.file_size);
+}
+
+void MoveOn(mp3ImportGlobals& globals, uint32_t bytes) {
+  globals.read_offset += bytes;
+  globals.bytes_scanned += bytes;
+  globals.bytes_left -= bytes;
+}
+
 namespace {
 
 using namespace MovieImportCalls;
@@ -23,7 +42,6 @@ constexpr uint32_t kCheckBytes = 4096;
 constexpr uint32_t kLargestTagBuffer = 98304;
 constexpr uint32_t kSmallerTagBuffer = 32768;
 constexpr uint32_t kBytesImportedAtOnce = 0xA00000;  // Of a local file that may finish in idle calls.
-constexpr uint32_t kPacketsPerReference = 30;        // Of a constant-rate stream.
 constexpr uint32_t kPassesBetweenAnnouncements = 10;
 constexpr FourCharTag kNullReferenceType = "null"_tag;
 constexpr uint8_t kValidData = 0x80;
@@ -34,10 +52,6 @@ struct StreamExtent {
   uint32_t tag_size;
   uint32_t stream_bytes;
 };
-
-ResultCode ReadAt(ComponentInstance handler, void* to, uint32_t offset, uint32_t count) {
-  return DataHandlerQueueRead(handler, to, offset, count, 0, 0, nullptr);
-}
 
 ResultCode MeasureFile(const mp3ImportGlobals& globals, ComponentInstance handler, StreamExtent& extent) {
   extent = {};
@@ -54,15 +68,6 @@ void MeasureTag(const mp3ImportGlobals& globals, ComponentInstance handler, Stre
     extent.tag_size = std::min(ID3v2TagSize(header), extent.stream_bytes);
     extent.stream_bytes -= extent.tag_size;
   }
-}
-
-// How far the data have arrived: to their end when they are at hand, or when their handler cannot tell.
-uint32_t ArrivedTo(const mp3ImportGlobals& globals) {
-  uint32_t available = 0;
-  if (globals.data_local || DataHandlerAvailableSize(globals.data_handler, &available)) {
-    return globals.file_size;
-  }
-  return std::min(available, globals.file_size);
 }
 
 // The version 2 tag is measured from its header, so the stream starts once that has arrived.
@@ -166,176 +171,6 @@ ResultCode mp3ImportListMIMETypes(mp3ImportGlobals& globals, AtomContainer* type
 }
 
 // ---- The import
-
-// The runs of a constant-rate stream, each one reference: runs of 30 packets' bytes from the first frame, of
-// which each claims the frames that end inside it, so that a player that has taken a run's bytes can give
-// the time that it claims. The last run ends with the last whole frame. The run under way is kept in the
-// walk, so that a stream on its way adds each run once it closes.
-class ConstantRuns {
- public:
-  ConstantRuns(mp3ImportGlobals& globals, Media media)
-      : walk_(globals.walk),
-        media_(media),
-        description_(globals.description),
-        packets_(*DescribePackets(kSoundLayer3, globals.stream)),
-        frame_samples_(SamplesPerFrame(globals.stream.sample_rate)) {}
-
-  void Start(uint32_t start) {
-    walk_.run_start = start;
-    walk_.run_end = start + RunBytes();
-    walk_.run_samples = 0;
-  }
-
-  // A frame that ends at `end` closes the runs that end before it.
-  ResultCode AddFrame(uint32_t end) {
-    for (; end > walk_.run_end; walk_.run_end += RunBytes()) {
-      if (const ResultCode error = Close(walk_.run_end)) return error;
-    }
-    walk_.run_samples += frame_samples_;
-    return ResultOK;
-  }
-
-  // The stream ends with a whole frame at `end`.
-  ResultCode End(uint32_t end) { return Close(end); }
-
-  // Data that cannot be read cannot tell where their frames end: from the run under way to `end`, each run
-  // claims what its whole packets hold.
-  ResultCode ClaimPackets(uint32_t end) {
-    for (uint32_t offset = walk_.run_start; offset < end;) {
-      const uint32_t bytes = std::min(end - offset, RunBytes());
-      const auto samples =
-          static_cast<int32_t>(bytes / packets_.bytes_per_frame * packets_.samples_per_packet);
-      if (samples) {
-        const ResultCode error =
-            AppendMediaSampleReference(media_, offset, bytes, 1, description_, samples, 0, nullptr);
-        if (error) return error;
-      }
-      offset += bytes;
-    }
-    return ResultOK;
-  }
-
- private:
-  uint32_t RunBytes() const { return kPacketsPerReference * packets_.bytes_per_frame; }
-
-  // A run in which no frame ends grows into the next.
-  ResultCode Close(uint32_t end) {
-    if (walk_.run_samples == 0) return ResultOK;
-    const ResultCode error = AppendMediaSampleReference(media_, walk_.run_start, end - walk_.run_start, 1,
-                                                        description_, walk_.run_samples, 0, nullptr);
-    walk_.run_start = end;
-    walk_.run_samples = 0;
-    return error;
-  }
-
-  ConstantWalk& walk_;
-  Media media_;
-  SoundDescHandle description_;
-  SoundPacketInfo packets_;
-  int32_t frame_samples_;
-};
-
-// How a walk over the frames of a constant-rate stream stopped.
-struct WalkStop {
-  ResultCode read = ResultOK;  // Of the piece that could not be read.
-  bool ended = false;          // At the stream's end, whose last run is closed.
-};
-
-void MoveOn(mp3ImportGlobals& globals, uint32_t bytes) {
-  globals.read_offset += bytes;
-  globals.bytes_scanned += bytes;
-  globals.bytes_left -= bytes;
-}
-
-// Walks the whole frames of the piece of `count` bytes in the buffer, read at the read offset, and moves the
-// offset past them. The stream ends before the first frame that its description cannot follow.
-ResultCode WalkPiece(mp3ImportGlobals& globals, ConstantRuns& runs, uint32_t count, WalkStop& stop) {
-  uint32_t whole = 0;  // The bytes of the piece that hold whole frames of the stream.
-  const auto end_here = [&] {
-    stop.ended = true;
-    MoveOn(globals, whole);
-    return runs.End(globals.read_offset);
-  };
-  while (count - whole >= kFrameHeaderBytes) {
-    const auto header = ParseFrameHeader(LoadBig32(&globals.buffer[whole]));
-    if (!header || static_cast<uint32_t>(header->sample_rate) != globals.stream.sample_rate ||
-        header->channels != globals.stream.channels) {
-      return end_here();
-    }
-    if (count - whole < static_cast<uint32_t>(header->bytes)) break;
-    globals.walk.bit_rates.Add(header->bit_rate);
-    if (globals.walk.bit_rates.Period() == 0) return end_here();
-    whole += static_cast<uint32_t>(header->bytes);
-    if (const ResultCode error = runs.AddFrame(globals.read_offset + whole)) return error;
-  }
-  MoveOn(globals, whole);
-  return ResultOK;
-}
-
-// Follows the frames of a constant-rate stream, header by header, from the read offset to `to`, the piece in
-// the buffer first when one of `in_buffer` bytes was read there: for as long as its description can, frames
-// of its rate and channels, whose bit rates repeat in a period of up to four frames as those that it was
-// made from did, one right after the other. The track ends before the first frame that breaks that, as
-// before bytes that are no frame (a tag, zeros, lost sync) or a frame cut short: none of them holds time
-// that the description can give. A walk that reaches the bytes still on their way waits there, the run
-// under way still open.
-ResultCode WalkConstantRate(mp3ImportGlobals& globals, ConstantRuns& runs, uint32_t to, uint32_t in_buffer,
-                            WalkStop& stop) {
-  for (uint32_t count = in_buffer;; count = 0) {
-    const uint32_t offset = globals.read_offset;
-    if (count == 0) {
-      const uint32_t left = to - std::min(to, offset);
-      if (left < kFrameHeaderBytes) break;
-      count = std::min(left, globals.buffer_size);
-      stop.read = ReadAt(globals.data_handler, globals.buffer, offset, count);
-      if (stop.read) return ResultOK;
-    }
-    if (const ResultCode error = WalkPiece(globals, runs, count, stop); error || stop.ended) return error;
-    if (offset + count >= to || globals.read_offset == offset) break;
-  }
-  // What is left by `to` is the start of a frame: still on its way, or cut off at the end of the data.
-  if (to != globals.file_size) return ResultOK;
-  stop.ended = true;
-  return runs.End(globals.read_offset);
-}
-
-void StartConstantWalk(mp3ImportGlobals& globals, ConstantRuns& runs, uint32_t data_start) {
-  globals.read_offset = data_start;
-  globals.bytes_left = globals.file_size - data_start;
-  globals.walk.bit_rates.Reset();
-  runs.Start(data_start);
-}
-
-// A constant-rate stream whose bytes are all at hand, or which cannot wait for the rest: what cannot be read
-// claims what its packets hold.
-ResultCode WalkWholeConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start) {
-  ConstantRuns runs(globals, media);
-  StartConstantWalk(globals, runs, data_start);
-  WalkStop stop;
-  const ResultCode error = WalkConstantRate(globals, runs, globals.file_size, 0, stop);
-  if (!error && stop.read) return runs.ClaimPackets(globals.file_size);
-  return error;
-}
-
-// Walks on over the bytes of a constant-rate stream that have arrived, the piece in the buffer first, and
-// records the time of the runs that closed. Answers through `ended` whether the stream has ended: at its
-// last byte, at a frame that its description cannot follow, or at bytes that cannot be read.
-ResultCode WalkArrivedFrames(mp3ImportGlobals& globals, Media media, uint32_t in_buffer, bool& ended) {
-  ConstantRuns runs(globals, media);
-  WalkStop stop;
-  globals.walk.walked_to = ArrivedTo(globals);
-  ResultCode error = WalkConstantRate(globals, runs, globals.walk.walked_to, in_buffer, stop);
-  if (stop.read == ErrDataOutOfRange) {
-    globals.walk.walked_to = globals.read_offset;  // What the data said had come had not.
-  } else if (!error && stop.read) {
-    stop.ended = true;
-    error = runs.End(globals.read_offset);
-  }
-  ended = stop.ended || error;
-  globals.recorded = MediaDuration(media);
-  globals.unplaced = globals.recorded - globals.placed;
-  return error;
-}
 
 // Scans pieces of the stream while the call may. Answers whether the frames have come to their end.
 void ScanPieces(mp3ImportGlobals& globals, Media media, bool streaming, bool may_idle_later) {
@@ -517,8 +352,7 @@ ResultCode ImportConstantRate(mp3ImportGlobals& globals, Media media, uint32_t d
   globals.walk.in_idle_calls = (flags & kImportWithIdle) && !StreamArrived(globals);
   ResultCode error = ResultOK;
   if (globals.walk.in_idle_calls) {
-    ConstantRuns runs(globals, media);
-    StartConstantWalk(globals, runs, data_start);
+    StartConstantWalk(globals, data_start);
     bool ended = false;
     error = WalkArrivedFrames(globals, media, 0, ended);
     if (!ended) results |= kImportNeedsIdles;

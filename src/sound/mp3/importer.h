@@ -16,9 +16,7 @@ inline constexpr size_t kLargeBufferBytes = 65536;
 struct ConstantWalk {
   bool in_idle_calls;             // The stream is on its way.
   uint32_t walked_to;             // How far the bytes had come at the last walk, as far as it could read.
-  uint32_t run_start;             // Of the run under way.
-  uint32_t run_end;               // Where it ends, unless no frame ends in it.
-  int32_t run_samples;            // Of the frames that end in it.
+  uint32_t run_start;             // Of the run under way, which the walk has not yet passed.
   FramePeriodDetector bit_rates;  // Of the frames walked.
 };
 
@@ -80,6 +78,14 @@ struct mp3ImportGlobals {
   uint32_t idle_passes;
 };
 
+ResultCode ReadAt(ComponentInstance handler, void* to, uint32_t offset, uint32_t count);
+
+// How far the data have arrived: to their end when they are at hand, or when their handler cannot tell.
+uint32_t ArrivedTo(const mp3ImportGlobals& globals);
+
+// The read offset moves past `bytes` that have been scanned.
+void MoveOn(mp3ImportGlobals& globals, uint32_t bytes);
+
 // The 128-byte version 1 sound description of the stream, with its wave format inline.
 ResultCode MakeImportDescription(const Mp3WaveFormat& format, SoundDescHandle& description);
 
@@ -89,6 +95,18 @@ int32_t mp3ImportScanFrames(mp3ImportGlobals& globals, Media media, ByteSpan buf
 
 // Adds the references that wait in the batch to the media.
 ResultCode FlushBatch(mp3ImportGlobals& globals, Media media);
+
+// Starts the walk of a constant-rate stream's frames at its first.
+void StartConstantWalk(mp3ImportGlobals& globals, uint32_t data_start);
+
+// Walks a constant-rate stream whose bytes are all at hand, or which cannot wait for the rest, into runs of
+// the media: the bytes that cannot be read claim what their packets hold.
+ResultCode WalkWholeConstantRate(mp3ImportGlobals& globals, Media media, uint32_t data_start);
+
+// Walks on over the bytes of a constant-rate stream that have arrived, the piece of `in_buffer` bytes in the
+// buffer first, and records the time of the runs that closed. Answers through `ended` whether the stream has
+// ended: at its last byte, at a frame that its description cannot follow, or at bytes that cannot be read.
+ResultCode WalkArrivedFrames(mp3ImportGlobals& globals, Media media, uint32_t in_buffer, bool& ended);
 
 // How many frames a variable-rate stream holds, from its first buffer of frames; 0 when that cannot be told.
 uint32_t CountFrames(const mp3ImportGlobals& globals, Media media, ByteSpan buffer);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sound/mp3/frame_header.h"
+#include "frame/layer3_header.h"
 
 namespace ferrolink::mp3 {
 namespace {

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "host/data/references.h"
 #include "host/movies/movies.h"
 #include "host/sound/source.h"
+#include "tests/support/files.h"
 #include "tests/support/host.h"
 #include "tests/support/layer3.h"
 #include "tests/support/sound.h"
@@ -107,6 +109,41 @@ TEST(SoundStream, ReadsAMediaRunByRunUntilItsDescriptionChanges) {
   read(ResultOK);
   AddHeldSample(media, runs[1], 1, MakeSoundDescription(kSoundUnsigned8, 1, 8, 8000));
   read(ErrWrongFormat);
+}
+
+// A run of fixed packets is read as a platform reads a reference to them: by its sample count, the whole
+// packets that it claims from its offset, whatever its size says. Two runs of 2 packets of 834 bytes, one
+// saying it holds 100 bytes and one 9999, and a third of fewer samples than a packet, give the first 3336
+// bytes of the file: the first 7 frames of 417 or 418 bytes, the eighth ending past them.
+TEST(SoundStream, ReadsARunOfFixedPacketsByItsSampleCount) {
+  const test::TemporaryFolder folder;
+  const std::vector<Bytes> frames = MakeLayer3Frames({}, 12);
+  WriteFile(folder / "frames.mp3", Join(frames));
+  ASSERT_LE(Join({frames.begin(), frames.begin() + 7}).size(), 4 * 834U);
+  ASSERT_GT(Join({frames.begin(), frames.begin() + 8}).size(), 4 * 834U);
+  const UniqueMovie movie = NewMovie();
+  const Media media = CreateTrackMedia(CreateMovieTrack(movie.get(), 0, 0, 0), "soun"_tag, 44100,
+                                       FileReference(folder / "frames.mp3").get(), kFileReferenceType);
+  const UniqueBlock<> description = BlockOf(Layer3Description({}));
+  const struct {
+    uint32_t offset, bytes;
+    int32_t samples;
+  } kRuns[] = {{0, 100, 2 * 2304}, {1668, 9999, 2 * 2304 + 5}, {3336, 834, 2303}};
+  for (const auto& [offset, bytes, samples] : kRuns) {
+    ASSERT_EQ(AppendMediaSampleReference(media, offset, bytes, 1, description.get(), samples, 0, nullptr),
+              ResultOK);
+  }
+  SoundStream stream;
+  ASSERT_EQ(stream.Open(media), ResultOK);
+  Bytes bytes;
+  EXPECT_EQ(ReadToEnd(stream, bytes), ResultOK);
+  EXPECT_EQ(stream.BytesUsed(), 4 * 834U);
+  // Each frame alone, as a variable packet.
+  Samples expected;
+  EXPECT_EQ(
+      DecodeSound(Layer3Description({.variable = true}), {frames.begin(), frames.begin() + 7}, expected),
+      ResultOK);
+  EXPECT_EQ(SamplesOf(bytes), expected);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <string_view>
 
+#include "frame/layer3_header.h"
 #include "host/data/arrival.h"
 #include "host/data/references.h"
 #include "host/imaging/decompression.h"
@@ -20,6 +22,8 @@
 #include "tests/support/files.h"
 #include "tests/support/host.h"
 #include "tests/support/layer3.h"
+#include "tests/support/sound.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/tools/run_command.h"
 
 namespace ferrolink::avi {
@@ -984,8 +988,8 @@ TEST(AVIImporter, CutsSoundIntoReferencesOfWholePackets) {
   const test::Layer3Stream layer3 = {.channels = 1, .rate = 32000, .bit_rate = 32000};
   const std::vector<Case> cases = {
       {test::SoundFormat(1, 2, 44100, 16, 176400, 4), 200000, {{98304, 24576}, {98304, 24576}, {3392, 848}}},
-      // Ten packets of 144 bytes; the last 10 bytes are no whole packet.
-      {test::Layer3WaveFormat(layer3), 1450, {{1440, 11520}}},
+      // Ten packets of 144 bytes.
+      {test::Layer3WaveFormat(layer3), 1440, {{1440, 11520}}},
   };
   for (const Case& sound : cases) {
     AVIFile file;
@@ -1020,6 +1024,146 @@ TEST(AVIImporter, ExportsLayerIIISound) {
   EXPECT_EQ(LoadLittle32(wav.data() + 24), 32000u);
   EXPECT_EQ(LoadLittle16(wav.data() + 22), 1u);
   EXPECT_GE(wav.size() - 44, 9u * 1152 * 2);
+}
+
+// ---- Layer III sound in either layout, cut anywhere
+
+// A stream of the samples from its first frame on: a version 2 tag before it is left out.
+Bytes Layer3Sample(const std::filesystem::path& path) {
+  Bytes bytes = test::ReadFile(path);
+  if (bytes.size() >= 10 && std::equal(bytes.begin(), bytes.begin() + 3, "ID3")) {
+    const size_t tag =
+        10 + (size_t{bytes[6]} << 21 | size_t{bytes[7]} << 14 | size_t{bytes[8]} << 7 | bytes[9]);
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(tag));
+  }
+  return bytes;
+}
+
+test::Samples DecodeSound(Media media) {
+  host::SoundStream stream;
+  Bytes bytes;
+  EXPECT_EQ(stream.Open(media), ResultOK);
+  EXPECT_EQ(test::ReadToEnd(stream, bytes), ResultOK);
+  return test::SamplesOf(bytes);
+}
+
+// What the headers of a stream's frames tell.
+struct Layer3Facts {
+  explicit Layer3Facts(const Bytes& stream)
+      : lengths(test::WholeFrameLengths(stream)), header(*mp3::ParseFrameHeader(LoadBig32(stream.data()))) {}
+
+  uint32_t FrameSamples() const { return static_cast<uint32_t>(mp3::SamplesPerFrame(header.sample_rate)); }
+  // The Layer III decompressor's fixed packets, in the samples and bytes of all channels: the wave format's
+  // block of a frame without padding, once for each channel.
+  uint32_t PacketBytes() const {
+    const uint32_t block = FrameSamples() / 8 * static_cast<uint32_t>(header.bit_rate) /
+                           static_cast<uint32_t>(header.sample_rate);
+    return block * static_cast<uint32_t>(header.channels);
+  }
+  uint32_t PacketSamples() const { return FrameSamples() * static_cast<uint32_t>(header.channels); }
+  size_t Bytes() const { return std::accumulate(lengths.begin(), lengths.end(), size_t{0}); }
+
+  std::vector<size_t> lengths;
+  mp3::FrameHeader header;
+};
+
+// Where the chunks hold whole packets, the packets describe the sound; where they do not, each chunk is a
+// variable packet that lasts as long as the frames that end in it. Either way every whole frame plays, and
+// the sound is that of the same stream imported as an MP3 file.
+TEST(AVIImporter, PlaysEveryWholeFrameOfLayerIIISoundCutAnywhere) {
+  FERROLINK_SAMPLE_OR_SKIP(samples, "mp3");
+  const test::TemporaryFolder folder;
+  for (const char* name : {"conformance/l3-si.mp3", "conformance/l3-he_32khz.mp3", "tagged/silence-44-s.mp3",
+                           "tagged/silence-44-s-mpeg25.mp3", "conformance/M2L3_compl24.mp3"}) {
+    const Bytes stream = Layer3Sample(samples / name);
+    const Layer3Facts facts(stream);
+    test::WriteFile(folder / "stream.mp3", stream);
+    host::UniqueMovie mp3_movie;
+    ASSERT_EQ(host::OpenMovieFile(folder / "stream.mp3", mp3_movie), ResultOK) << name;
+    const test::Samples as_mp3 = DecodeSound(host::TrackMedia(host::MovieTracks(mp3_movie.get()).at(0)));
+
+    const struct {
+      test::Layer3Layout layout;
+      size_t chunk_bytes;
+    } kLayouts[] = {{test::Layer3Layout::kVariableRate, 0},
+                    {test::Layer3Layout::kConstantRate, 2000},
+                    {test::Layer3Layout::kConstantRate, facts.lengths[0]},
+                    {test::Layer3Layout::kConstantRate, 100},
+                    {test::Layer3Layout::kConstantRate, 7}};
+    for (const auto& [layout, chunk_bytes] : kLayouts) {
+      SCOPED_TRACE(testing::Message() << name << ", chunks of " << chunk_bytes);
+      const AVIFile file = test::Layer3AVI(stream, layout, chunk_bytes);
+      const Imported imported(file.Build());
+      ASSERT_EQ(imported.status, ResultOK);
+      ASSERT_NE(imported.Sound(), nullptr);
+      const bool whole_packets = std::ranges::all_of(
+          file.chunks, [&](const AVIChunk& chunk) { return chunk.data.size() % facts.PacketBytes() == 0; });
+      const auto record = host::FirstDescription<SoundDescRecord>(imported.Sound());
+      EXPECT_EQ(record.format, whole_packets ? kSoundLayer3 : kSoundLayer3Variable);
+      EXPECT_EQ(host::MediaTimeScale(imported.Sound()), facts.header.sample_rate);
+
+      const uint64_t frames = facts.lengths.size();
+      const uint64_t claimed = host::MediaDuration(imported.Sound());
+      uint64_t referenced = 0;
+      for (const Sample& run : SamplesOf(imported.Sound())) referenced += run.bytes;
+      if (whole_packets) {
+        // Packets of the frames' length without padding: the claim rounds the time of the frames.
+        EXPECT_EQ(claimed, stream.size() / facts.PacketBytes() * facts.PacketSamples());
+        EXPECT_EQ(referenced, stream.size());
+      } else {
+        EXPECT_EQ(claimed, frames * facts.FrameSamples());
+        // Every chunk up to the one in which the last whole frame ends, and nothing after it.
+        size_t chunks_end = 0;
+        for (const AVIChunk& chunk : file.chunks) {
+          if (chunks_end >= facts.Bytes()) break;
+          chunks_end += chunk.data.size();
+        }
+        EXPECT_EQ(referenced, chunks_end);
+      }
+      const test::Samples sound = DecodeSound(imported.Sound());
+      EXPECT_EQ(sound.size(), frames * facts.PacketSamples());
+      ASSERT_GE(sound.size(), as_mp3.size());
+      EXPECT_TRUE(std::equal(as_mp3.begin(), as_mp3.end(), sound.begin()));
+    }
+  }
+}
+
+// A stream on its way takes variable packets at once, since the chunks still to come may not hold whole
+// packets, and ends with the runs of a whole import that takes them.
+TEST(AVIImporter, EndsLayerIIISoundOnItsWayWithTheRunsOfAWholeImport) {
+  FERROLINK_SAMPLE_OR_SKIP(path, "mp3/conformance/l3-si.mp3");
+  const Bytes stream = Layer3Sample(path);
+  for (const test::Layer3Layout layout :
+       {test::Layer3Layout::kVariableRate, test::Layer3Layout::kConstantRate}) {
+    const Bytes file = test::Layer3AVI(stream, layout, 300).Build();
+    const Imported whole(file);
+    const Arriving arriving(file, file.size() - 2500);
+    ASSERT_EQ(arriving.status, ResultOK);
+    EXPECT_TRUE(arriving.results & kImportComplete);
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(arriving.Sound()).format, kSoundLayer3Variable);
+    EXPECT_EQ(SamplesOf(arriving.Sound()), SamplesOf(whole.Sound()));
+    EXPECT_EQ(host::MediaDuration(arriving.Sound()), 118 * 1152);
+  }
+}
+
+TEST(AVIImporter, CutsLayerIIISoundAtItsFramesWhileMemoryRunsShort) {
+  FERROLINK_SAMPLE_OR_SKIP(path, "mp3/conformance/l3-si.mp3");
+  const Bytes stream = Layer3Sample(path);
+  const std::vector<size_t> lengths = test::WholeFrameLengths(stream);
+  // Twelve frames, and a piece of the next: each chunk of 100 bytes ends a frame or none.
+  const size_t twelve_frames = std::accumulate(lengths.begin(), lengths.begin() + 12, size_t{0});
+  const Bytes bytes =
+      test::Layer3AVI(Bytes(stream.begin(), stream.begin() + static_cast<ptrdiff_t>(twelve_frames + 50)),
+                      test::Layer3Layout::kConstantRate, 100)
+          .Build();
+  test::StartHost();
+  EXPECT_EQ(test::CheckMemoryDiscipline([&] {
+              const Imported imported(bytes);
+              if (imported.status) return imported.status;
+              EXPECT_EQ(host::MediaDuration(imported.Sound()), 12 * 1152);
+              return ResultOK;
+            }),
+            "");
 }
 
 TEST(AVIImporter, ReadsIndexOffsetsRelativeToTheMovieListAndTheInfoTexts) {

@@ -113,42 +113,41 @@ TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
   EXPECT_EQ(pull_two(Join({frames[1], frames[0]}), SoundDataRecord::kPacketsInPlace), forwards);
 }
 
-// A record that tells its bytes is taken to its last byte, though its last packet is cut short: 5 frames of
-// 417 or 418 bytes are 2 packets of 834 bytes and 421 more, which end the fifth frame. What is taken comes
-// off its bytes and its samples.
-TEST(Layer3Decompressor, TakesARecordThatTellsItsBytesToItsLastByte) {
-  const std::vector<Bytes> frames = MakeLayer3Frames({}, 5);
+// A record of fixed packets holds as many as its samples claim, and its byte count, when it tells one, is not
+// read: 4 packets of 834 bytes hold the first 7 of 9 frames of 417 or 418 bytes, the eighth ending past them,
+// whether the record says it holds fewer bytes or more.
+TEST(Layer3Decompressor, TakesFixedPacketsByTheirSamplesWhateverTheirBytesSay) {
+  const std::vector<Bytes> frames = MakeLayer3Frames({}, 9);
   Bytes data = Join(frames);
-  ASSERT_EQ(data.size(), 2 * 834U + 421);
-  const host::UniqueInstance codec = OpenFor({});
-  SoundDataRecord record = RecordOf(data, 2 * 2304, SoundDataRecord::kExtended);
-  record.channels = 2;
-  record.sample_rate = 44100U << 16;
-  record.record_size = sizeof record;
-  record.buffer_bytes = static_cast<int32_t>(data.size());
-  SoundDataRecord* taken = nullptr;
-  host::SoundFeed feed;
-  feed.fill = [&](SoundDataRecord& into) {
-    if (!taken) into = record;
-    taken = &into;
-    return ResultOK;
-  };
-  ASSERT_EQ(host::Call(codec.get(), kFeedSourceBuffer, nullptr, &feed, 0), ResultOK);
-  Samples samples;
-  for (Samples pulled;
-       samples.size() < 5 * 2 * kFrameSamples && !(pulled = PullSamples(codec.get())).empty();)
-    samples.insert(samples.end(), pulled.begin(), pulled.end());
-  // Each frame alone, as a variable packet.
-  EXPECT_EQ(samples, Decode({.variable = true}, frames));
-  ASSERT_NE(taken, nullptr);
-  EXPECT_EQ(taken->buffer_bytes, 0);
-  EXPECT_EQ(taken->sample_count, 0);
+  ASSERT_LE(Join({frames.begin(), frames.begin() + 7}).size(), 4 * 834U);
+  ASSERT_GT(Join({frames.begin(), frames.begin() + 8}).size(), 4 * 834U);
+  const Samples expected = Decode({.variable = true}, {frames.begin(), frames.begin() + 7});
+  for (const int32_t bytes : {0, 421, 4 * 834, static_cast<int32_t>(data.size())}) {
+    const host::UniqueInstance codec = OpenFor({});
+    SoundDataRecord record = RecordOf(data, 4 * 2304, SoundDataRecord::kExtended);
+    record.channels = 2;
+    record.sample_rate = 44100U << 16;
+    record.record_size = sizeof record;
+    record.buffer_bytes = bytes;
+    SoundDataRecord* taken = nullptr;
+    host::SoundFeed feed;
+    feed.fill = [&](SoundDataRecord& into) {
+      if (!taken) into = record;
+      taken = &into;
+      return ResultOK;
+    };
+    ASSERT_EQ(host::Call(codec.get(), kFeedSourceBuffer, nullptr, &feed, 0), ResultOK);
+    Samples samples;
+    for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();)
+      samples.insert(samples.end(), pulled.begin(), pulled.end());
+    EXPECT_EQ(samples, expected) << bytes;
+  }
 }
 
-// A variable-rate record is measured in bytes when it tells them, whether or not its extended flags say that
-// it holds whole packets; otherwise in samples, as a fixed one is. Here its bytes tell one frame of 192 and
-// its samples two.
-TEST(Layer3Decompressor, MeasuresAVariableRateRecordInBytesOnlyWhenItTellsThem) {
+// A variable-rate record is measured in bytes only in packet mode, when it tells them and its extended flags
+// say that it holds whole packets; otherwise in samples, as a fixed one is, packets of the bytes per frame
+// that the description gives. Here its bytes tell one frame of 192 and its samples two.
+TEST(Layer3Decompressor, MeasuresAVariableRateRecordInBytesOnlyInPacketMode) {
   const Layer3Stream stream = {1, 48000, 64000, true};
   Bytes data = Join(MakeLayer3Frames(stream, 2));
   ASSERT_EQ(data.size(), 2 * 192U);
@@ -157,7 +156,7 @@ TEST(Layer3Decompressor, MeasuresAVariableRateRecordInBytesOnlyWhenItTellsThem) 
     size_t frames;
   } kCases[] = {
       {0, 0, 2},
-      {SoundDataRecord::kExtended, 0, 1},
+      {SoundDataRecord::kExtended, 0, 2},
       {SoundDataRecord::kExtended, SoundDataRecord::kWholePackets, 1},
   };
   for (const auto& [flags, extended_flags, frames] : kCases) {
@@ -324,8 +323,10 @@ TEST(Layer3Decompressor, HasNoAnswersForASourceThatIsMissing) {
 TEST(Layer3Decompressor, KeepsMemoryDiscipline) {
   const std::vector<Bytes> frames = MakeLayer3Frames({}, 5);
   const Samples expected = Decode({}, frames);
-  // Every frame, though the last ends past the last whole packet of 834 bytes.
-  ASSERT_EQ(expected.size(), 5 * 2 * kFrameSamples);
+  // The frames within the 2 whole packets of 834 bytes: the fourth ends past them.
+  ASSERT_LE(Join({frames.begin(), frames.begin() + 3}).size(), 2 * 834U);
+  ASSERT_GT(Join({frames.begin(), frames.begin() + 4}).size(), 2 * 834U);
+  ASSERT_EQ(expected.size(), 3 * 2 * kFrameSamples);
   EXPECT_EQ(CheckMemoryDiscipline([&] {
               Samples samples;
               const ResultCode error = DecodeSound(Layer3Description({}), frames, samples);

@@ -179,8 +179,9 @@ TEST(Mp3StreamSummary, ReadsTheFrameCountThatTheFirstFrameAnnounces) {
   EXPECT_EQ(AnnouncedFrameCount(Bytes(60)), 0U);
 }
 
-Bytes Cut(const Bytes& file, size_t size) {
-  return {file.begin(), file.begin() + static_cast<ptrdiff_t>(size)};
+template <class T>
+std::vector<T> Cut(const std::vector<T>& items, size_t size) {
+  return {items.begin(), items.begin() + static_cast<ptrdiff_t>(std::min(size, items.size()))};
 }
 
 // The lengths of the whole Layer III frames from the start of the data, header after header.
@@ -197,6 +198,21 @@ std::vector<size_t> FrameLengths(const Bytes& data) {
 
 size_t BytesOf(const std::vector<size_t>& lengths, size_t frames) {
   return std::accumulate(lengths.begin(), lengths.begin() + static_cast<ptrdiff_t>(frames), size_t{0});
+}
+
+// What a player that takes each constant-rate reference by its sample count is given of frames of these
+// lengths: the whole packets of `bytes_per_frame` that their bytes fill, and the frames that end within them.
+struct InPackets {
+  size_t packets;
+  size_t frames;
+};
+
+InPackets WholePacketsOf(const std::vector<size_t>& lengths, size_t bytes_per_frame) {
+  const size_t packets = BytesOf(lengths, lengths.size()) / bytes_per_frame;
+  size_t frames = 0;
+  for (size_t end = 0; frames < lengths.size() && (end += lengths[frames]) <= packets * bytes_per_frame;)
+    ++frames;
+  return {packets, frames};
 }
 
 Samples First(const Samples& samples, size_t count) {
@@ -267,11 +283,15 @@ TEST(Mp3Importer, DecodesEveryConformanceStreamAsItsReference) {
     const auto& description = host::FirstDescription<SoundDescRecord>(TrackMedia(tracks[0]));
     const size_t frame_samples =
         static_cast<size_t>(SamplesPerFrame(description.sample_rate >> 16)) * description.channels;
-    // Every whole frame of the stream, each of which ends where the next begins, up to the file's end.
-    const size_t frames = FrameLengths(test::ReadFile(entry.path())).size();
+    // Every whole frame of a variable rate, each of which ends where the next begins, up to the file's end;
+    // of a constant rate, those within the whole packets that their bytes fill.
+    const std::vector<size_t> lengths = FrameLengths(test::ReadFile(entry.path()));
+    const size_t frames = description.compression == kFixedPackets
+                              ? WholePacketsOf(lengths, description.bytes_per_frame).frames
+                              : lengths.size();
     EXPECT_EQ(samples.size(), frames * frame_samples) << name;
-    // Three references end a frame before their stream's last, which is whole: they have one frame fewer.
-    const bool reference_short = name == "l3-si.mp3" || name == "l3-si_huff.mp3" || name == "l3-he_32khz.mp3";
+    // One reference ends a frame before its stream's last, which is whole: it has one frame fewer.
+    const bool reference_short = name == "l3-he_32khz.mp3";
     EXPECT_EQ(reference.size(), samples.size() - (reference_short ? frame_samples : 0)) << name;
     EXPECT_LE(test::LargestDifference(First(samples, reference.size()), reference), 1) << name;
   }
@@ -280,8 +300,8 @@ TEST(Mp3Importer, DecodesEveryConformanceStreamAsItsReference) {
 
 TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   const test::TemporaryFolder folder;
-  // 65 frames of 417 or 418 bytes: a run of 30 stereo packets, in which 59 frames end (60 are 25077 bytes),
-  // and a run of the 6 others.
+  // 65 frames of 417 or 418 bytes: a run of 30 stereo packets of 834 bytes, and the 2147 bytes after it,
+  // which fill 2 more.
   const Bytes file = test::Join(test::MakeLayer3Frames({}, 65));
   ASSERT_EQ(file.size(), 27167U);
   test::WriteFile(folder / "constant.mp3", file);
@@ -308,23 +328,22 @@ TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   const std::span<const uint8_t> stored = host::MediaSamples(media).Description(1);
   ASSERT_EQ(stored.size(), 128U);
   EXPECT_EQ(Bytes(stored.begin() + 52, stored.end()), extension);
-  const auto runs = ElementsAre(FieldsAre(0, 25020, 59 * 1152, 1), FieldsAre(25020, 2147, 6 * 1152, 1));
+  const auto runs = ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1), FieldsAre(25020, 2147, 2 * 2304, 1));
   EXPECT_THAT(RunsOf(media), runs);
   EXPECT_EQ(MediaTimeScale(media), 44100);
   // The track's time, and the import's, are the movie's.
-  EXPECT_NEAR(imported.added, 65 * 1152 * 600 / 44100.0, 1);
+  EXPECT_NEAR(imported.added, 32 * 2304 * 600 / 44100.0, 1);
   EXPECT_EQ(TrackDuration(imported.track), 600 + imported.added);
 
   int32_t state = 0;
   EXPECT_EQ(host::Call(imported.importer.get(), kReportLoadState, &state), ResultOK);
   EXPECT_EQ(state, kLoadStateComplete);
 
-  // 60 frames: the 57 bytes after the 30 packets end the last, which is a run of its own.
+  // 60 frames: the 57 bytes after the 30 packets hold no packet, and have no reference.
   test::WriteFile(folder / "thirty.mp3", test::Join(test::MakeLayer3Frames({}, 60)));
   const Imported thirty = ImportFile(folder / "thirty.mp3");
   ASSERT_EQ(thirty.status, ResultOK);
-  EXPECT_THAT(RunsOf(thirty.SoundMedia()),
-              ElementsAre(FieldsAre(0, 25020, 59 * 1152, 1), FieldsAre(25020, 57, 1152, 1)));
+  EXPECT_THAT(RunsOf(thirty.SoundMedia()), ElementsAre(FieldsAre(0, 25020, 30 * 2304, 1)));
 
   // A version 1 tag after the frames is no frame: the runs end before it.
   test::WriteFile(folder / "tagged.mp3", test::Join({file, test::ByteWriter().Text("TAG").Zeros(125)}));
@@ -443,7 +462,8 @@ TEST(Mp3Importer, ImportsTheFirstPartOfAStreamWhoseFramesChangePartWay) {
 
 // A constant-rate stream whose channels change within the bytes that describe it is described by its first
 // part, and imports as that part alone, at once or arriving: 3 stereo frames and 10 mono ones at 128 kbit/s,
-// 5423 bytes in all.
+// 5423 bytes in all. Each part claims the whole packets of its frames' bytes: the stereo frames fill one of
+// 834 bytes, the mono ones ten of 417.
 TEST(Mp3Importer, ImportsTheFirstPartOfAShortStreamWhoseChannelsChange) {
   const test::TemporaryFolder folder;
   const Bytes stereo = test::Join(test::MakeLayer3Frames({}, 3));
@@ -453,9 +473,13 @@ TEST(Mp3Importer, ImportsTheFirstPartOfAShortStreamWhoseChannelsChange) {
     Bytes first, second;
     int16_t channels;
     size_t frames;
-  } kCases[] = {{"stereo, then mono", stereo, mono, 2, 3}, {"mono, then stereo", mono, stereo, 1, 10}};
-  for (const auto& [what, first, second, channels, frames] : kCases) {
+    size_t packet_bytes;
+  } kCases[] = {{"stereo, then mono", stereo, mono, 2, 3, 834},
+                {"mono, then stereo", mono, stereo, 1, 10, 417}};
+  for (const auto& [what, first, second, channels, frames, packet_bytes] : kCases) {
     const Bytes file = test::Join({first, second});
+    const size_t claimed =
+        WholePacketsOf(FrameLengths(first), packet_bytes).packets * channels * kFrameSamples;
     ASSERT_LT(file.size(), kBuiltInBufferBytes);
     ASSERT_EQ(FrameLengths(first).size(), frames) << what;
     test::WriteFile(folder / "alone.mp3", first);
@@ -477,7 +501,7 @@ TEST(Mp3Importer, ImportsTheFirstPartOfAShortStreamWhoseChannelsChange) {
       ASSERT_EQ(tracks.size(), 1U) << what;
       const Media media = TrackMedia(tracks[0]);
       EXPECT_EQ(host::FirstDescription<SoundDescRecord>(media).channels, channels) << what;
-      EXPECT_EQ(MediaDuration(media), static_cast<TimeValue>(frames * kFrameSamples)) << what;
+      EXPECT_EQ(MediaDuration(media), static_cast<TimeValue>(claimed)) << what;
       EXPECT_EQ(RunsOf(media), RunsOf(alone.SoundMedia())) << what;
       EXPECT_EQ(DecodeMedia(media), DecodeMedia(alone.SoundMedia())) << what;
     }
@@ -618,8 +642,10 @@ TEST(Mp3Importer, KeepsToTheInputRange) {
   ASSERT_EQ(host::Call(importer.get(), kImportFromReference, host::FileReference(folder / "inside.mp3").get(),
                        kFileReferenceType, movie.get(), nullptr, &track, 0, nullptr, 0U, nullptr),
             ResultOK);
-  // The range cuts the 60th frame short: 59 whole frames remain, and the run ends with them.
-  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(1000, 25077 - each[59].size(), 59 * 1152, 1)));
+  // The range cuts the 60th frame short: 59 whole frames remain, and the run ends with them, claiming the 29
+  // whole packets of 834 bytes that they fill.
+  const size_t whole = 25077 - each[59].size();
+  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(1000, whole, whole / 834 * 2304, 1)));
 }
 
 TEST(Mp3Importer, EndsAProgressiveImportWithTheTrackOfAWholeOne) {
@@ -1060,12 +1086,25 @@ Bytes ApeTag() {
 
 Bytes Id3v1Tag() { return test::ByteWriter().Text("TAG").Text("Silence").Zeros(118).Get(); }
 
+// The runs that a constant-rate stream of `bytes` from `start` is described in: 30 packets' bytes each, one
+// after the other, the last to the end of the bytes; each claims the samples of its whole packets, and one
+// that holds none has no reference.
+Runs RunsOfPackets(uint64_t start, uint64_t bytes, uint32_t packet_bytes, int32_t packet_samples) {
+  Runs runs;
+  for (uint64_t offset = 0; offset < bytes; offset += 30 * packet_bytes) {
+    const auto run_bytes = static_cast<uint32_t>(std::min<uint64_t>(30 * packet_bytes, bytes - offset));
+    const auto samples = static_cast<int32_t>(run_bytes / packet_bytes) * packet_samples;
+    if (samples) runs.emplace_back(start + offset, run_bytes, samples, 1);
+  }
+  return runs;
+}
+
 // A constant-rate stream holds the frames that its description can follow, from its first to the last whole
 // one before data that are no frame of it: a frame cut short, zeros, a tag, a frame of another rate, bit rate
-// or channel count. It claims their time, and a player fed its runs decodes every one of them. The counts
-// are those of the frames' headers; the samples those of each stream's reference, or of the first part of a
-// splice imported alone.
-TEST(Mp3Importer, ClaimsEveryWholeFrameOfAConstantRateAndNothingElse) {
+// or channel count. Its runs hold their bytes and claim the whole packets that they fill, and a player that
+// takes each run by its claim decodes every frame within those packets. The counts are those of the frames'
+// headers; the samples those of each stream's reference, or of the first part of a splice imported alone.
+TEST(Mp3Importer, ClaimsTheWholePacketsOfEveryWholeFrameOfAConstantRateAndNothingElse) {
   FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
   const test::TemporaryFolder folder;
   const Bytes si = test::ReadFile(samples / "l3-si.mp3");          // 118 frames at 44100 Hz, mono, 64 kbit/s.
@@ -1083,6 +1122,11 @@ TEST(Mp3Importer, ClaimsEveryWholeFrameOfAConstantRateAndNothingElse) {
   std::vector<Bytes> mono_variable = VariableFrames(30);
   for (Bytes& frame : mono_variable) frame[3] |= 0xC0;  // The single channel mode; the same length.
 
+  // A packet is a frame of each channel at the unpadded length: 208 bytes at 64 kbit/s and 44100 Hz, 384 at
+  // 128 kbit/s and 24000 Hz, 417 at 128 kbit/s and 44100 Hz.
+  constexpr uint32_t kSi = 208;
+  constexpr uint32_t kLow = 384;
+  constexpr uint32_t kStereo = 2 * 417;
   const size_t cut_at_end = BytesOf(si_frames, 60);
   const struct {
     std::string what;
@@ -1090,26 +1134,27 @@ TEST(Mp3Importer, ClaimsEveryWholeFrameOfAConstantRateAndNothingElse) {
     size_t frames;  // That the track holds.
     size_t channels;
     int32_t rate;
+    uint32_t packet_bytes;
   } kCases[] = {
-      {"whole", si, 118, 1, 44100},
-      {"whole, at 24000 Hz", low, 212, 1, 24000},
-      {"cut at a frame's end", Cut(si, cut_at_end), 60, 1, 44100},
-      {"cut a byte into a frame", Cut(si, cut_at_end + 1), 60, 1, 44100},
-      {"cut a byte before a frame's end", Cut(si, cut_at_end - 1), 59, 1, 44100},
-      {"cut inside a frame, at 24000 Hz", Cut(low, BytesOf(low_frames, 150) + 200), 150, 1, 24000},
-      {"followed by 50,000 zeros", test::Join({si, Bytes(50000)}), 118, 1, 44100},
-      {"followed by an APE tag", test::Join({si, ApeTag()}), 118, 1, 44100},
-      {"followed by an ID3v1 tag", test::Join({si, Id3v1Tag()}), 118, 1, 44100},
-      {"followed by junk and more frames", test::Join({si, Bytes(3000, 0x55), si}), 118, 1, 44100},
-      {"then another rate", test::Join({si, mono_48000}), 118, 1, 44100},
-      {"then another bit rate", test::Join({si, mono_128}), 118, 1, 44100},
-      {"then stereo", test::Join({si, stereo}), 118, 1, 44100},
-      {"then a variable rate", test::Join({si, test::Join(mono_variable)}), 118, 1, 44100},
-      {"at 24000 Hz, then 44100 Hz", test::Join({low, si}), 212, 1, 24000},
-      {"stereo, then mono", test::Join({stereo, si}), 40, 2, 44100},
-      {"MPEG-1, then MPEG-2", SplicedVersions(), 30, 2, 44100},
+      {"whole", si, 118, 1, 44100, kSi},
+      {"whole, at 24000 Hz", low, 212, 1, 24000, kLow},
+      {"cut at a frame's end", Cut(si, cut_at_end), 60, 1, 44100, kSi},
+      {"cut a byte into a frame", Cut(si, cut_at_end + 1), 60, 1, 44100, kSi},
+      {"cut a byte before a frame's end", Cut(si, cut_at_end - 1), 59, 1, 44100, kSi},
+      {"cut inside a frame, at 24000 Hz", Cut(low, BytesOf(low_frames, 150) + 200), 150, 1, 24000, kLow},
+      {"followed by 50,000 zeros", test::Join({si, Bytes(50000)}), 118, 1, 44100, kSi},
+      {"followed by an APE tag", test::Join({si, ApeTag()}), 118, 1, 44100, kSi},
+      {"followed by an ID3v1 tag", test::Join({si, Id3v1Tag()}), 118, 1, 44100, kSi},
+      {"followed by junk and more frames", test::Join({si, Bytes(3000, 0x55), si}), 118, 1, 44100, kSi},
+      {"then another rate", test::Join({si, mono_48000}), 118, 1, 44100, kSi},
+      {"then another bit rate", test::Join({si, mono_128}), 118, 1, 44100, kSi},
+      {"then stereo", test::Join({si, stereo}), 118, 1, 44100, kSi},
+      {"then a variable rate", test::Join({si, test::Join(mono_variable)}), 118, 1, 44100, kSi},
+      {"at 24000 Hz, then 44100 Hz", test::Join({low, si}), 212, 1, 24000, kLow},
+      {"stereo, then mono", test::Join({stereo, si}), 40, 2, 44100, kStereo},
+      {"MPEG-1, then MPEG-2", SplicedVersions(), 30, 2, 44100, kStereo},
   };
-  for (const auto& [what, file, frames, channels, rate] : kCases) {
+  for (const auto& [what, file, frames, channels, rate, packet_bytes] : kCases) {
     test::WriteFile(folder / "constant.mp3", file);
     const Imported imported = ImportFile(folder / "constant.mp3");
     ASSERT_EQ(imported.status, ResultOK) << what;
@@ -1117,14 +1162,16 @@ TEST(Mp3Importer, ClaimsEveryWholeFrameOfAConstantRateAndNothingElse) {
     EXPECT_EQ(host::FirstDescription<SoundDescRecord>(media).format, kSoundLayer3) << what;
     EXPECT_EQ(MediaTimeScale(media), rate) << what;
     const size_t frame_samples = static_cast<size_t>(SamplesPerFrame(static_cast<uint32_t>(rate)));
-    EXPECT_EQ(MediaDuration(media), static_cast<TimeValue>(frames * frame_samples)) << what;
-    // The runs hold the frames' bytes, and no more.
-    uint64_t run_bytes = 0;
-    for (const auto& [offset, bytes, count, duration] : RunsOf(media)) run_bytes += bytes;
-    EXPECT_EQ(run_bytes, BytesOf(FrameLengths(file), frames)) << what;
+    const std::vector<size_t> lengths = Cut(FrameLengths(file), frames);
+    ASSERT_EQ(lengths.size(), frames) << what;
+    const InPackets played = WholePacketsOf(lengths, packet_bytes);
+    const auto packet_samples = static_cast<int32_t>(channels * frame_samples);
+    EXPECT_EQ(MediaDuration(media), static_cast<TimeValue>(played.packets * packet_samples)) << what;
+    EXPECT_EQ(RunsOf(media), RunsOfPackets(0, BytesOf(lengths, frames), packet_bytes, packet_samples))
+        << what;
 
     const Samples decoded = DecodeMedia(media);
-    ASSERT_EQ(decoded.size(), frames * frame_samples * channels) << what;
+    ASSERT_EQ(decoded.size(), played.frames * frame_samples * channels) << what;
     Samples expected;
     const auto starts_with = [&](const Bytes& stream) {
       return Cut(file, std::min(file.size(), stream.size())) ==
@@ -1140,32 +1187,32 @@ TEST(Mp3Importer, ClaimsEveryWholeFrameOfAConstantRateAndNothingElse) {
       ASSERT_EQ(alone.status, ResultOK) << what;
       expected = DecodeMedia(alone.SoundMedia());
     }
-    // The reference of `l3-si` ends a frame before the stream does (see the test of the references).
-    const size_t compared = std::min(decoded.size(), expected.size());
-    EXPECT_GE(compared + frame_samples, decoded.size()) << what;
-    EXPECT_LE(test::LargestDifference(First(decoded, compared), First(expected, compared)), 1) << what;
+    ASSERT_GE(expected.size(), decoded.size()) << what;
+    EXPECT_LE(test::LargestDifference(decoded, First(expected, decoded.size())), 1) << what;
   }
 
-  // Cut every 1500 bytes, the stream holds the frames that end by the cut.
+  // Cut every 1500 bytes, the stream holds the frames that end by the cut, and plays those within their
+  // whole packets.
   for (size_t cut = 1500; cut < si.size(); cut += 1500) {
     test::WriteFile(folder / "cut.mp3", Cut(si, cut));
     const Imported imported = ImportFile(folder / "cut.mp3");
     ASSERT_EQ(imported.status, ResultOK) << cut;
-    const size_t frames = FrameLengths(Cut(si, cut)).size();
-    EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << cut;
-    EXPECT_EQ(DecodeMedia(imported.SoundMedia()).size(), frames * kFrameSamples) << cut;
+    const InPackets played = WholePacketsOf(FrameLengths(Cut(si, cut)), kSi);
+    EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(played.packets * kFrameSamples))
+        << cut;
+    EXPECT_EQ(DecodeMedia(imported.SoundMedia()).size(), played.frames * kFrameSamples) << cut;
   }
 }
 
-// The runs of `whole` that have closed once `arrived` bytes of `file` have come: each but the last, once a
-// whole frame that ends past it has arrived.
+// The runs of `whole` that have closed once `arrived` bytes of `file` have come: each but the last, once the
+// whole frames that have arrived reach its end.
 size_t RunsClosedBy(const Bytes& file, const Runs& whole, uint64_t arrived) {
   std::vector<uint64_t> frame_ends;
   for (uint64_t end = 0; const size_t length : FrameLengths(file)) frame_ends.push_back(end += length);
   size_t closed = 0;
   for (size_t run = 0; run + 1 < whole.size(); ++run) {
     const uint64_t run_end = std::get<0>(whole[run]) + std::get<1>(whole[run]);
-    const auto past = std::ranges::upper_bound(frame_ends, run_end);
+    const auto past = std::ranges::lower_bound(frame_ends, run_end);
     if (past != frame_ends.end() && *past <= arrived) ++closed;
   }
   return closed;
@@ -1278,8 +1325,9 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
     }
   }
 
-  // An import that cannot wait claims the frames that have arrived, and what the packets of the rest hold:
-  // here 29 frames end in the first run of 30 packets of 208 bytes; the rest are 6240, 6240 and 1280 bytes.
+  // An import that cannot wait has the runs of the frames that have arrived, and of the rest what their
+  // packets hold: the walk stops before the first 8192 bytes that have not all come, in the second run of 30
+  // packets of 208 bytes; from there runs of 6240, 6240 and 1280 bytes, the last holding 6 packets.
   test::WriteFile(folder / "cut.mp3", Cut(si, 20000));
   {
     host::DataArrival cut_arrival(folder / "cut.mp3");
@@ -1288,13 +1336,13 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
     ASSERT_EQ(unwaiting.status, ResultOK);
     ASSERT_EQ(FrameLengths(Cut(si, 6240)).size(), 29U);
     EXPECT_THAT(RunsOf(unwaiting.SoundMedia()),
-                ElementsAre(FieldsAre(0, 6240, 29 * 1152, 1), FieldsAre(6240, 6240, 30 * 1152, 1),
+                ElementsAre(FieldsAre(0, 6240, 30 * 1152, 1), FieldsAre(6240, 6240, 30 * 1152, 1),
                             FieldsAre(12480, 6240, 30 * 1152, 1), FieldsAre(18720, 1280, 6 * 1152, 1)));
   }
 
   // An import that has found what describes the stream and walks on as the rest comes, closing half-way or
   // once it has ended.
-  const auto cut_frames = static_cast<TimeValue>(FrameLengths(Cut(si, 20000)).size());
+  const auto cut_packets = static_cast<TimeValue>(WholePacketsOf(FrameLengths(Cut(si, 20000)), 208).packets);
   for (const bool arrives : {false, true}) {
     EXPECT_EQ(test::CheckMemoryDiscipline([&] {
                 host::DataArrival arrival(folder / "cut.mp3");
@@ -1306,11 +1354,11 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
                 if (const ResultCode error = host::Call(waiting.importer.get(), kIdle, 0U, &results))
                   return error;
                 EXPECT_EQ(results, 0U);
-                // The first run of 30 packets of 208 bytes, in which 29 frames end.
+                // The first run of 30 packets of 208 bytes.
                 const std::vector<Track> walking = host::MovieTracks(waiting.movie.get());
                 EXPECT_EQ(walking.size(), 1U);
                 for (const Track track : walking) {
-                  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(0, 6240, 29 * 1152, 1)));
+                  EXPECT_THAT(RunsOf(TrackMedia(track)), ElementsAre(FieldsAre(0, 6240, 30 * 1152, 1)));
                 }
                 if (!arrives) return ResultOK;
                 arrival.available = host::DataArrival::kEverything;
@@ -1320,7 +1368,7 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
                 const std::vector<Track> tracks = host::MovieTracks(waiting.movie.get());
                 EXPECT_EQ(tracks.size(), 1U);
                 for (const Track track : tracks)
-                  EXPECT_EQ(MediaDuration(TrackMedia(track)), cut_frames * 1152);
+                  EXPECT_EQ(MediaDuration(TrackMedia(track)), cut_packets * 1152);
                 return ResultOK;
               }),
               "")
@@ -1390,9 +1438,9 @@ TEST(Mp3Importer, KeepsMemoryDiscipline) {
   test::WriteFile(folder / "slow.mp3", slow);
   test::WriteFile(folder / "tagged.mp3", test::Join({TitleTag(9000, "Name"), slow}));
   const auto job = [&] {
-    // Every frame of each.
+    // Every frame of the variable rate; the 32 whole packets of 834 bytes of the constant one's 27167.
     const std::pair<const char*, size_t> kFiles[] = {{"variable.mp3", 45 * kFrameSamples},
-                                                     {"constant.mp3", 65 * kFrameSamples}};
+                                                     {"constant.mp3", 32 * 2304}};
     for (const auto& [name, duration] : kFiles) {
       const Imported imported = ImportFile(folder / name);
       if (imported.status) return imported.status;
