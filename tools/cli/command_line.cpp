@@ -34,7 +34,7 @@ void AddList(CLI::App& app, const Console& console) {
 
 void AddOutputOptions(CLI::App& command, OutputOptions& output) {
   command.add_option("-o,--output", output.folder, "The folder to write into")->type_name("DIR")->required();
-  command.add_flag("--force", output.force, "Replace files that exist");
+  command.add_flag("--force", output.force, "Replace files of the names it writes; it removes no other");
 }
 
 void AddInfo(CLI::App& app, const Console& console) {

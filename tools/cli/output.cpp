@@ -3,7 +3,6 @@
 #include <stb_image_write.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -80,10 +79,6 @@ void WriteWholeFile(const OutputOptions& output, const std::string& name, std::s
 NumberedFiles::NumberedFiles(OutputOptions output, std::string extension)
     : output_(std::move(output)), extension_(std::move(extension)) {}
 
-NumberedFiles::~NumberedFiles() {
-  if (output_.force) RemoveStale();
-}
-
 void NumberedFiles::Add(std::span<const uint8_t> bytes) {
   WriteWholeFile(output_, NumberedName(count_ + 1, extension_), bytes);
   ++count_;
@@ -100,26 +95,6 @@ void NumberedFiles::AddPicture(int width, int height, std::span<const uint8_t> r
     throw Failure(NumberedName(count_ + 1, extension_) + ": out of memory");
   }
   Add(png);
-}
-
-// Only names that this run would have written further on: "00007.png" but not "7.png", "000007.png" or
-// "00007.png.txt". What cannot be removed stays; the files of this run are whole either way.
-void NumberedFiles::RemoveStale() const {
-  std::vector<std::filesystem::path> stale;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(output_.folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (!name.ends_with(extension_)) continue;
-    const std::string_view digits(name.data(), name.size() - extension_.size());
-    int number = 0;
-    const char* digits_end = digits.data() + digits.size();
-    if (std::from_chars(digits.data(), digits_end, number).ptr == digits_end && number > count_ &&
-        NumberedName(number, extension_) == name && entry->is_regular_file(error)) {
-      stale.push_back(entry->path());
-    }
-  }
-  for (const std::filesystem::path& path : stale) std::filesystem::remove(path, error);
 }
 
 }  // namespace ferrolink::cli

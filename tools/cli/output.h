@@ -44,15 +44,11 @@ std::string NumberedName(int number, const std::string& extension);
 
 void WriteWholeFile(const OutputOptions& output, const std::string& name, std::span<const uint8_t> bytes);
 
-// The numbered files of one run, "00001.png" and onward. With `--force`, files of the same pattern that an
-// earlier, longer run left beyond the last one written go when the run ends, whole or not, so that the
-// folder holds this run's files and no others.
+// The numbered files of one run, "00001.png" and onward. A run touches no file but those it writes: files
+// of the same pattern beyond its last one stay, for they may be anyone's.
 class NumberedFiles {
  public:
   NumberedFiles(OutputOptions output, std::string extension);
-  NumberedFiles(const NumberedFiles&) = delete;
-  NumberedFiles& operator=(const NumberedFiles&) = delete;
-  ~NumberedFiles();
 
   int Count() const { return count_; }
   void Add(std::span<const uint8_t> bytes);
@@ -60,8 +56,6 @@ class NumberedFiles {
   void AddPicture(int width, int height, std::span<const uint8_t> rgb);
 
  private:
-  void RemoveStale() const;
-
   OutputOptions output_;
   std::string extension_;
   int count_ = 0;
