@@ -84,6 +84,33 @@ TEST_F(PictureAndLinkCommands, DescribeAndExportTheMovieOfALinkWithItsSettings) 
   EXPECT_EQ(test::ReadPNG(folder_ / "out/00002.png"), pixels({{4, {0, 255, 0}}, {4, {0, 0, 255}}}));
 }
 
+// Links planted in the folder where a picture is to go: where it is written before it is whole, or at its
+// name. Nothing is written through them, and the picture is a file of its own.
+TEST_F(PictureAndLinkCommands, WriteThroughNoLinkInTheFolder) {
+  const std::string picture = Write("small.bmp", test::BMPFile{.data = {1, 2, 3, 0}}.Build());
+  const std::filesystem::path out = folder_ / "out", victim = folder_ / "victim",
+                              nowhere = folder_ / "nowhere";
+  const struct {
+    std::string link;
+    std::filesystem::path target;
+  } kCases[] = {{"00001.png.unfinished", victim}, {"00001.png.unfinished", nowhere}, {"00001.png", victim}};
+  for (const auto& [link, target] : kCases) {
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directory(out);
+    Write("victim", {'m', 'i', 'n', 'e'});
+    std::error_code error;
+    std::filesystem::create_symlink(target, out / link, error);
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+
+    const Outcome outcome = RunCommand({"export", picture, "-o", out.string(), "--force"});
+    ASSERT_EQ(outcome.status, kExitSuccess) << outcome.errors;
+    EXPECT_EQ(test::ReadFile(victim), (Bytes{'m', 'i', 'n', 'e'})) << link;
+    EXPECT_FALSE(std::filesystem::exists(nowhere)) << link;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(out / "00001.png"))) << link;
+    EXPECT_EQ(test::ReadPNG(out / "00001.png"), (Bytes{3, 2, 1})) << link;
+  }
+}
+
 TEST_F(PictureAndLinkCommands, SayWhatIsWrongWithAFile) {
   test::BMPFile cut = {.width = 4000, .height = 4000, .bits = 24};  // With no pixels.
   const struct {

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "host/sound/descriptions.h"
 #include "tools/cli/decompress.h"
 #include "tools/cli/input.h"

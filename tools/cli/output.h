@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <span>
 
 #include "frame/records/numbers.h"
@@ -17,7 +16,9 @@ struct OutputOptions {
 // Throws a `Failure`, here and below, when something cannot be written.
 void MakeFolder(const OutputOptions& output);
 
-// Makes the folder when it is missing.
+// Makes the folder when it is missing. The bytes go to a file of another name that this run makes new, and
+// never one that is there already or a link's, so that nothing outside the folder is written through it;
+// it takes the file's name once it is whole.
 class OutputFile {
  public:
   OutputFile(const OutputOptions& output, const std::string& name);
@@ -26,15 +27,15 @@ class OutputFile {
   ~OutputFile();  // Discards a file that was not finished.
 
   void Write(std::span<const uint8_t> bytes);
-  void RewriteStart(std::span<const uint8_t> bytes);
-  void Finish();
+  // With bytes that take the place of the file's first ones, such as a header that counts what followed.
+  void Finish(std::span<const uint8_t> start = {});
 
  private:
-  void CheckStream() const;
+  [[noreturn]] void Fail() const;
 
   std::filesystem::path path_;
   std::filesystem::path unfinished_path_;
-  std::ofstream stream_;
+  int descriptor_ = -1;
 };
 
 inline constexpr char kPictureExtension[] = ".png";
