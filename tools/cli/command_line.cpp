@@ -124,10 +124,13 @@ ExitStatus Run(std::vector<std::string> arguments, const Console& console) {
   try {
     CheckCommandName(app, arguments);
     std::ranges::reverse(arguments);  // The parser takes them from the back.
-    app.parse(arguments);
+    try {
+      app.parse(arguments);
+    } catch (const CLI::Success& help) {
+      app.exit(help, console.out, console.errors);
+    }
+    // What could not be written, the help included, fails the command.
     if (!console.out.flush()) throw Failure("cannot write to standard output");
-  } catch (const CLI::Success& help) {
-    app.exit(help, console.out, console.errors);
   } catch (const CLI::ParseError& error) {
     return Report(console, error, kExitUsage);
   } catch (const UsageError& error) {
