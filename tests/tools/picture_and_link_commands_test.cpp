@@ -112,12 +112,12 @@ TEST_F(PictureAndLinkCommands, WriteThroughNoLinkInTheFolder) {
 }
 
 TEST_F(PictureAndLinkCommands, SayWhatIsWrongWithAFile) {
-  test::BMPFile cut = {.width = 4000, .height = 4000, .bits = 24};  // With no pixels.
+  test::BMPFile past_end = {.data_offset = 100, .data = {1, 2, 3, 0}};
   const struct {
     std::string file;
     std::string error;
   } kCases[] = {
-      {Write("cut.bmp", cut.Build()), "damaged data (ErrBadCompressedData, -8969)"},
+      {Write("past_end.bmp", past_end.Build()), "damaged data (ErrBadCompressedData, -8969)"},
       {Write("dangling.xml",
              {'<', 'e', 'm', 'b', 'e', 'd', ' ', 's', 'r', 'c', '=', '"', 'x', '"', '/', '>'}),
        "names a file that is missing (ErrFileNotFound, -43)"},
