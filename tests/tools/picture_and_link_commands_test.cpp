@@ -47,6 +47,24 @@ TEST_F(PictureAndLinkCommands, DescribeAndExportABitmap) {
   EXPECT_EQ(pixels, (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
 }
 
+// Noise, which no filter predicts, is as long compressed as it was, and takes more than one piece of the
+// PNG file's compressed data.
+TEST_F(PictureAndLinkCommands, ExportsEveryPixelOfAPictureOfNoise) {
+  constexpr int kWidth = 301, kHeight = 200, kRowBytes = (kWidth * 3 + 3) / 4 * 4;
+  test::Random random(7);
+  const test::BMPFile bmp = test::RandomBMPFile(random, 24, kWidth, kHeight);
+  const std::string file = Write("noise.bmp", bmp.Build());
+  ASSERT_EQ(RunCommand({"export", file, "-o", (folder_ / "out").string()}).status, kExitSuccess);
+  Bytes expected;
+  for (int y = kHeight - 1; y >= 0; --y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* bgr = &bmp.data[static_cast<size_t>(y * kRowBytes + x * 3)];
+      expected.insert(expected.end(), {bgr[2], bgr[1], bgr[0]});
+    }
+  }
+  EXPECT_TRUE(test::ReadPNG(folder_ / "out/00001.png") == expected);
+}
+
 // A link names an AVI movie of two run-length frames of 8 x 1 pixels: all red, then four green and four blue.
 TEST_F(PictureAndLinkCommands, DescribeAndExportTheMovieOfALinkWithItsSettings) {
   test::AVIFile clip = {.width = 8, .height = 1};

@@ -1,7 +1,5 @@
 #include "tools/cli/output.h"
 
-#include <stb_image_write.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,13 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "host/imaging/world.h"
 #include "tools/cli/console.h"
+#include "tools/cli/png_file.h"
 
 namespace ferrolink::cli {
 namespace {
 
 constexpr size_t kNumberDigits = 5;
-constexpr int kBytesPerPixel = 3;
 
 constexpr int kUnfinishedNameAttempts = 100;
 constexpr unsigned kUnfinishedNameChoices = 1000000;
@@ -114,17 +113,11 @@ void NumberedFiles::Add(std::span<const uint8_t> bytes) {
   ++count_;
 }
 
-void NumberedFiles::AddPicture(int width, int height, std::span<const uint8_t> rgb) {
-  std::vector<uint8_t> png;
-  const auto keep = [](void* context, void* data, int size) {
-    static_cast<std::vector<uint8_t>*>(context)->assign(static_cast<uint8_t*>(data),
-                                                        static_cast<uint8_t*>(data) + size);
-  };
-  if (!stbi_write_png_to_func(keep, &png, width, height, kBytesPerPixel, rgb.data(),
-                              width * kBytesPerPixel)) {
-    throw Failure(NumberedName(count_ + 1, extension_) + ": out of memory");
-  }
-  Add(png);
+void NumberedFiles::AddPicture(const host::World& picture) {
+  OutputFile file(output_, NumberedName(count_ + 1, extension_));
+  WritePNG(picture.View(), file);
+  file.Finish();
+  ++count_;
 }
 
 }  // namespace ferrolink::cli

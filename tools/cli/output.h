@@ -6,6 +6,10 @@
 
 #include "frame/records/numbers.h"
 
+namespace ferrolink::host {
+class World;
+}  // namespace ferrolink::host
+
 namespace ferrolink::cli {
 
 struct OutputOptions {
@@ -53,8 +57,8 @@ class NumberedFiles {
 
   int Count() const { return count_; }
   void Add(std::span<const uint8_t> bytes);
-  // As a PNG file, from rows of red, green and blue bytes without gaps.
-  void AddPicture(int width, int height, std::span<const uint8_t> rgb);
+  // As a PNG file.
+  void AddPicture(const host::World& picture);
 
  private:
   OutputOptions output_;
