@@ -5,6 +5,7 @@
 
 #include "tests/support/avi_files.h"
 #include "tests/support/bmp_files.h"
+#include "tests/support/canvas.h"
 #include "tests/support/files.h"
 #include "tests/support/png.h"
 #include "tests/tools/run_command.h"
@@ -63,6 +64,52 @@ TEST_F(PictureAndLinkCommands, ExportsEveryPixelOfAPictureOfNoise) {
     }
   }
   EXPECT_TRUE(test::ReadPNG(folder_ / "out/00001.png") == expected);
+}
+
+// No picture is refused for its size, only for data that are not there or memory that cannot hold it, and
+// that before any of it is drawn.
+TEST_F(PictureAndLinkCommands, TakePicturesOfAnySizeThatMemoryHolds) {
+  const auto run_lengths = [](int width, int height) {
+    return test::BMPFile{.width = width,
+                         .height = height,
+                         .bits = 8,
+                         .compression = 1,
+                         .palette = test::DistinctColors(256),
+                         .data = {0, 1}};
+  };
+  const struct {
+    std::string name;
+    test::BMPFile bmp;
+    std::string error;  // Of the export.
+  } kCases[] = {
+      {"blank.bmp", run_lengths(6000, 4000), ""},
+      {"cut.bmp", {.width = 4000, .height = 4000, .bits = 24}, "damaged data (ErrBadCompressedData, -8969)"},
+      // Drawn in 32 bits, this is more than the host's memory.
+      {"huge.bmp", {.width = 20000, .height = 20000, .bits = 24}, "not enough memory (ErrOutOfMemory, -108)"},
+  };
+  for (const auto& [name, bmp, error] : kCases) {
+    const std::string file = Write(name, bmp.Build());
+    const Outcome info = RunCommand({"info", "--json", file});
+    ASSERT_EQ(info.status, kExitSuccess) << info.errors;
+    EXPECT_EQ(std::tuple(nlohmann::json::parse(info.out)["width"], nlohmann::json::parse(info.out)["height"]),
+              std::tuple(bmp.width, bmp.height));
+
+    const std::filesystem::path out = folder_ / ("out-" + name);
+    const Outcome exported = RunCommand({"export", file, "-o", out.string()});
+    if (!error.empty()) {
+      EXPECT_EQ(exported.status, kExitFailure) << name;
+      EXPECT_EQ(exported.errors, "ferrolink: " + file + ": " + error + "\n");
+      EXPECT_FALSE(std::filesystem::exists(out / "00001.png")) << name;
+      continue;
+    }
+    ASSERT_EQ(exported.status, kExitSuccess) << exported.errors;
+    // Nothing is coded, so every pixel keeps one colour.
+    const Bytes rgb = test::ReadPNG(out / "00001.png");
+    ASSERT_EQ(rgb.size(), size_t{6000} * 4000 * 3);
+    size_t others = 0;
+    for (size_t i = 3; i < rgb.size(); ++i) others += rgb[i] != rgb[i % 3];
+    EXPECT_EQ(others, 0u) << name;
+  }
 }
 
 // A link names an AVI movie of two run-length frames of 8 x 1 pixels: all red, then four green and four blue.

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <new>
 
 #include "tools/cli/compress.h"
 #include "tools/cli/decompress.h"
@@ -135,6 +136,9 @@ ExitStatus Run(std::vector<std::string> arguments, const Console& console) {
     return Report(console, error, kExitUsage);
   } catch (const UsageError& error) {
     return Report(console, error, kExitUsage);
+  } catch (const std::bad_alloc&) {
+    // What a picture needs is asked of the host, which answers before the work; this is for the rest.
+    return Report(console, Failure(DescribeStatus(ErrOutOfMemory)), kExitFailure);
   } catch (const std::exception& error) {
     return Report(console, error, kExitFailure);
   }
