@@ -2,7 +2,7 @@
 
 ferrolink_sources(sources tools/cli EXCEPT "/main\\.cpp$")
 add_library(ferrolink_commands STATIC ${sources})
-target_link_libraries(ferrolink_commands PUBLIC ferrolink_host third_party::stb_image_write)
+target_link_libraries(ferrolink_commands PUBLIC ferrolink_host third_party::zlib)
 
 add_executable(ferrolink tools/cli/main.cpp)
 target_link_libraries(ferrolink PRIVATE ferrolink_commands)

@@ -201,4 +201,21 @@ void RowWriter::WriteIndexes(int column, int y, std::span<const Argb> colors) {
   }
 }
 
+// The writer's view is the one row of the buffer, at the picture's top.
+RGBRows::RGBRows(const PixelView& view)
+    : bounds_(view.bounds),
+      reader_(view),
+      colors_(static_cast<size_t>(view.bounds.Width())),
+      rgb_(static_cast<size_t>(PackedRowBytes(kFormatRGB, view.bounds.Width()))),
+      writer_({rgb_.data(),
+               std::ssize(rgb_),
+               {bounds_.top, bounds_.left, int16_t(bounds_.top + 1), bounds_.right},
+               kFormatRGB}) {}
+
+std::span<const uint8_t> RGBRows::Row(int y) {
+  reader_.Read(bounds_.left, y, colors_);
+  writer_.Write(bounds_.left, bounds_.top, colors_);
+  return rgb_;
+}
+
 }  // namespace ferrolink::host

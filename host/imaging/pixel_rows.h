@@ -35,4 +35,21 @@ class RowWriter {
   std::optional<ColorMatcher> matcher_;
 };
 
+// A view's rows as red, green and blue bytes, one row at a time, so that nothing of the size of the picture
+// is made for them.
+class RGBRows {
+ public:
+  explicit RGBRows(const PixelView& view);
+
+  // Three bytes a pixel, without gaps; until the next call.
+  std::span<const uint8_t> Row(int y);
+
+ private:
+  Rect16 bounds_;
+  RowReader reader_;
+  std::vector<Argb> colors_;
+  std::vector<uint8_t> rgb_;
+  RowWriter writer_;
+};
+
 }  // namespace ferrolink::host

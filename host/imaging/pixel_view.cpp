@@ -75,15 +75,10 @@ Argb PixelView::At(int x, int y) const {
 }
 
 std::vector<uint8_t> PixelView::ToRGB() const {
-  const int packed = PackedRowBytes(kFormatRGB, bounds.Width());
-  std::vector<uint8_t> rgb(static_cast<size_t>(packed) * bounds.Height());
-  std::vector<Argb> row(bounds.Width());
-  const RowReader reader(*this);
-  RowWriter writer({rgb.data(), packed, bounds, kFormatRGB});
-  for (int y = bounds.top; y < bounds.bottom; ++y) {
-    reader.Read(bounds.left, y, row);
-    writer.Write(bounds.left, y, row);
-  }
+  std::vector<uint8_t> rgb;
+  rgb.reserve(static_cast<size_t>(PackedRowBytes(kFormatRGB, bounds.Width())) * bounds.Height());
+  RGBRows rows(*this);
+  for (int y = bounds.top; y < bounds.bottom; ++y) std::ranges::copy(rows.Row(y), std::back_inserter(rgb));
   return rgb;
 }
 

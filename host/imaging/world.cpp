@@ -57,7 +57,7 @@ UniqueWorld World::Make(PixelFormat format, Rect16 bounds, const Colors& colors)
   if (PixelSizeOfFormat(format) == 0 || bounds.Empty()) return nullptr;
   const int row_bytes = RoundUp(PackedRowBytes(format, bounds.Width()), kRowAlignment);
   const uint64_t size = static_cast<uint64_t>(row_bytes) * bounds.Height();
-  if (size > kMaxWorldBytes) return nullptr;
+  if (size > SIZE_MAX) return nullptr;
   auto* pixels = static_cast<uint8_t*>(NewClearedFixedBlock(static_cast<size_t>(size)));
   if (!pixels) return nullptr;
   UniqueWorld world(new World({pixels, row_bytes, bounds, format}, colors));

@@ -5,8 +5,6 @@
 
 namespace ferrolink::host {
 
-inline constexpr size_t kMaxWorldBytes = size_t{1} << 29;
-
 class World;
 using UniqueWorld = std::unique_ptr<World>;
 
@@ -14,7 +12,7 @@ using UniqueWorld = std::unique_ptr<World>;
 class World : private GraphicsPortRecord {
  public:
   // Starts black, with alpha 0; rows are whole 32-bit words. Without colours an indexed format has the
-  // standard ones. Null for an unknown format, empty bounds, more than `kMaxWorldBytes`, or short memory.
+  // standard ones. Null for an unknown format, empty bounds, or pixels that the memory cannot hold.
   static UniqueWorld Make(PixelFormat format, Rect16 bounds, const Colors& colors = {});
   static UniqueWorld Make(PixelFormat format, int width, int height, const Colors& colors = {});
 

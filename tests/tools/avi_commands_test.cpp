@@ -105,29 +105,30 @@ TEST_F(AVICommands, SayThatAClipCutBeforeItsFirstFrameEndsTooSoon) {
   EXPECT_FALSE(std::filesystem::exists(folder / "out/00002.png"));
 }
 
-// A folder that a longer export filled holds, after --force, this export's pictures and whatever else it
-// held.
-TEST_F(AVICommands, ForceRemovesThePicturesOfALongerExport) {
+// --force replaces the files that this export writes and no others: the numbered files beyond its last may
+// be a user's own, or of an earlier export that nothing records, and it cannot tell which.
+TEST_F(AVICommands, ForceReplacesOnlyThePicturesOfThisExport) {
   const std::string out = (folder / "out").string();
   std::filesystem::create_directory(out);
-  const std::vector<std::string> earlier = {"00001.png", "00002.png", "00003.png", "00012.png"};
-  const std::vector<std::string> others = {"00004.frame", "000005.png", "6.png", "00007.png.txt",
-                                           "sound.wav"};
-  for (const auto& names : {earlier, others}) {
+  const std::vector<std::string> replaced = {"00001.png", "00002.png", "sound.wav"};
+  const std::vector<std::string> others = {"00003.png", "00012.png", "00004.frame", "000005.png",
+                                           "00007.png.txt"};
+  for (const auto& names : {replaced, others}) {
     for (const std::string& name : names) test::WriteFile(folder / "out" / name, Bytes{1});
   }
-  std::filesystem::create_directory(folder / "out" / "00013.png");
 
   EXPECT_EQ(RunCommand({"export", File(), "-o", out}).status, kExitFailure);
-  EXPECT_TRUE(std::filesystem::exists(folder / "out" / "00012.png")) << "removed without --force";
+  EXPECT_EQ(test::ReadFile(folder / "out/00001.png"), Bytes{1}) << "replaced without --force";
 
   ASSERT_EQ(RunCommand({"export", File(), "-o", out, "--force"}).status, kExitSuccess);
   std::set<std::string> kept;
   for (const auto& entry : std::filesystem::directory_iterator(out))
     kept.insert(entry.path().filename().string());
   std::set<std::string> expected(others.begin(), others.end());
-  expected.insert({"00001.png", "00002.png", "00013.png"});
+  expected.insert(replaced.begin(), replaced.end());
   EXPECT_EQ(kept, expected);
+  for (const std::string& name : others) EXPECT_EQ(test::ReadFile(folder / "out" / name), Bytes{1}) << name;
+  EXPECT_EQ(test::ReadPNG(folder / "out/00001.png").size(), 5u * 2 * 3);
   EXPECT_EQ(test::ReadPNG(folder / "out/00002.png").size(), 5u * 2 * 3);
 }
 

@@ -15,8 +15,10 @@ constexpr int kWidth = 5, kHeight = 3;
 
 class CompressCommand : public testing::Test {
  protected:
-  // An 8-bit picture whose pixel at (x, y) has index x * y + shift, bottom row first.
-  std::string Picture(const std::string& name, int shift, int bits = 8, bool greys = false) {
+  // An 8-bit picture whose pixel at (x, y) has index x * y + shift, bottom row first. Its colour table may
+  // be cut short.
+  std::string Picture(const std::string& name, int shift, int bits = 8, bool greys = false,
+                      uint32_t colors = 0) {
     test::BMPFile bmp = {.width = kWidth, .height = kHeight, .bits = bits};
     for (int i = 0; i < 256; ++i) {
       bmp.palette.push_back(greys ? ColorRGB16::FromBytes(i, i, i)
@@ -26,6 +28,7 @@ class CompressCommand : public testing::Test {
       for (int x = 0; x < 8; ++x) bmp.data.push_back(static_cast<uint8_t>(x < kWidth ? x * y + shift : 0));
     }
     if (bits == 4) bmp.palette.resize(16);
+    if (colors != 0) bmp.palette.resize(bmp.colors_used = colors);
     test::WriteFile(folder_ / name, bmp.Build());
     return (folder_ / name).string();
   }
@@ -67,10 +70,13 @@ class CompressCommand : public testing::Test {
 };
 
 TEST_F(CompressCommand, KeepsTheIndexesOfEachPicture) {
+  // The last has the first 64 of the others' colours, so its indexes mean the same.
   const std::string a = Picture("a.bmp", 1), b = Picture("b.bmp", 40);
+  const std::string fewer = Picture("fewer.bmp", 2, 8, false, 64);
   for (const char* codec : {"rle", "smc"}) {
-    ASSERT_EQ(Compress({"--codec", codec, "--depth", "8", a, b, a}).status, kExitSuccess) << codec;
-    EXPECT_EQ(Decompress(ParseTag(codec), 3), (std::vector{Indexes(1), Indexes(40), Indexes(1)})) << codec;
+    ASSERT_EQ(Compress({"--codec", codec, "--depth", "8", a, b, a, fewer}).status, kExitSuccess) << codec;
+    EXPECT_EQ(Decompress(ParseTag(codec), 4), (std::vector{Indexes(1), Indexes(40), Indexes(1), Indexes(2)}))
+        << codec;
   }
 }
 
@@ -115,6 +121,7 @@ TEST_F(CompressCommand, MakesKeyFramesWhereAskedAtEveryQuality) {
 
 TEST_F(CompressCommand, RefusesPicturesThatDoNotFit) {
   const std::string a = Picture("a.bmp", 1), four = Picture("four.bmp", 1, 4);
+  const std::string greys = Picture("greys.bmp", 1, 8, /*greys=*/true);
   test::BMPFile wide = {.width = 6, .height = kHeight, .bits = 24, .data = Bytes(6 * 3 * 3 + 2 * 3)};
   test::WriteFile(folder_ / "wide.bmp", wide.Build());
   const std::string wide_file = (folder_ / "wide.bmp").string();
@@ -124,6 +131,9 @@ TEST_F(CompressCommand, RefusesPicturesThatDoNotFit) {
     std::string error;
   } kCases[] = {
       {{"--codec", "rle", "--depth", "8", a, four}, kExitFailure, four + ": a picture of depth 4, not 8"},
+      {{"--codec", "smc", "--depth", "8", a, greys},
+       kExitFailure,
+       greys + ": a picture of other colours than the first"},
       {{"--codec", "rle", "--depth", "24", a, wide_file},
        kExitFailure,
        wide_file + ": the pictures of a sequence have one size, here 5x3"},

@@ -53,7 +53,9 @@ TEST_F(DecompressSoundCommand, TellsBadUsageFromBadInput) {
       {"--codec QDMC --rate 8000 --channels 3 --bit-rate 3000", kExitUsage, "--channels"},
       {"--codec QDMC --rate 8000 --channels 2 --bit-rate 3000 --depth 8", kExitUsage, "--depth"},
       {"--codec rle --size 8x8 --depth 8 --rate 8000", kExitUsage, "--rate"},
-      {"--codec QDMC --rate 8000 --channels 2 --bit-rate 100", kExitFailure, "ErrBadParameter"},
+      {"--codec QDMC --rate 8000 --channels 2 --bit-rate 100", kExitUsage,
+       "100 bits a second at 8000 Hz: a --bit-rate that QDMC does not take (ErrBadParameter, -50)"},
+      {"--codec QDMC --rate 8000 --channels 2 --bit-rate 4000000000", kExitUsage, "ErrBadParameter"},
       {"--codec QDMC --rate 8000 --channels 2 --bit-rate 3000", kExitFailure, "packets of 96 bytes"},
   };
   for (const auto& [options, status, message] : kCases) {

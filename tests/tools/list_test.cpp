@@ -31,6 +31,22 @@ TEST(CommandLine, HelpSucceedsAndBadUsageExitsWithTwo) {
   EXPECT_EQ(RunCommand({"list", "--no-such-option"}).status, kExitUsage);
 }
 
+// As a full disk answers: no byte is taken.
+struct RefusingBuffer : std::streambuf {
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(CommandLine, FailsWhenWhatItShowsCannotBeWritten) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"export", "--help"}, {"list"}, {"list", "--json"}}) {
+    RefusingBuffer full;
+    std::ostream out(&full);
+    std::ostringstream errors;
+    EXPECT_EQ(cli::Run(arguments, {out, errors}), kExitFailure) << arguments[0];
+    EXPECT_EQ(errors.str(), "ferrolink: cannot write to standard output\n") << arguments[0];
+  }
+}
+
 TEST(CommandLine, NamesAMistypedCommandAndTakesPathsThatBeginWithASlash) {
   const struct {
     std::vector<std::string> arguments;

@@ -5,6 +5,7 @@
 
 #include "tests/support/avi_files.h"
 #include "tests/support/bmp_files.h"
+#include "tests/support/canvas.h"
 #include "tests/support/files.h"
 #include "tests/support/png.h"
 #include "tests/tools/run_command.h"
@@ -47,6 +48,70 @@ TEST_F(PictureAndLinkCommands, DescribeAndExportABitmap) {
   EXPECT_EQ(pixels, (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
 }
 
+// Noise, which no filter predicts, is as long compressed as it was, and takes more than one piece of the
+// PNG file's compressed data.
+TEST_F(PictureAndLinkCommands, ExportsEveryPixelOfAPictureOfNoise) {
+  constexpr int kWidth = 301, kHeight = 200, kRowBytes = (kWidth * 3 + 3) / 4 * 4;
+  test::Random random(7);
+  const test::BMPFile bmp = test::RandomBMPFile(random, 24, kWidth, kHeight);
+  const std::string file = Write("noise.bmp", bmp.Build());
+  ASSERT_EQ(RunCommand({"export", file, "-o", (folder_ / "out").string()}).status, kExitSuccess);
+  Bytes expected;
+  for (int y = kHeight - 1; y >= 0; --y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* bgr = &bmp.data[static_cast<size_t>(y * kRowBytes + x * 3)];
+      expected.insert(expected.end(), {bgr[2], bgr[1], bgr[0]});
+    }
+  }
+  EXPECT_TRUE(test::ReadPNG(folder_ / "out/00001.png") == expected);
+}
+
+// No picture is refused for its size, only for data that are not there or memory that cannot hold it, and
+// that before any of it is drawn.
+TEST_F(PictureAndLinkCommands, TakePicturesOfAnySizeThatMemoryHolds) {
+  const auto run_lengths = [](int width, int height) {
+    return test::BMPFile{.width = width,
+                         .height = height,
+                         .bits = 8,
+                         .compression = 1,
+                         .palette = test::DistinctColors(256),
+                         .data = {0, 1}};
+  };
+  const struct {
+    std::string name;
+    test::BMPFile bmp;
+    std::string error;  // Of the export.
+  } kCases[] = {
+      {"blank.bmp", run_lengths(6000, 4000), ""},
+      {"cut.bmp", {.width = 4000, .height = 4000, .bits = 24}, "damaged data (ErrBadCompressedData, -8969)"},
+      // Drawn in 32 bits, this is more than the host's memory.
+      {"huge.bmp", {.width = 20000, .height = 20000, .bits = 24}, "not enough memory (ErrOutOfMemory, -108)"},
+  };
+  for (const auto& [name, bmp, error] : kCases) {
+    const std::string file = Write(name, bmp.Build());
+    const Outcome info = RunCommand({"info", "--json", file});
+    ASSERT_EQ(info.status, kExitSuccess) << info.errors;
+    EXPECT_EQ(std::tuple(nlohmann::json::parse(info.out)["width"], nlohmann::json::parse(info.out)["height"]),
+              std::tuple(bmp.width, bmp.height));
+
+    const std::filesystem::path out = folder_ / ("out-" + name);
+    const Outcome exported = RunCommand({"export", file, "-o", out.string()});
+    if (!error.empty()) {
+      EXPECT_EQ(exported.status, kExitFailure) << name;
+      EXPECT_EQ(exported.errors, "ferrolink: " + file + ": " + error + "\n");
+      EXPECT_FALSE(std::filesystem::exists(out / "00001.png")) << name;
+      continue;
+    }
+    ASSERT_EQ(exported.status, kExitSuccess) << exported.errors;
+    // Nothing is coded, so every pixel keeps one colour.
+    const Bytes rgb = test::ReadPNG(out / "00001.png");
+    ASSERT_EQ(rgb.size(), size_t{6000} * 4000 * 3);
+    size_t others = 0;
+    for (size_t i = 3; i < rgb.size(); ++i) others += rgb[i] != rgb[i % 3];
+    EXPECT_EQ(others, 0u) << name;
+  }
+}
+
 // A link names an AVI movie of two run-length frames of 8 x 1 pixels: all red, then four green and four blue.
 TEST_F(PictureAndLinkCommands, DescribeAndExportTheMovieOfALinkWithItsSettings) {
   test::AVIFile clip = {.width = 8, .height = 1};
@@ -84,13 +149,40 @@ TEST_F(PictureAndLinkCommands, DescribeAndExportTheMovieOfALinkWithItsSettings) 
   EXPECT_EQ(test::ReadPNG(folder_ / "out/00002.png"), pixels({{4, {0, 255, 0}}, {4, {0, 0, 255}}}));
 }
 
+// Links planted in the folder where a picture is to go: where it is written before it is whole, or at its
+// name. Nothing is written through them, and the picture is a file of its own.
+TEST_F(PictureAndLinkCommands, WriteThroughNoLinkInTheFolder) {
+  const std::string picture = Write("small.bmp", test::BMPFile{.data = {1, 2, 3, 0}}.Build());
+  const std::filesystem::path out = folder_ / "out", victim = folder_ / "victim",
+                              nowhere = folder_ / "nowhere";
+  const struct {
+    std::string link;
+    std::filesystem::path target;
+  } kCases[] = {{"00001.png.unfinished", victim}, {"00001.png.unfinished", nowhere}, {"00001.png", victim}};
+  for (const auto& [link, target] : kCases) {
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directory(out);
+    Write("victim", {'m', 'i', 'n', 'e'});
+    std::error_code error;
+    std::filesystem::create_symlink(target, out / link, error);
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+
+    const Outcome outcome = RunCommand({"export", picture, "-o", out.string(), "--force"});
+    ASSERT_EQ(outcome.status, kExitSuccess) << outcome.errors;
+    EXPECT_EQ(test::ReadFile(victim), (Bytes{'m', 'i', 'n', 'e'})) << link;
+    EXPECT_FALSE(std::filesystem::exists(nowhere)) << link;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(out / "00001.png"))) << link;
+    EXPECT_EQ(test::ReadPNG(out / "00001.png"), (Bytes{3, 2, 1})) << link;
+  }
+}
+
 TEST_F(PictureAndLinkCommands, SayWhatIsWrongWithAFile) {
-  test::BMPFile cut = {.width = 4000, .height = 4000, .bits = 24};  // With no pixels.
+  test::BMPFile past_end = {.data_offset = 100, .data = {1, 2, 3, 0}};
   const struct {
     std::string file;
     std::string error;
   } kCases[] = {
-      {Write("cut.bmp", cut.Build()), "damaged data (ErrBadCompressedData, -8969)"},
+      {Write("past_end.bmp", past_end.Build()), "damaged data (ErrBadCompressedData, -8969)"},
       {Write("dangling.xml",
              {'<', 'e', 'm', 'b', 'e', 'd', ' ', 's', 'r', 'c', '=', '"', 'x', '"', '/', '>'}),
        "names a file that is missing (ErrFileNotFound, -43)"},

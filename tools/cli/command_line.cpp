@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <new>
 
 #include "tools/cli/compress.h"
 #include "tools/cli/decompress.h"
@@ -34,7 +35,7 @@ void AddList(CLI::App& app, const Console& console) {
 
 void AddOutputOptions(CLI::App& command, OutputOptions& output) {
   command.add_option("-o,--output", output.folder, "The folder to write into")->type_name("DIR")->required();
-  command.add_flag("--force", output.force, "Replace files that exist");
+  command.add_flag("--force", output.force, "Replace files of the names it writes; it removes no other");
 }
 
 void AddInfo(CLI::App& app, const Console& console) {
@@ -124,14 +125,20 @@ ExitStatus Run(std::vector<std::string> arguments, const Console& console) {
   try {
     CheckCommandName(app, arguments);
     std::ranges::reverse(arguments);  // The parser takes them from the back.
-    app.parse(arguments);
+    try {
+      app.parse(arguments);
+    } catch (const CLI::Success& help) {
+      app.exit(help, console.out, console.errors);
+    }
+    // What could not be written, the help included, fails the command.
     if (!console.out.flush()) throw Failure("cannot write to standard output");
-  } catch (const CLI::Success& help) {
-    app.exit(help, console.out, console.errors);
   } catch (const CLI::ParseError& error) {
     return Report(console, error, kExitUsage);
   } catch (const UsageError& error) {
     return Report(console, error, kExitUsage);
+  } catch (const std::bad_alloc&) {
+    // What a picture needs is asked of the host, which answers before the work; this is for the rest.
+    return Report(console, Failure(DescribeStatus(ErrOutOfMemory)), kExitFailure);
   } catch (const std::exception& error) {
     return Report(console, error, kExitFailure);
   }

@@ -68,9 +68,17 @@ void CheckPicture(const host::Picture& picture, const host::UniqueDescription& d
     throw Failure(file + ": the pictures of a sequence have one size, here " +
                   std::to_string((*description)->width) + "x" + std::to_string((*description)->height));
   }
-  if ((*description)->depth <= kMostIndexedDepth && image.depth != (*description)->depth) {
+  if ((*description)->depth > kMostIndexedDepth) return;
+  if (image.depth != (*description)->depth) {
     throw Failure(file + ": a picture of depth " + std::to_string(image.depth) + ", not " +
                   std::to_string((*description)->depth));
+  }
+  // Its indexes are kept and drawn with the first picture's colours, so they must mean the same colours.
+  const host::Colors colors = host::DescriptionColors(picture.description.get());
+  const host::Colors sequence_colors = host::DescriptionColors(description.get());
+  if (colors.size() > sequence_colors.size() ||
+      !std::ranges::equal(colors, std::span(sequence_colors).first(colors.size()))) {
+    throw Failure(file + ": a picture of other colours than the first");
   }
 }
 

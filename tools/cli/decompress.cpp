@@ -66,7 +66,7 @@ void Decompress(const DecompressOptions& options, const Console& console) {
   NumberedFiles pictures(options.output, kPictureExtension);
   for (const std::string& file : options.files) {
     Check(sequence.Draw(ReadWholeFile(file)), file);
-    pictures.AddPicture(world->Bounds().Width(), world->Bounds().Height(), world->ToRGB());
+    pictures.AddPicture(*world);
     progress.Show(pictures.Count());
   }
 }

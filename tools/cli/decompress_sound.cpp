@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "host/sound/descriptions.h"
 #include "tools/cli/decompress.h"
 #include "tools/cli/input.h"
@@ -36,10 +38,15 @@ void DecompressSound(const DecompressOptions& options, const Console& console) {
   const std::string& path = options.files.front();
   std::ifstream file(path, std::ios::binary);
   host::SoundStream stream;
-  Check(stream.Open(host::MakeQDesignDescription(static_cast<int16_t>(channels), static_cast<uint16_t>(rate),
-                                                 bit_rate),
-                    [&file](std::vector<uint8_t>& piece) { return ReadPiece(file, piece); }),
-        std::to_string(bit_rate) + " bits a second at " + std::to_string(rate) + " Hz");
+  const ResultCode status = stream.Open(
+      host::MakeQDesignDescription(static_cast<int16_t>(channels), static_cast<uint16_t>(rate), bit_rate),
+      [&file](std::vector<uint8_t>& piece) { return ReadPiece(file, piece); });
+  const std::string what = std::to_string(bit_rate) + " bits a second at " + std::to_string(rate) + " Hz";
+  // The rate and the channels are in range, so what the codec refuses is a bit rate out of its range.
+  if (status == ErrBadParameter) {
+    throw UsageError(what + ": " + DescribeStatus(status, "a --bit-rate that QDMC does not take"));
+  }
+  Check(status, what);
 
   const uint64_t size = InputFileSize(path);
   if (size % stream.PacketBytes() != 0) {

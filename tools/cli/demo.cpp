@@ -29,7 +29,7 @@ Reel::Reel(const OutputOptions& output, const Console& console, const std::strin
       progress_(console, scene, pictures) {}
 
 void Reel::Add(const host::World& picture) {
-  pictures_.AddPicture(picture.Bounds().Width(), picture.Bounds().Height(), picture.ToRGB());
+  pictures_.AddPicture(picture);
   progress_.Show(pictures_.Count());
 }
 

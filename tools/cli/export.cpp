@@ -23,8 +23,7 @@ Problem ExportVideo(Media media, NumberedFiles& pictures, const Console& console
       return UnusableTrack("video", host::FirstDescription<ImageDescRecord>(media).codec_type, error);
     }
     if (error) return "frame " + std::to_string(stream.Number()) + ": " + DescribeStatus(error);
-    const Rect16 bounds = stream.Picture().Bounds();
-    pictures.AddPicture(bounds.Width(), bounds.Height(), stream.Picture().ToRGB());
+    pictures.AddPicture(stream.Picture());
     progress.Show(stream.Number());
   }
   return {};
@@ -69,8 +68,7 @@ void Export(const ExportOptions& options, const Console& console) {
   if (file.movie) return ExportMovie(file.movie.get(), options, console);
   const host::UniqueWorld world = DrawImportedPicture(file.picture, options.file);
   MakeFolder(options.output);
-  NumberedFiles(options.output, kPictureExtension)
-      .AddPicture(world->Bounds().Width(), world->Bounds().Height(), world->ToRGB());
+  NumberedFiles(options.output, kPictureExtension).AddPicture(*world);
 }
 
 }  // namespace ferrolink::cli

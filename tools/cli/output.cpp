@@ -1,19 +1,32 @@
 #include "tools/cli/output.h"
 
-#include <stb_image_write.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
+#include <random>
+#include <utility>
 #include <vector>
 
+#include "host/imaging/world.h"
 #include "tools/cli/console.h"
+#include "tools/cli/png_file.h"
 
 namespace ferrolink::cli {
 namespace {
 
 constexpr size_t kNumberDigits = 5;
-constexpr int kBytesPerPixel = 3;
+
+constexpr int kUnfinishedNameAttempts = 100;
+constexpr unsigned kUnfinishedNameChoices = 1000000;
+constexpr size_t kMostBytesAWrite = size_t{1} << 30;
+constexpr mode_t kNewFileMode = 0666;  // As the mask of the process allows.
+#ifdef O_BINARY
+constexpr int kBinary = O_BINARY;
+#else
+constexpr int kBinary = 0;
+#endif
 
 }  // namespace
 
@@ -27,44 +40,59 @@ void MakeFolder(const OutputOptions& output) {
 }
 
 OutputFile::OutputFile(const OutputOptions& output, const std::string& name)
-    : path_(std::filesystem::path(output.folder) / name), unfinished_path_(path_.string() + ".unfinished") {
+    : path_(std::filesystem::path(output.folder) / name) {
   MakeFolder(output);
   std::error_code error;
-  if (!output.force && std::filesystem::exists(path_, error)) {
+  // A link counts as a file, even one that leads nowhere.
+  if (!output.force && std::filesystem::exists(std::filesystem::symlink_status(path_, error))) {
     throw Failure(path_.string() + ": the file exists (--force replaces it)");
   }
-  stream_.open(unfinished_path_, std::ios::binary);
-  CheckStream();
+  // Another name is tried only when one is taken, so a name left by a run that was stopped or one planted
+  // there is passed over, and never written or removed.
+  std::random_device random;
+  for (int attempt = 0; attempt < kUnfinishedNameAttempts; ++attempt) {
+    std::string unfinished = path_.string();
+    if (attempt > 0) unfinished += '.' + std::to_string(random() % kUnfinishedNameChoices);
+    unfinished += ".unfinished";
+    descriptor_ = open(unfinished.c_str(), O_WRONLY | O_CREAT | O_EXCL | kBinary, kNewFileMode);
+    if (descriptor_ >= 0) {
+      unfinished_path_ = unfinished;
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  Fail();
 }
 
 OutputFile::~OutputFile() {
-  stream_.close();
+  if (descriptor_ >= 0) close(descriptor_);
   std::error_code ignored;
-  std::filesystem::remove(unfinished_path_, ignored);
+  if (!unfinished_path_.empty()) std::filesystem::remove(unfinished_path_, ignored);
 }
 
 void OutputFile::Write(std::span<const uint8_t> bytes) {
-  stream_.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
-  CheckStream();
+  while (!bytes.empty()) {
+    const auto count = static_cast<unsigned>(std::min(bytes.size(), kMostBytesAWrite));
+    const auto written = write(descriptor_, bytes.data(), count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) Fail();
+    bytes = bytes.subspan(static_cast<size_t>(written));
+  }
 }
 
-void OutputFile::RewriteStart(std::span<const uint8_t> bytes) {
-  stream_.seekp(0);
-  Write(bytes);
-  stream_.seekp(0, std::ios::end);
-}
-
-void OutputFile::Finish() {
-  stream_.close();
-  CheckStream();
+void OutputFile::Finish(std::span<const uint8_t> start) {
+  if (!start.empty()) {
+    if (lseek(descriptor_, 0, SEEK_SET) != 0) Fail();
+    Write(start);
+  }
+  if (close(std::exchange(descriptor_, -1)) != 0) Fail();
   std::error_code error;
   std::filesystem::rename(unfinished_path_, path_, error);
   if (error) throw Failure(path_.string() + ": cannot write: " + error.message());
+  unfinished_path_.clear();
 }
 
-void OutputFile::CheckStream() const {
-  if (!stream_) throw Failure(path_.string() + ": cannot write: " + std::strerror(errno));
-}
+void OutputFile::Fail() const { throw Failure(path_.string() + ": cannot write: " + std::strerror(errno)); }
 
 std::string NumberedName(int number, const std::string& extension) {
   const std::string digits = std::to_string(number);
@@ -80,46 +108,16 @@ void WriteWholeFile(const OutputOptions& output, const std::string& name, std::s
 NumberedFiles::NumberedFiles(OutputOptions output, std::string extension)
     : output_(std::move(output)), extension_(std::move(extension)) {}
 
-NumberedFiles::~NumberedFiles() {
-  if (output_.force) RemoveStale();
-}
-
 void NumberedFiles::Add(std::span<const uint8_t> bytes) {
   WriteWholeFile(output_, NumberedName(count_ + 1, extension_), bytes);
   ++count_;
 }
 
-void NumberedFiles::AddPicture(int width, int height, std::span<const uint8_t> rgb) {
-  std::vector<uint8_t> png;
-  const auto keep = [](void* context, void* data, int size) {
-    static_cast<std::vector<uint8_t>*>(context)->assign(static_cast<uint8_t*>(data),
-                                                        static_cast<uint8_t*>(data) + size);
-  };
-  if (!stbi_write_png_to_func(keep, &png, width, height, kBytesPerPixel, rgb.data(),
-                              width * kBytesPerPixel)) {
-    throw Failure(NumberedName(count_ + 1, extension_) + ": out of memory");
-  }
-  Add(png);
-}
-
-// Only names that this run would have written further on: "00007.png" but not "7.png", "000007.png" or
-// "00007.png.txt". What cannot be removed stays; the files of this run are whole either way.
-void NumberedFiles::RemoveStale() const {
-  std::vector<std::filesystem::path> stale;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(output_.folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (!name.ends_with(extension_)) continue;
-    const std::string_view digits(name.data(), name.size() - extension_.size());
-    int number = 0;
-    const char* digits_end = digits.data() + digits.size();
-    if (std::from_chars(digits.data(), digits_end, number).ptr == digits_end && number > count_ &&
-        NumberedName(number, extension_) == name && entry->is_regular_file(error)) {
-      stale.push_back(entry->path());
-    }
-  }
-  for (const std::filesystem::path& path : stale) std::filesystem::remove(path, error);
+void NumberedFiles::AddPicture(const host::World& picture) {
+  OutputFile file(output_, NumberedName(count_ + 1, extension_));
+  WritePNG(picture.View(), file);
+  file.Finish();
+  ++count_;
 }
 
 }  // namespace ferrolink::cli

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <span>
 
 #include "frame/records/numbers.h"
+
+namespace ferrolink::host {
+class World;
+}  // namespace ferrolink::host
 
 namespace ferrolink::cli {
 
@@ -17,7 +20,9 @@ struct OutputOptions {
 // Throws a `Failure`, here and below, when something cannot be written.
 void MakeFolder(const OutputOptions& output);
 
-// Makes the folder when it is missing.
+// Makes the folder when it is missing. The bytes go to a file of another name that this run makes new, and
+// never one that is there already or a link's, so that nothing outside the folder is written through it;
+// it takes the file's name once it is whole.
 class OutputFile {
  public:
   OutputFile(const OutputOptions& output, const std::string& name);
@@ -26,15 +31,15 @@ class OutputFile {
   ~OutputFile();  // Discards a file that was not finished.
 
   void Write(std::span<const uint8_t> bytes);
-  void RewriteStart(std::span<const uint8_t> bytes);
-  void Finish();
+  // With bytes that take the place of the file's first ones, such as a header that counts what followed.
+  void Finish(std::span<const uint8_t> start = {});
 
  private:
-  void CheckStream() const;
+  [[noreturn]] void Fail() const;
 
   std::filesystem::path path_;
   std::filesystem::path unfinished_path_;
-  std::ofstream stream_;
+  int descriptor_ = -1;
 };
 
 inline constexpr char kPictureExtension[] = ".png";
@@ -44,24 +49,18 @@ std::string NumberedName(int number, const std::string& extension);
 
 void WriteWholeFile(const OutputOptions& output, const std::string& name, std::span<const uint8_t> bytes);
 
-// The numbered files of one run, "00001.png" and onward. With `--force`, files of the same pattern that an
-// earlier, longer run left beyond the last one written go when the run ends, whole or not, so that the
-// folder holds this run's files and no others.
+// The numbered files of one run, "00001.png" and onward. A run touches no file but those it writes: files
+// of the same pattern beyond its last one stay, for they may be anyone's.
 class NumberedFiles {
  public:
   NumberedFiles(OutputOptions output, std::string extension);
-  NumberedFiles(const NumberedFiles&) = delete;
-  NumberedFiles& operator=(const NumberedFiles&) = delete;
-  ~NumberedFiles();
 
   int Count() const { return count_; }
   void Add(std::span<const uint8_t> bytes);
-  // As a PNG file, from rows of red, green and blue bytes without gaps.
-  void AddPicture(int width, int height, std::span<const uint8_t> rgb);
+  // As a PNG file.
+  void AddPicture(const host::World& picture);
 
  private:
-  void RemoveStale() const;
-
   OutputOptions output_;
   std::string extension_;
   int count_ = 0;

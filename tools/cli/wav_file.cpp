@@ -46,8 +46,7 @@ void WavFile::Write(std::span<const uint8_t> samples) {
 void WavFile::Finish() {
   constexpr uint8_t kPadding[] = {0};
   if (data_bytes_ % 2 != 0) file_.Write(kPadding);
-  file_.RewriteStart(Header());
-  file_.Finish();
+  file_.Finish(Header());
 }
 
 // Only PCM does without the format's last field and the count of sample frames.

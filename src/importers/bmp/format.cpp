@@ -1,14 +1,7 @@
 #include "importers/bmp/format.h"
 
-#include <cstdlib>
-
 namespace ferrolink::bmp_importer {
 namespace {
-
-// Run lengths may skip any part of a picture, so a few bytes can stand for one of any size. Beyond this
-// many pixels, memory for the picture is spent only on data that could cover it.
-constexpr uint64_t kPixelsTakenOnTrust = 1 << 23;
-constexpr uint64_t kMostPixelsInRunByte = 128;
 
 constexpr bool IsSide(int32_t side) { return side != 0 && side >= -INT16_MAX && side <= INT16_MAX; }
 
@@ -42,13 +35,6 @@ InfoHeader ParseInfoHeader(const uint8_t (&bytes)[kLongHeaderBytes]) {
   return info;
 }
 
-bool HasSoundSize(const InfoHeader& info, uint32_t data_size) {
-  if (!IsSide(info.width) || !IsSide(info.height)) return false;
-  const uint64_t pixels = std::abs(info.width * info.height);
-  if (pixels <= kPixelsTakenOnTrust) return true;
-  const bool run_lengths = info.compression == kRLE8 || info.compression == kRLE4;
-  if (run_lengths || info.bit_count == 0) return pixels <= data_size * kMostPixelsInRunByte;
-  return pixels * info.bit_count / 8 <= data_size;
-}
+bool FitsDescription(const InfoHeader& info) { return IsSide(info.width) && IsSide(info.height); }
 
 }  // namespace ferrolink::bmp_importer

@@ -50,7 +50,8 @@ struct InfoHeader {
 // Of a header that is shorter than a long one, the missing bytes are zeros.
 InfoHeader ParseInfoHeader(const uint8_t (&bytes)[kLongHeaderBytes]);
 
-// Whether a description can hold the picture's size, and that many bytes of pixel data justify it.
-bool HasSoundSize(const InfoHeader& info, uint32_t data_size);
+// Whether a description can hold the picture's size. Any size that it can hold is taken: run lengths may
+// skip any part of a picture, so a few bytes can stand for one of any size.
+bool FitsDescription(const InfoHeader& info);
 
 }  // namespace ferrolink::bmp_importer

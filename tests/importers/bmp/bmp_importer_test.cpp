@@ -146,17 +146,44 @@ TEST(BMPImporter, RefusesSizesAndOffsetsThatCannotBe) {
       {{.header_size = 8}, ErrBadCompressedData},
       {{.data_offset = 55}, ErrBadCompressedData},
       {{.bits = 8}, ErrEndOfFile},  // It lacks its palette.
-      {{.width = 4096, .height = 4096, .data = Bytes(1 << 17)}, ErrBadCompressedData},
-      {{.width = 4096, .height = 4096, .compression = 1, .data = Bytes(1 << 17)}, ResultOK},
-      {{.width = 4096, .height = 4096, .compression = 1, .data = Bytes(1 << 16)}, ErrBadCompressedData},
+      // Any size that a description holds, whatever the data: run lengths may skip any part of a picture,
+      // and data that are cut short are found when the picture is drawn.
+      {{.width = 32767, .height = 32767}, ResultOK},
+      {{.width = 6000,
+        .height = -4000,
+        .bits = 4,
+        .compression = 2,
+        .palette = test::DistinctColors(16),
+        .data = {0, 1}},
+       ResultOK},
   };
   for (const auto& [file, status] : cases) {
     const Opened opened(file.Build());
     EXPECT_EQ(opened.status, status) << &file - &cases[0].first;
     if (status) {
       EXPECT_EQ(opened.Data(), std::pair(0u, 0u));
+    } else if (opened.status == ResultOK) {
+      EXPECT_EQ(host::PictureOf(opened.picture.description.get()),
+                Rect16::OfSize(std::abs(file.width), std::abs(file.height)));
     }
   }
+}
+
+// A run-length picture whose data are only the end of the picture is that big, and drawn: nothing of it is
+// coded, so it keeps the destination's black.
+TEST(BMPImporter, DrawsARunLengthPictureOfAnySize) {
+  const Opened opened(BMPFile{
+      .width = 3000,
+      .height = 2000,
+      .bits = 8,
+      .compression = 1,
+      .palette = test::DistinctColors(256),
+      .data = {0, 1}}.Build());
+  ASSERT_EQ(opened.status, ResultOK);
+  EXPECT_EQ(host::PictureOf(opened.picture.description.get()), Rect16::OfSize(3000, 2000));
+  host::UniqueWorld world;
+  ASSERT_EQ(host::DrawPicture(opened.picture, kFormatARGB, world), ResultOK);
+  EXPECT_EQ(world->View().At(0, 0), world->View().At(2999, 1999));
 }
 
 TEST(BMPImporter, IsFoundByTheDataWhateverTheirName) {
