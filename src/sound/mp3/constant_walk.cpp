@@ -13,8 +13,10 @@ constexpr uint32_t kPacketsPerReference = 30;
 // right after the other, of which each claims the samples of its whole packets. So a player that takes a
 // reference by its sample count, the whole packets that they fill from its offset, is given every byte of
 // the run and nothing past it. The last run ends with the last whole frame, and claims its whole packets: a
-// frame that passes the last of them is in no packet, and a player does not decode it. The start of the run
-// under way is kept in the walk, so that a stream on its way adds each run once its frames have passed it.
+// frame that passes the last of them is in no packet, and a player does not decode it. A packet's bytes are
+// those of unpadded frames, so a long stream of padded ones claims more time than they hold, up to about
+// 0.5 %; that is what the description says, and what players rely on. The start of the run under way is kept
+// in the walk, so that a stream on its way adds each run once its frames have passed it.
 class ConstantRuns {
  public:
   ConstantRuns(mp3ImportGlobals& globals, Media media)

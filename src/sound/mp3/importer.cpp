@@ -128,6 +128,7 @@ void EndImport(mp3ImportGlobals& globals) {
   FreeBlock(globals.description);
   FreeBlock(globals.reference);
   globals.awaiting_summary = false;
+  globals.awaiting_end = false;
   FreeBatch(globals);
   if (globals.data_handler && globals.read_pending)
     DataHandlerCompleteRead(globals.data_handler, globals.buffer, true);
@@ -323,10 +324,9 @@ bool StreamCanBeDescribed(mp3ImportGlobals& globals) {
   return SummaryBytesArrived(globals) >= SummaryBytes(globals);
 }
 
-// Describes the stream from its first frames: all the bytes that it takes, unless the import cannot wait for
-// them in idle calls.
+// Describes the stream from its first frames, once all the bytes that it takes have come.
 ResultCode DescribeStream(mp3ImportGlobals& globals, uint32_t& data_start) {
-  const uint32_t count = SummaryBytesArrived(globals);
+  const uint32_t count = SummaryBytes(globals);
   if (const ResultCode failure =
           ReadAt(globals.data_handler, globals.built_in_buffer, globals.stream_start, count)) {
     return failure;
@@ -334,9 +334,7 @@ ResultCode DescribeStream(mp3ImportGlobals& globals, uint32_t& data_start) {
   Mp3WaveFormat format;
   const int32_t first_frame = mp3ImportScanStream(
       {globals.built_in_buffer, count}, format, globals.variable_rates_allowed, /*compute_block_size=*/true);
-  // Bytes that hold no frame call the stream unimportable only once all that describe it have come; before,
-  // the caller is told that they are on their way.
-  if (first_frame < 0) return count < SummaryBytes(globals) ? ErrDataOutOfRange : ErrCannotImport;
+  if (first_frame < 0) return ErrCannotImport;
   data_start = globals.stream_start + static_cast<uint32_t>(first_frame);
   globals.stream = ParametersOf(format);
   return MakeImportDescription(format, globals.description);
@@ -384,13 +382,19 @@ ResultCode ImportStream(mp3ImportGlobals& globals, Handle reference, FourCharTag
   } else {
     error = ImportConstantRate(globals, media, data_start, flags, results);
   }
-  // An import that goes on in idle calls may have nothing yet; it is judged when it ends.
-  if (!error && !(results & kImportNeedsIdles)) error = RefuseEmptyTrack(globals);
-  // The version 1 tag is at the end of the data: read when they are at hand, or have all come by now.
-  const bool ends_here = !(results & kImportNeedsIdles);
-  if (!error && (globals.data_local || (ends_here && StreamArrived(globals))))
+  // An import that goes on in idle calls may have nothing yet; it is judged when its frames end.
+  const bool frames_ended = !(results & kImportNeedsIdles);
+  if (!error && frames_ended) error = RefuseEmptyTrack(globals);
+  if (error) return error;
+  // The version 1 tag is at the end of the data: read when they are at hand, or have all come by now. An
+  // import that may wait for the rest of them does so.
+  if (globals.data_local || (frames_ended && StreamArrived(globals))) {
     ReadID3v1(globals, globals.movie);
-  return error;
+  } else if (frames_ended && (flags & kImportWithIdle)) {
+    globals.awaiting_end = true;
+    results |= kImportNeedsIdles;
+  }
+  return ResultOK;
 }
 
 // Data on their way that have not yet brought their version 2 tag and what describes the stream: the track
@@ -411,11 +415,11 @@ ResultCode AwaitSummary(mp3ImportGlobals& globals, Handle reference, FourCharTag
 ResultCode Import(mp3ImportGlobals& globals, Handle reference, FourCharTag type, uint32_t flags,
                   uint32_t& results) {
   if (const ResultCode error = OpenData(globals, reference, type)) return error;
-  if ((flags & kImportWithIdle) && !StreamCanBeDescribed(globals)) {
-    return AwaitSummary(globals, reference, type, results);
+  // The stream is described only from all the bytes that describe it. An import that may not wait for them is
+  // told that they are on their way.
+  if (!StreamCanBeDescribed(globals)) {
+    return flags & kImportWithIdle ? AwaitSummary(globals, reference, type, results) : ErrDataOutOfRange;
   }
-  // An import that may not wait takes what has arrived.
-  if (!globals.tag_measured) MeasureTagOfStream(globals);
   ReadID3v2(globals);
   return ImportStream(globals, reference, type, flags, results);
 }
@@ -457,8 +461,9 @@ ResultCode mp3ImportFromReference(mp3ImportGlobals& globals, Handle reference, F
   } else if (globals.track) {
     results |= kImportMadeTrack;
     globals.track_handed_out = true;
+    // A track that has no time yet does not start at the import time, and adds nothing.
     const Track longest = globals.placeholder ? globals.placeholder : globals.track;
-    if (added) *added = TrackDuration(longest) - time;
+    if (added) *added = std::max<TimeValue>(TrackDuration(longest) - time, 0);
   } else if (added) {
     *added = 0;  // It waits, with nothing in the movie yet.
   }
@@ -549,6 +554,26 @@ bool ScanVariablePiece(mp3ImportGlobals& globals, Media media, uint32_t count, R
   return globals.bytes_left == 0;
 }
 
+// Data that were on their way, now all here, end with the version 1 tag that a whole import reads.
+void EndImportedStream(mp3ImportGlobals& globals, ResultCode status) {
+  if (!status && !globals.data_local) ReadID3v1(globals, globals.movie);
+  EndImport(globals);
+  if (status && !globals.track_handed_out) DiscardTracks(globals);
+  if (status) globals.track = nullptr;
+}
+
+// An import whose frames have ended before the data waits for the rest of them, the version 1 tag among
+// them, and then completes.
+ResultCode AwaitEnd(mp3ImportGlobals& globals, uint32_t& results) {
+  if (!StreamArrived(globals)) return ErrDataOutOfRange;
+  const MovieChangeScope changing(globals.movie);
+  EndImportedStream(globals, ResultOK);
+  RemovePlaceholderTrack(globals.movie, globals.placeholder);
+  AnnounceMovieChange(globals.movie);
+  results = kImportComplete;
+  return ResultOK;
+}
+
 ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_flags) {
   uint32_t results = 0;
   const AtScopeEnd report([&] {
@@ -559,6 +584,7 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     return ErrBadParameter;
   }
   if (globals.awaiting_summary) return ResumeImport(globals, results);
+  if (globals.awaiting_end) return AwaitEnd(globals, results);
   bool done = !globals.data_handler || globals.bytes_left == 0;
   // A walk waits for bytes that have come since the last one.
   if (!done && globals.walk.in_idle_calls && ArrivedTo(globals) <= globals.walk.walked_to)
@@ -582,20 +608,18 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
     } else {
       ended = ScanVariablePiece(globals, media, count, read);
     }
-    done = ended;
     // The frames that wait in the batch go in at the end, or they would be lost.
-    if (done) FlushBatch(globals, media);
-    if (done) globals.unplaced = globals.recorded - globals.placed;
+    if (ended) FlushBatch(globals, media);
+    if (ended) globals.unplaced = globals.recorded - globals.placed;
     PlaceUnplaced(globals);
-    if (done) {
+    if (ended) {
       // A track that the import call handed out stays its caller's to dispose of, with the samples that it
       // has, or without any; one that an idle call made goes.
       status = walked ? walked : RefuseEmptyTrack(globals);
-      // Data that were on their way, now all here, end with the version 1 tag that a whole import reads.
-      if (!status && !globals.data_local && StreamArrived(globals)) ReadID3v1(globals, globals.movie);
-      EndImport(globals);
-      if (status && !globals.track_handed_out) DiscardTracks(globals);
-      if (status) globals.track = nullptr;
+      // Data still on their way are waited for, for the version 1 tag at their end.
+      done = status || StreamArrived(globals);
+      globals.awaiting_end = !done;
+      if (done) EndImportedStream(globals, status);
     } else if (globals.total_frames == 0 && !globals.walk.in_idle_calls) {
       // The first pieces may not have told the count; once one does, the movie takes its final length.
       globals.total_frames = CountFrames(globals, media, {globals.buffer, count});
@@ -617,9 +641,9 @@ ResultCode mp3ImportIdle(mp3ImportGlobals& globals, uint32_t, uint32_t* result_f
 
 ResultCode mp3ImportReportLoadState(mp3ImportGlobals& globals, int32_t* state) {
   if (!state) return ErrBadParameter;
-  *state = globals.awaiting_summary ? kLoadStateLoading
-           : globals.bytes_left > 0 ? kLoadStatePlayable
-                                    : kLoadStateComplete;
+  *state = globals.awaiting_summary                         ? kLoadStateLoading
+           : globals.bytes_left > 0 || globals.awaiting_end ? kLoadStatePlayable
+                                                            : kLoadStateComplete;
   return ResultOK;
 }
 

@@ -69,6 +69,9 @@ struct mp3ImportGlobals {
   bool awaiting_summary;
   Handle reference;
   FourCharTag reference_type;
+  // Data whose frames have ended while they are still on their way: the import waits for the rest of them,
+  // which end with the version 1 tag.
+  bool awaiting_end;
 
   DataHandlerCalls::DataCompletionProc read_done;
   ResultCode read_status;

@@ -92,12 +92,15 @@ ResultCode mp3ImportCopyText(ByteSpan source, Handle& text) {
   return length ? NewMovableBlockFromBytes(source.data(), &text, length) : ResultOK;
 }
 
-// Adds the text unless it is empty or the user data hold one of its type already.
+// Adds the text unless it is empty or the user data hold one of its type already. The tags' texts are in
+// ISO 8859-1, which the Windows set holds at the same codes; the user data hold the host's own characters.
 ResultCode AddText(UserData user_data, FourCharTag type, ByteSpan source) {
   Handle text = nullptr;
   if (const ResultCode error = mp3ImportCopyText(source, text)) return error;
   const OwnedBlock<> owned(text);
   if (!text || CountUserDataItems(user_data, type) > 0) return ResultOK;
+  if (const ResultCode error = ConvertTextBlockEncoding(text, kWindowsTextEncoding, kHostTextEncoding))
+    return error;
   return AddUserDataTextItem(user_data, text, type, 1, 0);
 }
 

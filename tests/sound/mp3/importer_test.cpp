@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <numeric>
 
 #include "host/data/arrival.h"
@@ -630,6 +631,34 @@ TEST(Mp3Importer, ChecksTheStartOfTheStream) {
   }
 }
 
+// A caller that asks for the importer's MIME types is given each that it serves, in order, with its extension
+// and description, and the group of them all.
+TEST(Mp3Importer, ListsItsMIMETypesInOrder) {
+  const host::UniqueInstance importer = test::Open(kMovieImporterType, kImporterSubtype);
+  host::UniqueBlock<> list;
+  ASSERT_EQ(host::Call(importer.get(), kListMIMETypes, host::Out(list)), ResultOK);
+  const AtomContainer types = list.get();
+  const auto texts = [&](FourCharTag type) {
+    std::vector<std::string> found;
+    for (int16_t index = 1; index <= CountChildAtoms(types, kRootAtom, type); ++index) {
+      int32_t id = 0;
+      const AtomRef atom = LocateChildAtomByIndex(types, kRootAtom, type, index, &id);
+      EXPECT_EQ(id, index);
+      char text[256] = {};
+      int32_t copied = 0;
+      EXPECT_EQ(CopyAtomBytes(types, atom, true, sizeof text, text, &copied), ResultOK);
+      found.emplace_back(text, static_cast<size_t>(copied));
+    }
+    return found;
+  };
+  EXPECT_THAT(texts("mime"_tag), ElementsAre("audio/x-mpeg", "audio/mpeg", "audio/mp3", "audio/x-mp3",
+                                             "audio/mpeg3", "audio/x-mpeg3"));
+  EXPECT_EQ(texts("ext "_tag), std::vector<std::string>(6, "mp3"));
+  EXPECT_EQ(texts("desc"_tag), std::vector<std::string>(6, "MPEG Layer-3 Audio"));
+  EXPECT_THAT(texts("grop"_tag), ElementsAre("net"));
+  EXPECT_EQ(host::Call(importer.get(), kListMIMETypes, nullptr), ErrBadParameter);
+}
+
 TEST(Mp3Importer, KeepsToTheInputRange) {
   const test::TemporaryFolder folder;
   const std::vector<Bytes> each = test::MakeLayer3Frames({}, 65);
@@ -726,6 +755,20 @@ TEST(Mp3Importer, PlacesThePlaceholderAtTheImportTime) {
   EXPECT_EQ(imported.added, TrackDuration(tracks[1]) - 600);
 }
 
+// An import at 600 whose track has no time yet adds none: 9000 bytes of a constant rate on their way close
+// no run of 30 packets of 834 bytes.
+TEST(Mp3Importer, AddsNoTimeBeforeItsFirstRun) {
+  const test::TemporaryFolder folder;
+  test::WriteFile(folder / "arriving.mp3", test::Join(test::MakeLayer3Frames({}, 80)));
+  host::DataArrival arrival(folder / "arriving.mp3");
+  arrival.available = 9000;
+  const Imported imported = ImportFile(folder / "arriving.mp3", kImportWithIdle, 600);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(imported.results, kImportMadeTrack | kImportNeedsIdles);
+  EXPECT_EQ(TrackDuration(imported.track), 0);
+  EXPECT_EQ(imported.added, 0);
+}
+
 TEST(Mp3Importer, StartsOnWhatHasArrivedOfAStream) {
   const test::TemporaryFolder folder;
   const std::vector<Bytes> frames = VariableFrames(100);
@@ -803,45 +846,75 @@ TEST(Mp3Importer, AddsTheFramesOfIdleCallsInBatchesOfHalfASecond) {
   EXPECT_EQ(MediaSampleCount(imported.SoundMedia()), static_cast<int64_t>(frames.size()));
 }
 
+// The texts of a movie's user data, by type.
+std::map<FourCharTag, std::string> TextsOf(Movie movie) {
+  std::map<FourCharTag, std::string> texts;
+  const UserData list = MovieUserData(movie);
+  for (FourCharTag type = 0; (type = NextUserDataType(list, type));)
+    texts[type] = host::UserDataText(list, type).value_or("");
+  return texts;
+}
+
 // The version 1 tag, at the end of the data, is read from data at hand, and from data on their way once they
-// have all come: at the import call, or in the idle call that ends an import that went on. Data that end
-// before it has come have no such tag.
+// have all come: at the import call, or in the idle call that ends an import that went on. An import whose
+// frames end before the data do waits for the rest of them, however they arrive; one that may not wait, of
+// data that end before the tag has come, has no such tag.
 TEST(Mp3Importer, ReadsTheVersion1TagOnceAllTheDataHaveCome) {
   const test::TemporaryFolder folder;
   const Bytes tag = test::ByteWriter().Text("TAG").Text("Title").Zeros(120).Get();
-  const std::pair<const char*, Bytes> kStreams[] = {{"constant", test::Join(test::MakeLayer3Frames({}, 40))},
-                                                    {"variable", VariableStream(40)}};
-  for (const auto& [what, frames] : kStreams) {
+  std::vector<std::pair<std::string, Bytes>> streams = {
+      {"constant", test::Join({test::Join(test::MakeLayer3Frames({}, 40)), tag})},
+      {"variable", test::Join({VariableStream(40), tag})},
+      {"variable, then junk", test::Join({VariableStream(40), Bytes(9000, 0x55), tag})}};
+  if (const auto sample = test::SamplePath("mp3/tagged/silence-44-s-v1.mp3"))
+    streams.emplace_back("silence-44-s-v1.mp3", test::ReadFile(*sample));
+  for (const auto& [what, file] : streams) {
     const auto path = folder / "tagged.mp3";
-    test::WriteFile(path, test::Join({frames, tag}));
-    const uint64_t size = frames.size() + tag.size();
+    test::WriteFile(path, file);
+    const uint64_t size = file.size();
     const Imported at_hand = ImportFile(path);
     ASSERT_EQ(at_hand.status, ResultOK) << what;
-    EXPECT_EQ(host::UserDataText(MovieUserData(at_hand.movie.get()), user_data::kName), "Title") << what;
+    const auto texts = TextsOf(at_hand.movie.get());
+    EXPECT_TRUE(texts.contains(user_data::kName)) << what;
     const struct {
       uint32_t flags;
-      uint64_t at_import;
-      std::optional<std::string> title;
-    } kCases[] = {{0, host::DataArrival::kEverything, "Title"},
-                  {0, size - 1, std::nullopt},
-                  {kImportWithIdle, host::DataArrival::kEverything, "Title"},
-                  {kImportWithIdle, 0, "Title"},
-                  {kImportWithIdle, 9000, "Title"}};
-    for (const auto& [flags, at_import, title] : kCases) {
-      const std::string where =
-          std::string(what) + ", " + std::to_string(flags) + ", " + std::to_string(at_import);
+      uint64_t at_import, step;
+      bool tagged;
+    } kCases[] = {{0, host::DataArrival::kEverything, 0, true},
+                  {0, size - 1, 0, false},
+                  {kImportWithIdle, host::DataArrival::kEverything, 0, true},
+                  {kImportWithIdle, 0, 1000, true},
+                  {kImportWithIdle, 0, 333, true},
+                  {kImportWithIdle, 0, 4, true},
+                  {kImportWithIdle, 9000, 1000, true},
+                  {kImportWithIdle, size - 1, 1000, true}};
+    for (const auto& [flags, at_import, step, tagged] : kCases) {
+      const std::string where = what + ", " + std::to_string(flags) + ", from " + std::to_string(at_import) +
+                                " by " + std::to_string(step);
       host::DataArrival arrival(path);
       arrival.available = at_import;
       const Imported arriving = ImportFile(path, flags);
       ASSERT_EQ(arriving.status, ResultOK) << where;
       uint32_t results = (arriving.results & kImportNeedsIdles) ? 0U : uint32_t{kImportComplete};
-      for (int pass = 0; pass < 200 && !(results & kImportComplete); ++pass) {
-        arrival.available = std::min<uint64_t>(arrival.available + 1000, size);
+      for (uint64_t pass = 0; pass <= size && !(results & kImportComplete); ++pass) {
+        if (arrival.available == size) {
+          ASSERT_LT(pass, size) << where << ": the data have all come";
+        }
+        arrival.available = std::min<uint64_t>(arrival.available + step, size);
         const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
         ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << where << " " << error;
+        // Nothing completes before the last byte has come.
+        if (results & kImportComplete) {
+          EXPECT_EQ(arrival.available, size) << where;
+        }
       }
       ASSERT_TRUE(results & kImportComplete) << where;
-      EXPECT_EQ(host::UserDataText(MovieUserData(arriving.movie.get()), user_data::kName), title) << where;
+      EXPECT_EQ(TextsOf(arriving.movie.get()), tagged ? texts : decltype(texts){}) << where;
+      const std::vector<Track> tracks = host::MovieTracks(arriving.movie.get());
+      ASSERT_EQ(tracks.size(), 1U) << where;
+      if (tagged) {
+        EXPECT_EQ(RunsOf(TrackMedia(tracks[0])), RunsOf(at_hand.SoundMedia())) << where;
+      }
     }
   }
 }
@@ -910,11 +983,12 @@ TEST(Mp3Importer, WaitsForTheBytesThatDescribeAStreamOnItsWay) {
   }
 }
 
-// The 8192 bytes that describe a stream on its way are counted after its tag, and only an import that may
-// go on in idle calls waits for them; any other describes the stream from what has come and makes its track
-// at once, its 40 frames of constant rate 40 × 1152 samples whatever has arrived. One that may idle and has
-// its 8192 bytes makes its track and walks on in idle calls: the 40 frames, some 16,700 bytes, are less than
-// one run of 30 packets of 834 bytes, so none of them is claimed yet.
+// The 8192 bytes that describe a stream on its way are counted after its tag. An import that may go on in
+// idle calls waits for them in those calls; any other is told that they are on their way until they have
+// come, and then makes its track at once, its 40 frames of constant rate, 20 packets of two, 40 × 1152
+// samples, whatever else has arrived. One that may idle and has its 8192 bytes makes its track and walks on
+// in idle calls: the 40 frames, some 16,700 bytes, are less than one run of 30 packets of 834 bytes, so none
+// of them is claimed yet.
 TEST(Mp3Importer, WaitsForTheBytesAfterTheTagOnlyWhenItMayIdle) {
   const test::TemporaryFolder folder;
   constexpr size_t kTagBytes = 2000;
@@ -927,17 +1001,20 @@ TEST(Mp3Importer, WaitsForTheBytesAfterTheTagOnlyWhenItMayIdle) {
   const struct {
     uint32_t flags;
     uint64_t available;
+    ResultCode status;
     uint32_t results;
     TimeValue duration;  // -1: no track.
-  } kCases[] = {{kImportWithIdle, kTagBytes + kBuiltInBufferBytes - 1, kImportNeedsIdles, -1},
-                {kImportWithIdle, kTagBytes + kBuiltInBufferBytes, kImportMadeTrack | kImportNeedsIdles, 0},
-                {0, kTagBytes + kBuiltInBufferBytes - 1, kImportMadeTrack, kWhole},
-                {0, kTagBytes + 1000, kImportMadeTrack, kWhole}};
-  for (const auto& [flags, available, results, duration] : kCases) {
+  } kCases[] = {
+      {kImportWithIdle, kTagBytes + kBuiltInBufferBytes - 1, ResultOK, kImportNeedsIdles, -1},
+      {kImportWithIdle, kTagBytes + kBuiltInBufferBytes, ResultOK, kImportMadeTrack | kImportNeedsIdles, 0},
+      {0, kTagBytes + 1000, ErrDataOutOfRange, 0, -1},
+      {0, kTagBytes + kBuiltInBufferBytes - 1, ErrDataOutOfRange, 0, -1},
+      {0, kTagBytes + kBuiltInBufferBytes, ResultOK, kImportMadeTrack, kWhole}};
+  for (const auto& [flags, available, status, results, duration] : kCases) {
     host::DataArrival arrival(path);
     arrival.available = available;
     const Imported imported = ImportFile(path, flags);
-    ASSERT_EQ(imported.status, ResultOK) << flags << " " << available;
+    ASSERT_EQ(imported.status, status) << flags << " " << available;
     EXPECT_EQ(imported.results, results) << flags << " " << available;
     if (duration < 0) {
       EXPECT_EQ(imported.track, nullptr) << available;
@@ -1013,14 +1090,20 @@ TEST(Mp3Importer, WaitsForTheTagOfAStreamOnItsWayAndTheBytesAfterIt) {
   }
 }
 
-// An import that may not wait makes its track at once from what has arrived. The data of a constant rate
-// still to come are taken to hold what their length tells: 40 frames, 20 packets of two.
-TEST(Mp3Importer, MakesItsTrackAtOnceWhenItMayNotWait) {
+// An import that may not wait makes its track once the bytes that describe the stream have come: the runs
+// of the frames that have arrived, and for the data still to come what their packets hold, here 40 frames,
+// 20 packets of two. A byte fewer, and it is told that they are on their way.
+TEST(Mp3Importer, MakesItsTrackOnceWhatDescribesTheStreamHasComeWhenItMayNotWait) {
   const test::TemporaryFolder folder;
   const Bytes file = test::Join(test::MakeLayer3Frames({}, 40));
   test::WriteFile(folder / "arriving.mp3", file);
   host::DataArrival arrival(folder / "arriving.mp3");
-  arrival.available = 3000;
+  arrival.available = kBuiltInBufferBytes - 1;
+  const Imported early = ImportFile(folder / "arriving.mp3", 0, 600);
+  EXPECT_EQ(early.status, ErrDataOutOfRange);
+  EXPECT_THAT(host::MovieTracks(early.movie.get()), testing::IsEmpty());
+
+  arrival.available = kBuiltInBufferBytes;
   const Imported imported = ImportFile(folder / "arriving.mp3", 0, 600);
   ASSERT_EQ(imported.status, ResultOK);
   EXPECT_EQ(imported.results, kImportMadeTrack);
@@ -1030,7 +1113,8 @@ TEST(Mp3Importer, MakesItsTrackAtOnceWhenItMayNotWait) {
 }
 
 // An import that may not wait, of data whose first bytes have not all come, is told that they are on their
-// way when what has arrived holds no frame, and called unimportable only once all that describe it have come.
+// way, whatever has arrived, and called unimportable only once all that describe it have come and hold no
+// frame. A variable rate is not taken for a constant one from its first frames.
 TEST(Mp3Importer, TellsAnImportThatMayNotWaitThatTheBytesAreOnTheirWay) {
   const test::TemporaryFolder folder;
   const Bytes frames = test::Join(test::MakeLayer3Frames({}, 40));
@@ -1046,6 +1130,7 @@ TEST(Mp3Importer, TellsAnImportThatMayNotWaitThatTheBytesAreOnTheirWay) {
       {"part of a tag's header", test::Join({tag, frames}), 5, ErrDataOutOfRange},
       {"part of a tag", test::Join({tag, frames}), 1500, ErrDataOutOfRange},
       {"bytes before the first frame", test::Join({Bytes(1000, 0), frames}), 500, ErrDataOutOfRange},
+      {"frames of a constant rate", frames, 3000, ErrDataOutOfRange},
       {"no frame in all that describe it", Bytes(10000, 0), 9000, ErrCannotImport},
   };
   for (const auto& [what, file, available, status] : kCases) {
@@ -1056,6 +1141,25 @@ TEST(Mp3Importer, TellsAnImportThatMayNotWaitThatTheBytesAreOnTheirWay) {
     EXPECT_EQ(imported.status, status) << what;
     EXPECT_EQ(imported.track, nullptr) << what;
     EXPECT_THAT(host::MovieTracks(imported.movie.get()), testing::IsEmpty()) << what;
+  }
+
+  FERROLINK_SAMPLE_OR_SKIP(samples, "mp3");
+  const std::pair<const char*, std::vector<uint64_t>> kSamples[] = {
+      {"conformance/l3-he_32khz.mp3", {1000, 3000, 5000, 8191}}, {"tagged/vbri.mp3", {3000, 5000, 8191}}};
+  for (const auto& [name, arrivals] : kSamples) {
+    for (const uint64_t available : arrivals) {
+      host::DataArrival arrival(samples / name);
+      arrival.available = available;
+      const Imported imported = ImportFile(samples / name);
+      EXPECT_EQ(imported.status, ErrDataOutOfRange) << name << " " << available;
+      EXPECT_THAT(host::MovieTracks(imported.movie.get()), testing::IsEmpty()) << name << " " << available;
+    }
+    host::DataArrival arrival(samples / name);
+    arrival.available = 8192;
+    const Imported imported = ImportFile(samples / name);
+    ASSERT_EQ(imported.status, ResultOK) << name;
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(imported.SoundMedia()).format, kSoundLayer3Variable)
+        << name;
   }
 }
 
@@ -1220,8 +1324,9 @@ size_t RunsClosedBy(const Bytes& file, const Runs& whole, uint64_t arrived) {
 
 // A constant-rate stream on its way, cut or spliced, has its track once the bytes that describe it have come,
 // with the runs that the frames arrived so far close; each idle call that finds more adds the runs that it
-// closes, and the last one ends the import with the track of a whole import. The stream spliced before
-// another rate ends as soon as the first frame of that rate has come.
+// closes, and the one that finds the frames' end gives the track of a whole import. The stream spliced
+// before another rate has its whole track as soon as the first frame of that rate has come; the import then
+// waits for the rest of the data, as a tag may end them, and completes once they have all come.
 TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
   FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
   const test::TemporaryFolder folder;
@@ -1232,7 +1337,7 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
     const char* what;
     Bytes file;
     size_t frames;
-    uint64_t ends_at;  // Once this has arrived.
+    uint64_t frames_end_at;  // Once this has arrived.
   } kStreams[] = {
       {"cut inside a frame", Cut(si, 20000), FrameLengths(Cut(si, 20000)).size(), 20000},
       {"then another rate", test::Join({si, at_48000}), 118, si.size() + kFrameHeaderBytes},
@@ -1240,14 +1345,16 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
       {"shortly, then another rate", test::Join({Cut(si, BytesOf(FrameLengths(si), 40)), at_48000}), 40,
        BytesOf(FrameLengths(si), 40) + kFrameHeaderBytes},
   };
-  for (const auto& [what, file, frames, ends_at] : kStreams) {
+  for (const auto& [what, file, frames, frames_end_at] : kStreams) {
     test::WriteFile(folder / "arriving.mp3", file);
     const Imported whole = ImportFile(folder / "arriving.mp3", kImportWithIdle);
     ASSERT_EQ(whole.status, ResultOK) << what;
-    EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(frames * kFrameSamples)) << what;
+    const size_t packets = WholePacketsOf(Cut(FrameLengths(file), frames), 208).packets;
+    EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(packets * kFrameSamples)) << what;
     const auto whole_runs = RunsOf(whole.SoundMedia());
     ASSERT_GE(whole_runs.size(), 2U) << what;
     const auto runs_by = [&](uint64_t arrived) {
+      if (arrived >= frames_end_at) return whole_runs;
       return Runs(whole_runs.begin(),
                   whole_runs.begin() + static_cast<ptrdiff_t>(RunsClosedBy(file, whole_runs, arrived)));
     };
@@ -1259,14 +1366,13 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
       const Imported arriving = ImportFile(folder / "arriving.mp3", kImportWithIdle);
       ASSERT_EQ(arriving.status, ResultOK) << where;
       const Movie movie = arriving.movie.get();
-      const bool ends_at_once = arrived >= ends_at;
+      bool frames_ended = arrived >= frames_end_at;
       if (arrived < kBuiltInBufferBytes) {
         EXPECT_EQ(arriving.results, kImportNeedsIdles) << where;
       } else {
-        EXPECT_EQ(arriving.results, kImportMadeTrack | (ends_at_once ? 0U : uint32_t{kImportNeedsIdles}))
-            << where;
+        EXPECT_EQ(arriving.results, kImportMadeTrack | kImportNeedsIdles) << where;
         ASSERT_NE(arriving.track, nullptr) << where;
-        EXPECT_EQ(RunsOf(arriving.SoundMedia()), ends_at_once ? whole_runs : runs_by(arrived)) << where;
+        EXPECT_EQ(RunsOf(arriving.SoundMedia()), runs_by(arrived)) << where;
         EXPECT_GT(arriving.added, 0) << where;
         EXPECT_EQ(arriving.added, TrackDuration(arriving.track)) << where;
       }
@@ -1274,8 +1380,8 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
       host::ObserveMovieActions(movie, [&](uint32_t code) {
         if (code == 1037) announced.push_back(host::MoviePropertyValue(movie, "dbcs"_tag));
       });
-      uint32_t results = ends_at_once ? uint32_t{kImportComplete} : 0U;
-      TimeValue duration = ends_at_once ? TrackDuration(arriving.track) : 0;
+      uint32_t results = 0;
+      TimeValue duration = 0;
       int32_t state = 0;
       while (!(results & kImportComplete) && arrival.available < file.size()) {
         arrival.available = std::min<uint64_t>(arrival.available + 2000, file.size());
@@ -1286,11 +1392,14 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
           EXPECT_THAT(tracks, testing::IsEmpty()) << where;
           continue;
         }
-        ASSERT_EQ(error, ResultOK) << where << " " << arrival.available;
+        // Once the frames have ended, a call changes nothing until the data have all come.
+        const bool complete = arrival.available == file.size();
+        ASSERT_EQ(error, frames_ended && !complete ? ErrDataOutOfRange : ResultOK)
+            << where << " " << arrival.available;
+        frames_ended = arrival.available >= frames_end_at;
         ASSERT_EQ(tracks.size(), 1U) << where;
         const Media media = TrackMedia(tracks[0]);
-        EXPECT_EQ(results == kImportComplete, arrival.available >= ends_at)
-            << where << " " << arrival.available;
+        EXPECT_EQ(results == kImportComplete, complete) << where << " " << arrival.available;
         if (results & kImportComplete) break;
         EXPECT_EQ(results, 0U) << where;
         EXPECT_EQ(RunsOf(media), runs_by(arrival.available)) << where << " " << arrival.available;
@@ -1305,12 +1414,9 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
         EXPECT_EQ(RunsOf(media), runs_by(arrival.available)) << where;
       }
       ASSERT_EQ(results, kImportComplete) << where;
-      // The end is announced while the movie is marked as being changed; an import that ended at once has
-      // nothing to announce.
-      EXPECT_EQ(announced.empty(), ends_at_once) << where;
-      if (!announced.empty()) {
-        EXPECT_EQ(announced.back(), 1) << where;
-      }
+      // The end is announced while the movie is marked as being changed.
+      ASSERT_FALSE(announced.empty()) << where;
+      EXPECT_EQ(announced.back(), 1) << where;
       EXPECT_EQ(host::MoviePropertyValue(movie, "dbcs"_tag), 0U) << where;
       EXPECT_EQ(host::Call(arriving.importer.get(), kReportLoadState, &state), ResultOK);
       EXPECT_EQ(state, kLoadStateComplete) << where;

@@ -119,8 +119,8 @@ TEST(Mp3Tags, MeasuresTheVersion2Tag) {
 TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
   const Bytes ff_text = {0, 'a', 0xFF, 'b'};
   const std::string ff_read =
-      "a\xCB\x87"
-      "b";  // The host reads 0xFF as a caron.
+      "a\xC3\xBF"
+      "b";  // 0xFF is y with diaeresis in ISO 8859-1.
   const struct {
     const char* what;
     Bytes tag;
@@ -190,7 +190,7 @@ TEST(Mp3Tags, TakesTheTextsOfVersion2Frames) {
       // Its frames carry their own mark; the tag's is not undone over them, so the text ends at the 0x00.
       {"2.4 is not resynchronised as a whole",
        Tag(4, Frame24("TIT2"_tag, Unsynchronised(ff_text)), 0x80),
-       {{types::kName, "a\xCB\x87"}}},
+       {{types::kName, "a\xC3\xBF"}}},
       {"a comment with no room for a description",
        Tag(3, Frame23("COMM"_tag, ByteWriter().Byte(0).Text("eng"))),
        {}},
@@ -285,6 +285,15 @@ TEST(Mp3Tags, TakesTheVersion1TagAfterTheVersion2Tag) {
   EXPECT_EQ(TextsOf(Tag(3, Frame23("TIT2"_tag, Latin1("Second"))),
                     Version1{.title = "First", .year = "1999"}.Build()),
             (Texts{{types::kName, "Second"}, {types::kDay, "1999"}}));
+}
+
+// The texts of both tags are ISO 8859-1, and read as they were written, in the host's own characters.
+TEST(Mp3Tags, ReadsTheLettersOfISO8859_1) {
+  EXPECT_EQ(TextsOf(Tag(3, Frame23("TIT2"_tag, Latin1("Caf\xE9 No\xEBl"))),
+                    Version1{.title = "First", .artist = "Gr\xFC\xDF", .year = "\xA9 99"}.Build()),
+            (Texts{{types::kName, "Caf\xC3\xA9 No\xC3\xABl"},
+                   {types::kArtist, "Gr\xC3\xBC\xC3\x9F"},
+                   {types::kDay, "\xC2\xA9 99"}}));
 }
 
 TEST(Mp3Tags, GivesTheTextsOfTheTaggedSamples) {
