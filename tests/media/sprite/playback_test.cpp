@@ -385,7 +385,8 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
 }
 
 // A video frame is as large as its own description says, whatever the size of the image that the sprite
-// showed before it: a 1 x 1 Animation frame is 14 bytes, a 200 x 200 one 2407.
+// showed before it: a 1 x 1 Animation frame is 14 bytes, a 200 x 200 one 2407. So it is for the sprite that
+// the frame switches, and for the one that a new key frame makes while the video goes on.
 TEST_F(SpritePlayback, AVideoFrameOfAnySizeShowsWhateverTheSpriteShowedBefore) {
   const struct {
     int own, width, height;
@@ -394,15 +395,17 @@ TEST_F(SpritePlayback, AVideoFrameOfAnySizeShowsWhateverTheSpriteShowedBefore) {
   for (const auto& [own, width, height] : kCases) {
     SCOPED_TRACE(testing::Message() << width << " x " << height << " after " << own << " x " << own);
     SpriteMovie movie(kWorldWidth, kWorldHeight);
-    movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
-                               {SolidImage(own, own, kRed)}),
-                      3 * kStep);
+    const Bytes key = KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                               {SolidImage(own, own, kRed)});
+    movie.AddKeyFrame(key, 2 * kStep);
+    movie.AddKeyFrame(key, 2 * kStep);
     movie.PlaceSamples();
     ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
     ASSERT_EQ(movie.ShowAt(0), ResultOK);
     ASSERT_EQ(movie.At(1, 0) | host::kOpaque, kRed);
     ASSERT_EQ(SendFrame(movie, *CheckeredFrame(width, height), 1), ResultOK);
-    for (const TimeValue time : {kStep, 2 * kStep}) {  // Every idle, not only the one after the frame.
+    // Every idle, not only the one after the frame, and then the second key frame's sprite.
+    for (const TimeValue time : {kStep, kStep + 1, 2 * kStep, 3 * kStep}) {
       EXPECT_EQ(movie.ShowAt(time), ResultOK) << time;
       for (int y = 0; y < kWorldHeight; ++y) {
         std::string expected;
