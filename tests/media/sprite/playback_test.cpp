@@ -469,6 +469,36 @@ TEST_F(SpritePlayback, ARefusedFrameLeavesTheSpriteWhatItShowed) {
   }
 }
 
+// A new description seed makes a new world for the frames, as large as their own description: each frame
+// shows whole, and nothing of the world before it is left to show.
+TEST_F(SpritePlayback, EachNewSeedShowsItsFrameAtItsOwnSize) {
+  SpriteMovie movie(6, 2);
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                             {SolidImage(1, 1, kRed)}),
+                    20 * kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  const struct {
+    int width, height;
+    uint32_t seed;
+    const char* rows[2];
+  } kFrames[] = {{2, 1, 1, {".bg...", "......"}},
+                 {4, 2, 2, {".bgbg.", ".gbgb."}},
+                 {1, 1, 3, {".b....", "......"}},
+                 {3, 1, 1, {".bgb..", "......"}}};
+  TimeValue time = 0;
+  for (const auto& [width, height, seed, rows] : kFrames) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height << " with seed " << seed);
+    ASSERT_EQ(SendFrame(movie, *CheckeredFrame(width, height), seed), ResultOK);
+    for (int idle = 0; idle < 2; ++idle) {
+      ASSERT_EQ(movie.ShowAt(time += kStep), ResultOK);
+      EXPECT_EQ(Row(movie, 0), rows[0]);
+      EXPECT_EQ(Row(movie, 1), rows[1]);
+    }
+  }
+}
+
 // Whichever allocation fails, a video input leaves nothing behind, and no sprite shows pixels that are gone.
 TEST_F(SpritePlayback, AVideoInputShortOfMemoryLeavesNothingBehind) {
   const Bytes key = KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1}),
