@@ -385,7 +385,8 @@ TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
 }
 
 // A video frame is as large as its own description says, whatever the size of the image that the sprite
-// showed before it: a 1 x 1 Animation frame is 14 bytes, a 200 x 200 one 2407.
+// showed before it: a 1 x 1 Animation frame is 14 bytes, a 200 x 200 one 2407. So it is for the sprite that
+// the frame switches, and for the one that a new key frame makes while the video goes on.
 TEST_F(SpritePlayback, AVideoFrameOfAnySizeShowsWhateverTheSpriteShowedBefore) {
   const struct {
     int own, width, height;
@@ -394,15 +395,17 @@ TEST_F(SpritePlayback, AVideoFrameOfAnySizeShowsWhateverTheSpriteShowedBefore) {
   for (const auto& [own, width, height] : kCases) {
     SCOPED_TRACE(testing::Message() << width << " x " << height << " after " << own << " x " << own);
     SpriteMovie movie(kWorldWidth, kWorldHeight);
-    movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
-                               {SolidImage(own, own, kRed)}),
-                      3 * kStep);
+    const Bytes key = KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                               {SolidImage(own, own, kRed)});
+    movie.AddKeyFrame(key, 2 * kStep);
+    movie.AddKeyFrame(key, 2 * kStep);
     movie.PlaceSamples();
     ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
     ASSERT_EQ(movie.ShowAt(0), ResultOK);
     ASSERT_EQ(movie.At(1, 0) | host::kOpaque, kRed);
     ASSERT_EQ(SendFrame(movie, *CheckeredFrame(width, height), 1), ResultOK);
-    for (const TimeValue time : {kStep, 2 * kStep}) {  // Every idle, not only the one after the frame.
+    // Every idle, not only the one after the frame, and then the second key frame's sprite.
+    for (const TimeValue time : {kStep, kStep + 1, 2 * kStep, 3 * kStep}) {
       EXPECT_EQ(movie.ShowAt(time), ResultOK) << time;
       for (int y = 0; y < kWorldHeight; ++y) {
         std::string expected;
@@ -462,6 +465,36 @@ TEST_F(SpritePlayback, ARefusedFrameLeavesTheSpriteWhatItShowed) {
     for (int idle = 0; idle < 2; ++idle) {
       ASSERT_EQ(movie.ShowAt(time += kStep), ResultOK) << what;
       EXPECT_EQ(Row(movie, 0), shown) << what;
+    }
+  }
+}
+
+// A new description seed makes a new world for the frames, as large as their own description: each frame
+// shows whole, and nothing of the world before it is left to show.
+TEST_F(SpritePlayback, EachNewSeedShowsItsFrameAtItsOwnSize) {
+  SpriteMovie movie(6, 2);
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                             {SolidImage(1, 1, kRed)}),
+                    20 * kStep);
+  movie.PlaceSamples();
+  ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
+  ASSERT_EQ(movie.ShowAt(0), ResultOK);
+  const struct {
+    int width, height;
+    uint32_t seed;
+    const char* rows[2];
+  } kFrames[] = {{2, 1, 1, {".bg...", "......"}},
+                 {4, 2, 2, {".bgbg.", ".gbgb."}},
+                 {1, 1, 3, {".b....", "......"}},
+                 {3, 1, 1, {".bgb..", "......"}}};
+  TimeValue time = 0;
+  for (const auto& [width, height, seed, rows] : kFrames) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height << " with seed " << seed);
+    ASSERT_EQ(SendFrame(movie, *CheckeredFrame(width, height), seed), ResultOK);
+    for (int idle = 0; idle < 2; ++idle) {
+      ASSERT_EQ(movie.ShowAt(time += kStep), ResultOK);
+      EXPECT_EQ(Row(movie, 0), rows[0]);
+      EXPECT_EQ(Row(movie, 1), rows[1]);
     }
   }
 }
