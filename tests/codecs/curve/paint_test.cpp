@@ -360,6 +360,28 @@ TEST(CurveGradient, HasTheFringeOfAFlatColour) {
   }
 }
 
+// A 16-bit gradient pixel adds to each channel the dither of its place, -2, +1, +2 or -3 at 2 x the parity
+// of its place in its word + (row - 1) mod 2, clamps it to a byte and keeps its top 5 bits. A flat gradient
+// has no offset to round, and channels of every remainder of 8 show each dither crossing a step of 5 bits.
+TEST(CurveGradient, SixteenBitPixelsTakeTheDitherOfTheirPlace) {
+  constexpr int kDither[2][2] = {{+1, -2}, {-3, +2}};  // By the parity of x, then of the row.
+  for (const uint32_t color : {0xFF404142U, 0xFF434445U, 0xFF4647FEU, 0xFF01FF00U}) {
+    const auto world =
+        Drawn(Hard().LinearGradient(90, {{0, color}, {1, color}}).Draw(Path().Rectangle(0, 0, 2, 2)), 2, 2,
+              {}, kFormatB555);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 2; ++x) {
+        const auto five_bits = [&](int shift) {
+          return std::clamp(static_cast<int>(color >> shift & 0xFF) + kDither[x][y], 0, 255) >> 3;
+        };
+        const int expected = 0x8000 | five_bits(16) << 10 | five_bits(8) << 5 | five_bits(0);
+        EXPECT_EQ(LoadBig16(&world->Row(y)[2 * x]), expected)
+            << std::hex << color << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
 // An indexed gradient pixel is its colour's cell of the inverse table (5 bits of red and green, 4 of blue),
 // and of the cell's four bytes the one at 2 x the parity of its place in its word + (row - 1) mod 2.
 TEST(CurveGradient, IndexedPixelsTakeTheByteOfTheirPlaceFromTheirCell) {

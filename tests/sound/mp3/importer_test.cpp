@@ -335,6 +335,10 @@ TEST(Mp3Importer, DescribesAConstantRateInRunsOfThirtyPackets) {
   // The track's time, and the import's, are the movie's.
   EXPECT_NEAR(imported.added, 32 * 2304 * 600 / 44100.0, 1);
   EXPECT_EQ(TrackDuration(imported.track), 600 + imported.added);
+  // From 600 the track plays the whole media: 73728 samples, 1003.1 units of the movie, rounded up to 1004
+  // so that the last sample is reached.
+  const host::Edit edits[] = {{600, kNoTime, 0, kFixedOne}, {1004, 0, 32 * 2304, kFixedOne}};
+  EXPECT_TRUE(std::ranges::equal(host::TrackEdits(imported.track), edits));
 
   int32_t state = 0;
   EXPECT_EQ(host::Call(imported.importer.get(), kReportLoadState, &state), ResultOK);
@@ -753,6 +757,9 @@ TEST(Mp3Importer, PlacesThePlaceholderAtTheImportTime) {
   ASSERT_EQ(tracks.size(), 2U);
   EXPECT_NEAR(TrackDuration(tracks[1]), 600 + 41 * kFrameSamples * 600 / 44100.0, 1);
   EXPECT_EQ(imported.added, TrackDuration(tracks[1]) - 600);
+  // Its one sample lasts the 47232 samples of the 41 frames, 642.6 units of the movie, rounded up.
+  EXPECT_EQ(MediaDuration(TrackMedia(tracks[1])), 41 * 1152);
+  EXPECT_EQ(TrackDuration(tracks[1]), 600 + 643);
 }
 
 // An import at 600 whose track has no time yet adds none: 9000 bytes of a constant rate on their way close
