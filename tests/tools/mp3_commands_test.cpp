@@ -18,7 +18,8 @@ constexpr size_t kFrames = 20;
 TEST(Mp3Commands, DescribeAndExportAnMp3File) {
   const TemporaryFolder folder;
   Bytes tag = ByteWriter().Text("TAG").Text("Quiet").Zeros(125 - 5);
-  WriteFile(folder / "song.mp3", Join({Join(MakeLayer3Frames({}, kFrames)), tag}));
+  const Bytes stream = Join(MakeLayer3Frames({}, kFrames));
+  WriteFile(folder / "song.mp3", Join({stream, tag}));
 
   const Outcome info = RunCommand({"info", (folder / "song.mp3").string(), "--json"});
   ASSERT_EQ(info.status, kExitSuccess) << info.errors;
@@ -33,11 +34,16 @@ TEST(Mp3Commands, DescribeAndExportAnMp3File) {
   ASSERT_GE(wav.size(), 44U);
   EXPECT_EQ(LoadLittle16(&wav[22]), 2);
   EXPECT_EQ(LoadLittle32(&wav[24]), 44100U);
-  // A decoder may hold back the last frames.
-  const size_t frames = (wav.size() - 44) / (1152 * 4);
+  // The track claims the whole packets of 2 x 417 bytes that its frames fill, and a player decodes every
+  // frame that ends within them.
+  const size_t packets_end = stream.size() / 834 * 834;
+  size_t frames = 0;
+  for (size_t end = 0; const size_t length : WholeFrameLengths(stream)) {
+    end += length;
+    if (end <= packets_end) ++frames;
+  }
+  ASSERT_EQ(frames, kFrames - 1);  // 8359 bytes of frames, of which 10 packets take 8340.
   EXPECT_EQ(wav.size(), 44 + frames * 1152 * 4);
-  EXPECT_GE(frames, kFrames - 3);
-  EXPECT_LE(frames, kFrames);
 }
 
 // A stream whose rate, version or channels change part-way is its first part: 8 frames of 1152 samples.

@@ -1020,10 +1020,11 @@ TEST(AVIImporter, ExportsLayerIIISound) {
   ASSERT_EQ(outcome.status, cli::kExitSuccess) << outcome.errors;
   const Bytes wav = test::ReadFile(folder / "out/sound.wav");
   ASSERT_GT(wav.size(), 44u);
-  // A RIFF wave of 16-bit mono samples at 32000 Hz: at least the nine frames that a decoder must give.
+  // A RIFF wave of 16-bit mono samples at 32000 Hz: every frame, as each chunk is one whole packet of 144
+  // bytes.
   EXPECT_EQ(LoadLittle32(wav.data() + 24), 32000u);
   EXPECT_EQ(LoadLittle16(wav.data() + 22), 1u);
-  EXPECT_GE(wav.size() - 44, 9u * 1152 * 2);
+  EXPECT_EQ(wav.size() - 44, 10u * 1152 * 2);
 }
 
 // ---- Layer III sound in either layout, cut anywhere
