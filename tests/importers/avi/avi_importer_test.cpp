@@ -1384,7 +1384,7 @@ TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
 // A capture whose sizes were never written is bounded only by the end of the file. Cut before its first
 // chunk is whole, or inside its header list, whose size claims bytes that the file does not have, it has lost
 // its data, as it has with its sizes written. So it has with a movie list that holds only its type, or a size
-// too small for one chunk after it.
+// too small for one chunk after it, and when cut inside the filler chunk between the two lists.
 TEST(AVIImporter, FailsForACaptureWithUnwrittenSizesCutBeforeItsFirstFrame) {
   FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
   const Bytes whole = test::ReadFile(folder / "rle8-search.avi");
@@ -1406,6 +1406,17 @@ TEST(AVIImporter, FailsForACaptureWithUnwrittenSizesCutBeforeItsFirstFrame) {
       EXPECT_EQ(cut.status, ErrEndOfFile);
       EXPECT_TRUE(host::MovieTracks(cut.movie.get()).empty());
     }
+  }
+
+  Bytes padded = test::ReadFile(folder / "uncompressed-8bit.avi");
+  const size_t filler = 12 + 8 + LoadLittle32(padded.data() + 16);
+  ASSERT_EQ(FindChunk(padded, "JUNK"), filler);
+  const size_t filler_end = filler + 8 + LoadLittle32(padded.data() + filler + 4);
+  ASSERT_EQ(filler_end, FindChunk(padded, "movi") - 8);
+  StoreLittle32(padded.data() + 4, 0);
+  for (const size_t size : {filler + 8, filler + 9, (filler + filler_end) / 2, filler_end - 1}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(Imported(Prefix(padded, size)).status, ErrEndOfFile);
   }
 }
 
@@ -1462,7 +1473,7 @@ TEST(AVIImporter, NeverTakesAChunkOfOneKindForASampleOfAnother) {
 
 // The texts follow the movie list: an import that may not wait answers that the data have not come until
 // the index, the texts and the header of the list after them have; one that may wait ends once they have,
-// with the texts of the whole import, at every pace of arrival.
+// with the texts of the whole import, at every pace of arrival. Texts that end the file are awaited whole.
 TEST(AVIImporter, WaitsForTheTextsAfterTheMovieList) {
   FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
   const Bytes cinepak = test::ReadFile(folder / "cinepak-face.avi");
@@ -1495,6 +1506,24 @@ TEST(AVIImporter, WaitsForTheTextsAfterTheMovieList) {
     ASSERT_EQ(arrived.status, ResultOK);
     EXPECT_EQ(SamplesOf(arrived.imported.Video()), SamplesOf(cinepak_whole.Video()));
     EXPECT_EQ(text_of(arrived.imported.movie.get()), text);
+  }
+
+  // Without the trailer the texts end the RIFF data, and they are awaited to their last byte.
+  Bytes untrailed = Prefix(cinepak, trailer);
+  StoreLittle32(untrailed.data() + 4, static_cast<uint32_t>(untrailed.size() - 8));
+  for (const size_t available : {texts + 12, texts_end - 1, texts_end}) {
+    SCOPED_TRACE(available);
+    const PartlyArrived arrived(untrailed, available, 0);
+    ASSERT_EQ(arrived.status, available < texts_end ? ErrDataOutOfRange : ResultOK);
+    if (!arrived.status) {
+      EXPECT_EQ(text_of(arrived.imported.movie.get()), text);
+    }
+  }
+  for (const uint64_t step : {1u, 150u}) {
+    const Arriving arriving(untrailed, texts + 12, step);
+    ASSERT_EQ(arriving.status, ResultOK) << step;
+    EXPECT_EQ(arriving.results, uint32_t{kImportComplete}) << step;
+    EXPECT_EQ(text_of(arriving.movie.get()), text) << step;
   }
 
   for (const char* name : {"cinepak-face.avi", "indeo32-pcm-logo.avi"}) {
