@@ -345,9 +345,9 @@ ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& globals) {
 
 namespace {
 
-// A writer that never came back to write the movie list's size leaves a size too small for the list's own
-// type, or just large enough for it. The list then holds the chunks up to those that follow a movie list, the
-// index or a list of another kind, or up to the end of the RIFF data, or of what has arrived of it.
+// A writer that never came back to write the movie list's size leaves one too small for the list's own type,
+// or just large enough for it. The list then holds the chunks up to those that follow a movie list, the index
+// or a list of another kind, or up to the end of the RIFF data, or of what has arrived of it.
 uint32_t UnwrittenListSize(EatAVIGlobals& globals, Wide64 list) {
   const Wide64 data = list + kChunkHeaderBytes;
   const Wide64 riff_end = kChunkHeaderBytes + Wide64{globals.riff_size};
@@ -379,9 +379,9 @@ ResultCode AVIReadMoviHeader(EatAVIGlobals& globals, Wide64 list, uint32_t& size
   if (const ResultCode error = AVIReadLong(globals, size)) return error;
   FourCharTag type = 0;
   if (const ResultCode error = AVIReadFourCC(globals, type)) return error;
-  // A list that holds only its type, with the stream's chunks after it, is what a writer leaves that wrote
-  // the type's size and never came back: the chunks are the list's too.
-  if (type == kMovieList && size <= sizeof(FourCharTag)) size = UnwrittenListSize(globals, list);
+  // A list that holds no chunk, with the stream's chunks after it, is what a writer leaves that wrote only
+  // the type's size and never came back, or what damage to the size leaves: the chunks are the list's too.
+  if (type == kMovieList && AVIListSizeUnwritten(size)) size = UnwrittenListSize(globals, list);
   if (list + Wide64{size} > globals.file_size)
     size = static_cast<uint32_t>(std::max<Wide64>(globals.file_size - list, 0));
   return type == kMovieList || type == kRecordList ? ResultOK : ErrBadParameter;

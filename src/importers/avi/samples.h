@@ -55,12 +55,13 @@ ResultCode AVIReadIdx1(EatAVIGlobals& globals, const AVIIndexExtent& index);
 // Adds the OpenDML pairs of the sound stream, then those of the video stream.
 ResultCode AVIAddOpenDMLSamples(EatAVIGlobals& globals);
 
-// Whether a movie list's size is one that a writer leaves when it never comes back to write it: too small for
-// the list's own type.
-constexpr bool AVIListSizeUnwritten(uint32_t size) { return size < sizeof(FourCharTag); }
+// Whether a movie list's size is one that a writer leaves when it never comes back to write it: too small to
+// hold a chunk header after the list's own type. Such a list holds no chunk, though the stream's chunks may
+// follow it.
+constexpr bool AVIListSizeUnwritten(uint32_t size) { return size < sizeof(FourCharTag) + kChunkHeaderBytes; }
 
 // Checks the header of a `movi` or `rec ` list at `list`, and gives its size, cut to the file. The size of a
-// movie list that was never written, or that holds only its type, is found from the chunks after it.
+// movie list that was never written is found from the chunks after it.
 ResultCode AVIReadMoviHeader(EatAVIGlobals& globals, Wide64 list, uint32_t& size);
 
 // Reads a chunk header at the read position and, for a frame of the video stream, whether it is a key

@@ -1384,7 +1384,8 @@ TEST(AVIImporter, TakesTheChunksOfAMovieListWhoseSizeWasNeverWritten) {
 
 // A capture whose sizes were never written is bounded only by the end of the file. Cut before its first
 // chunk is whole, or inside its header list, whose size claims bytes that the file does not have, it has lost
-// its data, as it has with its sizes written.
+// its data, as it has with its sizes written. So it has with a movie list that holds only its type, or a size
+// too small for one chunk after it, and when cut inside the filler chunk between the two lists.
 TEST(AVIImporter, FailsForACaptureWithUnwrittenSizesCutBeforeItsFirstFrame) {
   FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
   const Bytes whole = test::ReadFile(folder / "rle8-search.avi");
@@ -1393,19 +1394,30 @@ TEST(AVIImporter, FailsForACaptureWithUnwrittenSizesCutBeforeItsFirstFrame) {
   ASSERT_EQ(first_chunk, FindChunk(whole, "00dc"));
   const size_t header_list_end = 12 + 8 + LoadLittle32(whole.data() + 16);
   ASSERT_EQ(header_list_end, movie_type - 8);
-  for (const bool list_unsized : {false, true}) {
+  for (const std::optional<uint32_t> list_size : {std::optional<uint32_t>{}, {0u}, {4u}, {8u}}) {
     Bytes unsized = whole;
     StoreLittle32(unsized.data() + 4, 0);
-    if (list_unsized) StoreLittle32(unsized.data() + movie_type - 4, 0);
+    if (list_size) StoreLittle32(unsized.data() + movie_type - 4, *list_size);
     std::vector<size_t> cuts = {first_chunk, first_chunk + 1, first_chunk + 7, first_chunk + 8};
     for (size_t size = 24; size < header_list_end + 4; size += 61) cuts.push_back(size);
     cuts.insert(cuts.end(), {header_list_end - 1, header_list_end, movie_type - 1, movie_type});
     for (const size_t size : cuts) {
-      SCOPED_TRACE(testing::Message() << list_unsized << " " << size);
+      SCOPED_TRACE(testing::Message() << list_size.value_or(-1) << " " << size);
       const Imported cut(Prefix(unsized, size));
       EXPECT_EQ(cut.status, ErrEndOfFile);
       EXPECT_TRUE(host::MovieTracks(cut.movie.get()).empty());
     }
+  }
+
+  Bytes padded = test::ReadFile(folder / "uncompressed-8bit.avi");
+  const size_t filler = 12 + 8 + LoadLittle32(padded.data() + 16);
+  ASSERT_EQ(FindChunk(padded, "JUNK"), filler);
+  const size_t filler_end = filler + 8 + LoadLittle32(padded.data() + filler + 4);
+  ASSERT_EQ(filler_end, FindChunk(padded, "movi") - 8);
+  StoreLittle32(padded.data() + 4, 0);
+  for (const size_t size : {filler + 8, filler + 9, (filler + filler_end) / 2, filler_end - 1}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(Imported(Prefix(padded, size)).status, ErrEndOfFile);
   }
 }
 
@@ -1462,7 +1474,7 @@ TEST(AVIImporter, NeverTakesAChunkOfOneKindForASampleOfAnother) {
 
 // The texts follow the movie list: an import that may not wait answers that the data have not come until
 // the index, the texts and the header of the list after them have; one that may wait ends once they have,
-// with the texts of the whole import, at every pace of arrival.
+// with the texts of the whole import, at every pace of arrival. Texts that end the file are awaited whole.
 TEST(AVIImporter, WaitsForTheTextsAfterTheMovieList) {
   FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
   const Bytes cinepak = test::ReadFile(folder / "cinepak-face.avi");
@@ -1497,6 +1509,24 @@ TEST(AVIImporter, WaitsForTheTextsAfterTheMovieList) {
     EXPECT_EQ(text_of(arrived.imported.movie.get()), text);
   }
 
+  // Without the trailer the texts end the RIFF data, and they are awaited to their last byte.
+  Bytes untrailed = Prefix(cinepak, trailer);
+  StoreLittle32(untrailed.data() + 4, static_cast<uint32_t>(untrailed.size() - 8));
+  for (const size_t available : {texts + 12, texts_end - 1, texts_end}) {
+    SCOPED_TRACE(available);
+    const PartlyArrived arrived(untrailed, available, 0);
+    ASSERT_EQ(arrived.status, available < texts_end ? ErrDataOutOfRange : ResultOK);
+    if (!arrived.status) {
+      EXPECT_EQ(text_of(arrived.imported.movie.get()), text);
+    }
+  }
+  for (const uint64_t step : {1u, 150u}) {
+    const Arriving arriving(untrailed, texts + 12, step);
+    ASSERT_EQ(arriving.status, ResultOK) << step;
+    EXPECT_EQ(arriving.results, uint32_t{kImportComplete}) << step;
+    EXPECT_EQ(text_of(arriving.movie.get()), text) << step;
+  }
+
   for (const char* name : {"cinepak-face.avi", "indeo32-pcm-logo.avi"}) {
     const Bytes whole = test::ReadFile(folder / name);
     const Imported imported(whole);
@@ -1516,7 +1546,8 @@ TEST(AVIImporter, WaitsForTheTextsAfterTheMovieList) {
 }
 
 // A movie list of size 4 holds only its type, as a writer leaves it that never came back: the frames after
-// it are the list's, as with a size of 0 to 3 or the size written.
+// it are the list's, as with a size of 0 to 3 or the size written, and with a size too small for one chunk
+// header after the type; a size that holds one header holds that chunk alone.
 TEST(AVIImporter, TakesTheFramesAfterAMovieListThatHoldsOnlyItsType) {
   FERROLINK_SAMPLE_OR_SKIP(folder, "avi");
   const Bytes whole = test::ReadFile(folder / "rle8-file-copy.avi");
@@ -1529,7 +1560,7 @@ TEST(AVIImporter, TakesTheFramesAfterAMovieListThatHoldsOnlyItsType) {
   ASSERT_EQ(sized.status, ResultOK);
   const std::vector<Sample> samples = SamplesOf(sized.Video());
   ASSERT_EQ(samples.size(), crcs.size());
-  for (const uint32_t size : {0u, 3u, 4u}) {
+  for (const uint32_t size : {0u, 3u, 4u, 8u, 11u}) {
     SCOPED_TRACE(size);
     Bytes unsized = unindexed;
     StoreLittle32(unsized.data() + list_size_at, size);
@@ -1541,6 +1572,15 @@ TEST(AVIImporter, TakesTheFramesAfterAMovieListThatHoldsOnlyItsType) {
     ASSERT_EQ(arriving.status, ResultOK);
     EXPECT_EQ(SamplesOf(arriving.Video()), samples);
   }
+  // A size of 12 holds the first chunk's header, and the list that one chunk.
+  Bytes one_chunk = unindexed;
+  StoreLittle32(one_chunk.data() + list_size_at, 12);
+  const size_t first_chunk = list_size_at + 8;
+  ASSERT_EQ(first_chunk, FindChunk(unindexed, "00dc"));
+  const std::vector<Sample> first = SamplesOf(Imported(one_chunk).Video());
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].offset, first_chunk + 8);
+  EXPECT_EQ(first[0].bytes, LoadLittle32(unindexed.data() + first_chunk + 4));
 }
 
 // A header chunk or list whose size reads 0 leaves the header list unread, and the movie list's frames with
