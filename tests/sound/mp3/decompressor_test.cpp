@@ -115,32 +115,36 @@ TEST(Layer3Decompressor, TakesPacketsInPlaceFromTheEndAndForgetsAllAtAHalt) {
 
 // A record of fixed packets holds as many as its samples claim, and its byte count, when it tells one, is not
 // read: 4 packets of 834 bytes hold the first 7 of 9 frames of 417 or 418 bytes, the eighth ending past them,
-// whether the record says it holds fewer bytes or more.
+// whether the record says it holds fewer bytes or more, and whether or not it says that they are whole
+// packets: only variable packets are read by their bytes.
 TEST(Layer3Decompressor, TakesFixedPacketsByTheirSamplesWhateverTheirBytesSay) {
   const std::vector<Bytes> frames = MakeLayer3Frames({}, 9);
   Bytes data = Join(frames);
   ASSERT_LE(Join({frames.begin(), frames.begin() + 7}).size(), 4 * 834U);
   ASSERT_GT(Join({frames.begin(), frames.begin() + 8}).size(), 4 * 834U);
   const Samples expected = Decode({.variable = true}, {frames.begin(), frames.begin() + 7});
-  for (const int32_t bytes : {0, 421, 4 * 834, static_cast<int32_t>(data.size())}) {
-    const host::UniqueInstance codec = OpenFor({});
-    SoundDataRecord record = RecordOf(data, 4 * 2304, SoundDataRecord::kExtended);
-    record.channels = 2;
-    record.sample_rate = 44100U << 16;
-    record.record_size = sizeof record;
-    record.buffer_bytes = bytes;
-    SoundDataRecord* taken = nullptr;
-    host::SoundFeed feed;
-    feed.fill = [&](SoundDataRecord& into) {
-      if (!taken) into = record;
-      taken = &into;
-      return ResultOK;
-    };
-    ASSERT_EQ(host::Call(codec.get(), kFeedSourceBuffer, nullptr, &feed, 0), ResultOK);
-    Samples samples;
-    for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();)
-      samples.insert(samples.end(), pulled.begin(), pulled.end());
-    EXPECT_EQ(samples, expected) << bytes;
+  for (const uint32_t extended_flags : {0U, uint32_t{SoundDataRecord::kWholePackets}}) {
+    for (const int32_t bytes : {0, 421, 4 * 834, static_cast<int32_t>(data.size())}) {
+      const host::UniqueInstance codec = OpenFor({});
+      SoundDataRecord record = RecordOf(data, 4 * 2304, SoundDataRecord::kExtended);
+      record.channels = 2;
+      record.sample_rate = 44100U << 16;
+      record.record_size = sizeof record;
+      record.extended_flags = extended_flags;
+      record.buffer_bytes = bytes;
+      SoundDataRecord* taken = nullptr;
+      host::SoundFeed feed;
+      feed.fill = [&](SoundDataRecord& into) {
+        if (!taken) into = record;
+        taken = &into;
+        return ResultOK;
+      };
+      ASSERT_EQ(host::Call(codec.get(), kFeedSourceBuffer, nullptr, &feed, 0), ResultOK);
+      Samples samples;
+      for (Samples pulled; !(pulled = PullSamples(codec.get())).empty();)
+        samples.insert(samples.end(), pulled.begin(), pulled.end());
+      EXPECT_EQ(samples, expected) << extended_flags << " " << bytes;
+    }
   }
 }
 

@@ -903,6 +903,7 @@ TEST(Mp3Importer, ReadsTheVersion1TagOnceAllTheDataHaveCome) {
       const Imported arriving = ImportFile(path, flags);
       ASSERT_EQ(arriving.status, ResultOK) << where;
       uint32_t results = (arriving.results & kImportNeedsIdles) ? 0U : uint32_t{kImportComplete};
+      size_t most_tracks = 0;  // The placeholder, once made, stands until the import completes.
       for (uint64_t pass = 0; pass <= size && !(results & kImportComplete); ++pass) {
         if (arrival.available == size) {
           ASSERT_LT(pass, size) << where << ": the data have all come";
@@ -910,9 +911,13 @@ TEST(Mp3Importer, ReadsTheVersion1TagOnceAllTheDataHaveCome) {
         arrival.available = std::min<uint64_t>(arrival.available + step, size);
         const ResultCode error = host::Call(arriving.importer.get(), kIdle, 0U, &results);
         ASSERT_TRUE(error == ResultOK || error == ErrDataOutOfRange) << where << " " << error;
-        // Nothing completes before the last byte has come.
+        // Nothing completes, and nothing goes, before the last byte has come.
         if (results & kImportComplete) {
           EXPECT_EQ(arrival.available, size) << where;
+        } else {
+          const size_t tracks = host::MovieTracks(arriving.movie.get()).size();
+          EXPECT_GE(tracks, most_tracks) << where << " " << arrival.available;
+          most_tracks = std::max(most_tracks, tracks);
         }
       }
       ASSERT_TRUE(results & kImportComplete) << where;
