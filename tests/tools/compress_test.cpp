@@ -70,13 +70,17 @@ class CompressCommand : public testing::Test {
 };
 
 TEST_F(CompressCommand, KeepsTheIndexesOfEachPicture) {
-  // The last has the first 64 of the others' colours, so its indexes mean the same.
+  // One has only the first 64 of the others' colours, and the indexes of all of them lie among those, so
+  // they mean the same colours whichever picture comes first.
   const std::string a = Picture("a.bmp", 1), b = Picture("b.bmp", 40);
   const std::string fewer = Picture("fewer.bmp", 2, 8, false, 64);
   for (const char* codec : {"rle", "smc"}) {
     ASSERT_EQ(Compress({"--codec", codec, "--depth", "8", a, b, a, fewer}).status, kExitSuccess) << codec;
     EXPECT_EQ(Decompress(ParseTag(codec), 4), (std::vector{Indexes(1), Indexes(40), Indexes(1), Indexes(2)}))
         << codec;
+    const Outcome outcome = Compress({"--codec", codec, "--depth", "8", fewer, a});
+    ASSERT_EQ(outcome.status, kExitSuccess) << codec << outcome.errors;
+    EXPECT_EQ(Decompress(ParseTag(codec), 2), (std::vector{Indexes(2), Indexes(1)})) << codec;
   }
 }
 
@@ -122,6 +126,8 @@ TEST_F(CompressCommand, MakesKeyFramesWhereAskedAtEveryQuality) {
 TEST_F(CompressCommand, RefusesPicturesThatDoNotFit) {
   const std::string a = Picture("a.bmp", 1), four = Picture("four.bmp", 1, 4);
   const std::string greys = Picture("greys.bmp", 1, 8, /*greys=*/true);
+  // Of the first's colours, and more: index 64 is past the end of the first's 64.
+  const std::string fewer = Picture("fewer.bmp", 1, 8, false, 64), past = Picture("past.bmp", 56);
   test::BMPFile wide = {.width = 6, .height = kHeight, .bits = 24, .data = Bytes(6 * 3 * 3 + 2 * 3)};
   test::WriteFile(folder_ / "wide.bmp", wide.Build());
   const std::string wide_file = (folder_ / "wide.bmp").string();
@@ -134,6 +140,9 @@ TEST_F(CompressCommand, RefusesPicturesThatDoNotFit) {
       {{"--codec", "smc", "--depth", "8", a, greys},
        kExitFailure,
        greys + ": a picture of other colours than the first"},
+      {{"--codec", "rle", "--depth", "8", fewer, past},
+       kExitFailure,
+       past + ": a picture of other colours than the first"},
       {{"--codec", "rle", "--depth", "24", a, wide_file},
        kExitFailure,
        wide_file + ": the pictures of a sequence have one size, here 5x3"},

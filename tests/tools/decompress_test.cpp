@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include "tests/support/bmp_files.h"
 #include "tests/support/files.h"
+#include "tests/support/png.h"
 #include "tests/tools/run_command.h"
 #include "tools/drawing/vector_stream.h"
 
@@ -26,15 +26,7 @@ class DecompressCommand : public testing::Test {
   }
 
   // Red, green and blue of each pixel, top row first.
-  Bytes Colors(const std::string& name) {
-    const Bytes png = test::ReadFile(folder / "out" / name);
-    int width = 0, height = 0;
-    uint8_t* rgb =
-        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, nullptr, 3);
-    const Bytes colors(rgb, rgb ? rgb + 3 * width * height : rgb);
-    stbi_image_free(rgb);
-    return colors;
-  }
+  Bytes Colors(const std::string& name) { return test::ReadPNG(folder / "out" / name); }
 
   Bytes Reds(const std::string& name) {
     const Bytes colors = Colors(name);

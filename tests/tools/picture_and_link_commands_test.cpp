@@ -66,49 +66,39 @@ TEST_F(PictureAndLinkCommands, ExportsEveryPixelOfAPictureOfNoise) {
   EXPECT_TRUE(test::ReadPNG(folder_ / "out/00001.png") == expected);
 }
 
-// No picture is refused for its size, only for data that are not there or memory that cannot hold it, and
-// that before any of it is drawn.
+// No picture is refused for its size, only for data that could not fill it or memory that cannot hold it,
+// and that before any of it is drawn. A picture of rows stored whole whose data could not fill it is damaged
+// before any memory is spent on it, and said so by `info` too, however large it claims to be.
 TEST_F(PictureAndLinkCommands, TakePicturesOfAnySizeThatMemoryHolds) {
-  const auto run_lengths = [](int width, int height) {
-    return test::BMPFile{.width = width,
-                         .height = height,
-                         .bits = 8,
-                         .compression = 1,
-                         .palette = test::DistinctColors(256),
-                         .data = {0, 1}};
-  };
-  const struct {
-    std::string name;
-    test::BMPFile bmp;
-    std::string error;  // Of the export.
-  } kCases[] = {
-      {"blank.bmp", run_lengths(6000, 4000), ""},
-      {"cut.bmp", {.width = 4000, .height = 4000, .bits = 24}, "damaged data (ErrBadCompressedData, -8969)"},
-      // Drawn in 32 bits, this is more than the host's memory.
-      {"huge.bmp", {.width = 20000, .height = 20000, .bits = 24}, "not enough memory (ErrOutOfMemory, -108)"},
-  };
-  for (const auto& [name, bmp, error] : kCases) {
-    const std::string file = Write(name, bmp.Build());
-    const Outcome info = RunCommand({"info", "--json", file});
-    ASSERT_EQ(info.status, kExitSuccess) << info.errors;
-    EXPECT_EQ(std::tuple(nlohmann::json::parse(info.out)["width"], nlohmann::json::parse(info.out)["height"]),
-              std::tuple(bmp.width, bmp.height));
+  const test::BMPFile blank = {.width = 6000,
+                               .height = 4000,
+                               .bits = 8,
+                               .compression = 1,
+                               .palette = test::DistinctColors(256),
+                               .data = {0, 1}};
+  const std::string file = Write("blank.bmp", blank.Build());
+  const Outcome info = RunCommand({"info", "--json", file});
+  ASSERT_EQ(info.status, kExitSuccess) << info.errors;
+  EXPECT_EQ(std::tuple(nlohmann::json::parse(info.out)["width"], nlohmann::json::parse(info.out)["height"]),
+            std::tuple(6000, 4000));
+  const Outcome exported = RunCommand({"export", file, "-o", (folder_ / "blank").string()});
+  ASSERT_EQ(exported.status, kExitSuccess) << exported.errors;
+  // Nothing is coded, so every pixel keeps one colour.
+  const Bytes rgb = test::ReadPNG(folder_ / "blank/00001.png");
+  ASSERT_EQ(rgb.size(), size_t{6000} * 4000 * 3);
+  size_t others = 0;
+  for (size_t i = 3; i < rgb.size(); ++i) others += rgb[i] != rgb[i % 3];
+  EXPECT_EQ(others, 0u);
 
-    const std::filesystem::path out = folder_ / ("out-" + name);
-    const Outcome exported = RunCommand({"export", file, "-o", out.string()});
-    if (!error.empty()) {
-      EXPECT_EQ(exported.status, kExitFailure) << name;
-      EXPECT_EQ(exported.errors, "ferrolink: " + file + ": " + error + "\n");
-      EXPECT_FALSE(std::filesystem::exists(out / "00001.png")) << name;
-      continue;
-    }
-    ASSERT_EQ(exported.status, kExitSuccess) << exported.errors;
-    // Nothing is coded, so every pixel keeps one colour.
-    const Bytes rgb = test::ReadPNG(out / "00001.png");
-    ASSERT_EQ(rgb.size(), size_t{6000} * 4000 * 3);
-    size_t others = 0;
-    for (size_t i = 3; i < rgb.size(); ++i) others += rgb[i] != rgb[i % 3];
-    EXPECT_EQ(others, 0u) << name;
+  // Drawn in 32 bits, the larger would be more than the host's memory.
+  for (const int side : {4000, 20000}) {
+    const std::string cut = Write("cut.bmp", test::BMPFile{.width = side, .height = side}.Build());
+    const std::string damaged = "ferrolink: " + cut + ": damaged data (ErrBadCompressedData, -8969)\n";
+    EXPECT_EQ(RunCommand({"info", cut}).errors, damaged) << side;
+    const Outcome refused = RunCommand({"export", cut, "-o", (folder_ / "cut").string()});
+    EXPECT_EQ(refused.status, kExitFailure) << side;
+    EXPECT_EQ(refused.errors, damaged) << side;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "cut/00001.png")) << side;
   }
 }
 

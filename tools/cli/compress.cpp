@@ -1,6 +1,7 @@
 #include "tools/cli/compress.h"
 
 #include <algorithm>
+#include <array>
 
 #include "host/imaging/compression.h"
 #include "tools/cli/decompress.h"
@@ -73,12 +74,35 @@ void CheckPicture(const host::Picture& picture, const host::UniqueDescription& d
     throw Failure(file + ": a picture of depth " + std::to_string(image.depth) + ", not " +
                   std::to_string((*description)->depth));
   }
-  // Its indexes are kept and drawn with the first picture's colours, so they must mean the same colours.
+}
+
+// Which indexes the pixels of a picture of indexes hold. A byte's first pixel lies in its high bits.
+std::array<bool, host::kMaxColors> UsedIndexes(const host::PixelView& view) {
+  const int bits = BitsOfDepth(view.format), mask = (1 << bits) - 1;
+  std::array<bool, host::kMaxColors> used = {};
+  for (int y = view.bounds.top; y < view.bounds.bottom; ++y) {
+    const uint8_t* row = view.Row(y);
+    for (int bit = 0; bit < view.bounds.Width() * bits; bit += bits) {
+      used[row[bit / 8] >> (8 - bits - bit % 8) & mask] = true;
+    }
+  }
+  return used;
+}
+
+// Indexes are kept and drawn with the first picture's colours, so each index that a picture holds must mean
+// the same colour in both tables; an index past the end of a table is black, as it is drawn. Entries that
+// no pixel holds may differ, so that a table that has spare entries at its end, or fewer, is taken.
+void CheckColors(const host::Picture& picture, const host::World& drawn, const host::Colors& sequence_colors,
+                 const std::string& file) {
   const host::Colors colors = host::DescriptionColors(picture.description.get());
-  const host::Colors sequence_colors = host::DescriptionColors(description.get());
-  if (colors.size() > sequence_colors.size() ||
-      !std::ranges::equal(colors, std::span(sequence_colors).first(colors.size()))) {
-    throw Failure(file + ": a picture of other colours than the first");
+  const auto color = [](const host::Colors& table, size_t index) {
+    return index < table.size() ? table[index] : ColorRGB16{};
+  };
+  const std::array<bool, host::kMaxColors> used = UsedIndexes(drawn.View());
+  for (size_t index = 0; index < used.size(); ++index) {
+    if (used[index] && color(colors, index) != color(sequence_colors, index)) {
+      throw Failure(file + ": a picture of other colours than the first");
+    }
   }
 }
 
@@ -97,6 +121,7 @@ void Compress(const CompressOptions& options, const Console& console) {
   Check(sequence.Status(), "codec '" + FormatTag((*description)->codec_type) + "'");
   MakeFolder(options.output);
   NumberedFiles frames(options.output, ".frame");
+  const host::Colors sequence_colors = host::DescriptionColors(description.get());
 
   Progress progress(console, "Compressing", std::ssize(options.files));
   for (int index = 0; index < std::ssize(options.files); ++index) {
@@ -105,6 +130,7 @@ void Compress(const CompressOptions& options, const Console& console) {
     const host::Picture& shown = index == 0 ? first : picture;
     CheckPicture(shown, description, file);
     const host::UniqueWorld world = DrawImportedPicture(shown, file);
+    if (options.depth <= kMostIndexedDepth) CheckColors(shown, *world, sequence_colors, file);
     const bool key = options.key_every > 0 ? index % options.key_every == 0 : index == 0;
     Check(sequence.Compress(world->View(), key ? host::FrameKind::kKey : host::FrameKind::kDifference), file);
     frames.Add(sequence.Frame());

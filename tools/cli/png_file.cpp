@@ -33,8 +33,11 @@ void WriteChunk(OutputFile& file, FourCharTag type, std::span<const uint8_t> dat
   uint8_t head[8], crc[4];
   StoreBig32(head, static_cast<uint32_t>(data.size()));
   StoreBig32(head + 4, type);
-  const uLong type_crc = crc32(0, head + 4, 4);
-  StoreBig32(crc, static_cast<uint32_t>(crc32(type_crc, data.data(), static_cast<uInt>(data.size()))));
+  uLong sum = crc32(0, head + 4, 4);
+  // Asked about no data, which an empty span gives as a null pointer, zlib answers the starting value
+  // rather than the sum so far.
+  if (!data.empty()) sum = crc32(sum, data.data(), static_cast<uInt>(data.size()));
+  StoreBig32(crc, static_cast<uint32_t>(sum));
   file.Write(head);
   file.Write(data);
   file.Write(crc);

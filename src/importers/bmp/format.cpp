@@ -1,7 +1,13 @@
 #include "importers/bmp/format.h"
 
+#include <cstdlib>
+
 namespace ferrolink::bmp_importer {
 namespace {
+
+// Beyond this many pixels, memory for a picture of rows stored whole is spent only on data that could fill
+// it.
+constexpr uint64_t kPixelsTakenOnTrust = 1 << 23;
 
 constexpr bool IsSide(int32_t side) { return side != 0 && side >= -INT16_MAX && side <= INT16_MAX; }
 
@@ -35,6 +41,12 @@ InfoHeader ParseInfoHeader(const uint8_t (&bytes)[kLongHeaderBytes]) {
   return info;
 }
 
-bool FitsDescription(const InfoHeader& info) { return IsSide(info.width) && IsSide(info.height); }
+bool HasSoundSize(const InfoHeader& info, uint32_t data_size) {
+  if (!IsSide(info.width) || !IsSide(info.height)) return false;
+  if (info.compression != kPlainRows && info.compression != kBitFields) return true;
+  const uint64_t pixels =
+      static_cast<uint64_t>(std::abs(info.width)) * static_cast<uint64_t>(std::abs(info.height));
+  return pixels <= kPixelsTakenOnTrust || pixels * info.bit_count / 8 <= data_size;
+}
 
 }  // namespace ferrolink::bmp_importer

@@ -50,8 +50,10 @@ struct InfoHeader {
 // Of a header that is shorter than a long one, the missing bytes are zeros.
 InfoHeader ParseInfoHeader(const uint8_t (&bytes)[kLongHeaderBytes]);
 
-// Whether a description can hold the picture's size. Any size that it can hold is taken: run lengths may
-// skip any part of a picture, so a few bytes can stand for one of any size.
-bool FitsDescription(const InfoHeader& info);
+// Whether a description can hold the picture's size, and its data can fill it. Run lengths may skip any part
+// of a picture, so a few bytes can stand for one of any size; rows stored whole, plain or as bit fields,
+// cannot, and a large picture of them that its data could not fill even without the rows' padding is
+// refused before memory is spent on it.
+bool HasSoundSize(const InfoHeader& info, uint32_t data_size);
 
 }  // namespace ferrolink::bmp_importer

@@ -41,7 +41,7 @@ ResultCode ImportBMPReadHeader(const BitmapFile& file, BitmapHeaders& headers) {
 
   const uint32_t stated_offset = LoadLittle32(file_header + kDataOffsetField);
   const uint32_t data_offset = stated_offset ? stated_offset : palette_offset + palette_bytes;
-  if (data_offset > file.size || !FitsDescription(info)) return ErrBadCompressedData;
+  if (data_offset > file.size || !HasSoundSize(info, file.size - data_offset)) return ErrBadCompressedData;
   headers.data_offset = file.start + data_offset;
   headers.data_size = file.size - data_offset;
   return ResultOK;

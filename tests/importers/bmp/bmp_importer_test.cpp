@@ -146,9 +146,28 @@ TEST(BMPImporter, RefusesSizesAndOffsetsThatCannotBe) {
       {{.header_size = 8}, ErrBadCompressedData},
       {{.data_offset = 55}, ErrBadCompressedData},
       {{.bits = 8}, ErrEndOfFile},  // It lacks its palette.
-      // Any size that a description holds, whatever the data: run lengths may skip any part of a picture,
-      // and data that are cut short are found when the picture is drawn.
-      {{.width = 32767, .height = 32767}, ResultOK},
+      // Run lengths may skip any part of a picture: any size that a description holds, whatever the data.
+      {{.width = 32767,
+        .height = 32767,
+        .bits = 8,
+        .compression = 1,
+        .palette = test::DistinctColors(256),
+        .data = {0, 1}},
+       ResultOK},
+      // Rows stored whole: a small picture whatever the data, a large one only when they could fill it
+      // without the rows' padding (of 4096 x 4096 pixels, 2 MB at 1 bit, 48 MB at 24 bits).
+      {{.width = 2048, .height = 4096}, ResultOK},
+      {{.width = 4096, .height = 4096, .bits = 1, .palette = test::DistinctColors(2), .data = Bytes(1 << 21)},
+       ResultOK},
+      {{.width = 4096,
+        .height = 4096,
+        .bits = 1,
+        .palette = test::DistinctColors(2),
+        .data = Bytes((1 << 21) - 1)},
+       ErrBadCompressedData},
+      {{.width = 4096, .height = -4096, .data = Bytes(1 << 17)}, ErrBadCompressedData},
+      {{.width = 4096, .height = 4096, .bits = 16, .compression = 3, .masks = {0x7C00, 0x3E0, 0x1F}},
+       ErrBadCompressedData},
       {{.width = 6000,
         .height = -4000,
         .bits = 4,
