@@ -46,9 +46,13 @@ struct Layer3Sound {
 
   Cut cut;
   SoundDescHandle frame_description;  // Of variable packets, owned while the cut is undecided.
-  // Spans not yet referenced: while undecided every chunk, when cut at frames those in which no frame ends.
+  // Spans not yet referenced: while undecided every chunk; when cut at frames those that wait for time.
   SoundSpan** waiting;
   uint32_t waiting_count;
+  // When cut at frames: the waiting spans up to the last in which a frame ended, and the time of the frames
+  // that ended in them, which they share once it gives each of them a unit.
+  uint32_t timed_count;
+  uint64_t waiting_time;
   Layer3FrameWalk walk;
 };
 

@@ -1,6 +1,7 @@
 #include "importers/avi/layer3_sound.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame/guards.h"
 #include "frame/layer3_header.h"
@@ -23,25 +24,32 @@ ResultCode Wait(Layer3Sound& sound, SoundSpan span) {
   return ResultOK;
 }
 
-// The spans that waited, then `last`, in which frames lasting `duration` end. Each span that waited lasts a
-// unit of the media's time, so that its place in time is its own; `last` lasts the rest.
-ResultCode ReferFrames(EatAVIGlobals& globals, SoundSpan last, uint64_t duration) {
+// The first `count` waiting spans, which share `time`: each lasts a unit of the media's time, so that its
+// place in time is its own, and the last of them the rest, or a unit when nothing is left. The spans after
+// them wait on.
+ResultCode ReferWaiting(EatAVIGlobals& globals, uint32_t count, uint64_t time) {
   Layer3Sound& sound = globals.layer3;
   const Media media = TrackMedia(globals.sound_track);
-  const uint32_t waited = std::exchange(sound.waiting_count, 0);
-  const uint64_t each = duration > waited ? 1 : duration / (uint64_t{waited} + 1);
-  for (uint32_t index = 0; index < waited; ++index) {
+  const uint64_t rest = time > count - 1 ? time - (count - 1) : 1;
+  for (uint32_t index = 0; index < count; ++index) {
     const SoundSpan span = (*sound.waiting)[index];
-    if (const ResultCode error = AVIAddSampleReference(
-            media, span.offset, span.size, static_cast<uint32_t>(each), globals.sound_description, 1, 0)) {
+    const auto duration = static_cast<uint32_t>(index + 1 < count ? 1 : rest);
+    if (const ResultCode error =
+            AVIAddSampleReference(media, span.offset, span.size, duration, globals.sound_description, 1, 0)) {
       return error;
     }
   }
-  return AVIAddSampleReference(media, last.offset, last.size, static_cast<uint32_t>(duration - each * waited),
-                               globals.sound_description, 1, 0);
+  std::memmove(*sound.waiting, *sound.waiting + count, (sound.waiting_count - count) * sizeof(SoundSpan));
+  sound.waiting_count -= count;
+  sound.timed_count = 0;
+  sound.waiting_time = 0;
+  return ResultOK;
 }
 
+// Each span waits until the frames that end in it or after it give a unit to every span that waits, as a
+// span in which no frame ends, or one of a few bytes in a long frame, cannot last the time of its own.
 ResultCode CutAtFrames(EatAVIGlobals& globals, SoundSpan chunk) {
+  Layer3Sound& sound = globals.layer3;
   const SoundDescRecord& description = **globals.sound_description;
   const int32_t rate = static_cast<int32_t>(description.sample_rate >> 16);
   const int32_t channels = description.channels;
@@ -51,10 +59,15 @@ ResultCode CutAtFrames(EatAVIGlobals& globals, SoundSpan chunk) {
   for (uint32_t done = 0; done < chunk.size;) {
     const SoundSpan span = {chunk.offset + done, std::min(chunk.size - done, kMaxSoundReferenceBytes)};
     if (const ResultCode error = AVIReadAside(globals, span.offset, span.size, data.Get())) return error;
-    const uint32_t ended = AVIWalkLayer3Frames(globals.layer3.walk, {data.Get(), span.size}, rate, channels);
-    const ResultCode result =
-        ended ? ReferFrames(globals, span, ended * frame_samples) : Wait(globals.layer3, span);
-    if (result) return result;
+    const uint32_t ended = AVIWalkLayer3Frames(sound.walk, {data.Get(), span.size}, rate, channels);
+    if (const ResultCode error = Wait(sound, span)) return error;
+    if (ended) {
+      sound.waiting_time += ended * frame_samples;
+      sound.timed_count = sound.waiting_count;
+    }
+    if (sound.timed_count && sound.waiting_time >= sound.timed_count) {
+      if (const ResultCode error = ReferWaiting(globals, sound.timed_count, sound.waiting_time)) return error;
+    }
     done += span.size;
   }
   return ResultOK;
@@ -121,6 +134,12 @@ ResultCode AVIAddLayer3Chunk(EatAVIGlobals& globals, SoundSpan chunk) {
 ResultCode AVIEndLayer3Chunks(EatAVIGlobals& globals) {
   Layer3Sound& sound = globals.layer3;
   if (!globals.sound_track || sound.cut == Layer3Sound::kNotCut) return ResultOK;
+  // Spans so short that their frames cannot give each a unit of time, as chunks of a byte where a second
+  // of the stream has more bytes than samples, still take one: the time claimed grows by the units that the
+  // frames lack rather than any span lasting nothing.
+  if (sound.cut == Layer3Sound::kFrames && sound.timed_count) {
+    if (const ResultCode error = ReferWaiting(globals, sound.timed_count, sound.waiting_time)) return error;
+  }
   const OwnedBlock<SoundSpan> waited(std::exchange(sound.waiting, nullptr));
   const uint32_t count = std::exchange(sound.waiting_count, 0);
   if (sound.cut != Layer3Sound::kUndecided) return ResultOK;

@@ -1128,6 +1128,55 @@ TEST(AVIImporter, PlaysEveryWholeFrameOfLayerIIISoundCutAnywhere) {
   }
 }
 
+// Frames of the rates given, one after another, at 32000 Hz in mono: a frame of 320 kbit/s has 1440 bytes,
+// one of 32 kbit/s 144, and each lasts 1152 samples.
+Bytes Layer3FramesAt32000(const std::vector<int>& kilobits) {
+  Bytes stream;
+  uint64_t seed = 1;
+  for (const int rate : kilobits) {
+    const Bytes frame =
+        test::MakeLayer3Frames({.channels = 1, .rate = 32000, .bit_rate = rate * 1000}, 1, seed++)[0];
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  return stream;
+}
+
+// A chunk in which no frame ends waits until the frames that end after it give it a unit of time, so that no
+// chunk lasts nothing, however short the chunks or long the bytes between frames.
+TEST(AVIImporter, GivesEveryChunkOfLayerIIISoundSomeTime) {
+  FERROLINK_SAMPLE_OR_SKIP(path, "mp3/conformance/l3-si.mp3");
+  Bytes with_junk = Layer3Sample(path);
+  const std::vector<size_t> lengths = test::WholeFrameLengths(with_junk);
+  // 5000 bytes that are no frame between the 50th frame and the 51st.
+  with_junk.insert(with_junk.begin() + std::accumulate(lengths.begin(), lengths.begin() + 50, ptrdiff_t{0}),
+                   5000, 0);
+  const struct {
+    const char* name;
+    Bytes stream;
+    size_t chunk_bytes;
+    uint64_t frames;
+    uint64_t claim;
+  } kCases[] = {
+      {"junk", with_junk, 1, lengths.size(), lengths.size() * 1152},
+      // Each frame of 1440 bytes gives its 1440 chunks 1152 units; the small frame after it makes up the
+      // rest.
+      {"long then short", Layer3FramesAt32000({320, 32, 320, 32, 320, 32}), 1, 6, 6 * 1152},
+      // Nothing makes up for chunks of a byte with more bytes than samples: each lasts one unit all the same.
+      {"long", Layer3FramesAt32000({320, 320, 320}), 1, 3, 3 * 1440},
+  };
+  for (const auto& [name, stream, chunk_bytes, frames, claim] : kCases) {
+    SCOPED_TRACE(testing::Message() << name << ", chunks of " << chunk_bytes);
+    const Imported imported(test::Layer3AVI(stream, test::Layer3Layout::kConstantRate, chunk_bytes).Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(imported.Sound()).format, kSoundLayer3Variable);
+    const std::vector<Sample> runs = SamplesOf(imported.Sound());
+    EXPECT_TRUE(
+        std::ranges::all_of(runs, [](const Sample& run) { return run.duration >= 1 && run.count == 1; }));
+    EXPECT_EQ(host::MediaDuration(imported.Sound()), claim);
+    EXPECT_EQ(DecodeSound(imported.Sound()).size(), frames * 1152);
+  }
+}
+
 // A stream on its way takes variable packets at once, since the chunks still to come may not hold whole
 // packets, and ends with the runs of a whole import that takes them.
 TEST(AVIImporter, EndsLayerIIISoundOnItsWayWithTheRunsOfAWholeImport) {
