@@ -37,10 +37,13 @@ struct Layer3FrameWalk {
   uint32_t frame_bytes;  // 0 until the header at `frame_start` has been read.
   uint8_t header[4];     // What has been read of that header.
   uint8_t header_bytes;
+  uint32_t least_frame_bytes;  // Of the frames walked so far; 0 before the first.
+  uint32_t most_frame_bytes;
 };
 
 // Layer III sound, whose chunks writers cut anywhere. It is described by the decompressor's fixed packets
-// while every chunk holds whole packets; else it is cut at its frames into variable packets.
+// while every chunk holds whole packets and the packets are its frames; else it is cut at its frames into
+// variable packets.
 struct Layer3Sound {
   enum Cut : uint8_t { kNotCut, kUndecided, kWholePackets, kFrames };
 

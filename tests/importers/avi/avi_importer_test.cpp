@@ -1067,9 +1067,9 @@ struct Layer3Facts {
   mp3::FrameHeader header;
 };
 
-// Where the chunks hold whole packets, the packets describe the sound; where they do not, each chunk is a
-// variable packet that lasts as long as the frames that end in it. Either way every whole frame plays, and
-// the sound is that of the same stream imported as an MP3 file.
+// Where the chunks hold whole packets of its frames, the packets describe the sound; where they do not, each
+// chunk is a variable packet that lasts as long as the frames that end in it. Either way every whole frame
+// plays, and the sound is that of the same stream imported as an MP3 file.
 TEST(AVIImporter, PlaysEveryWholeFrameOfLayerIIISoundCutAnywhere) {
   FERROLINK_SAMPLE_OR_SKIP(samples, "mp3");
   const test::TemporaryFolder folder;
@@ -1096,8 +1096,14 @@ TEST(AVIImporter, PlaysEveryWholeFrameOfLayerIIISoundCutAnywhere) {
       const Imported imported(file.Build());
       ASSERT_EQ(imported.status, ResultOK);
       ASSERT_NE(imported.Sound(), nullptr);
-      const bool whole_packets = std::ranges::all_of(
-          file.chunks, [&](const AVIChunk& chunk) { return chunk.data.size() % facts.PacketBytes() == 0; });
+      // The packets describe the sound only where they are its frames: a variable rate whose frames are
+      // multiples of the first's, cut at them, would claim each as several packets.
+      const uint32_t frame_bytes = facts.PacketBytes() / static_cast<uint32_t>(facts.header.channels);
+      const bool whole_packets =
+          std::ranges::all_of(
+              file.chunks,
+              [&](const AVIChunk& chunk) { return chunk.data.size() % facts.PacketBytes() == 0; }) &&
+          std::ranges::all_of(facts.lengths, [&](size_t length) { return length - frame_bytes <= 1; });
       const auto record = host::FirstDescription<SoundDescRecord>(imported.Sound());
       EXPECT_EQ(record.format, whole_packets ? kSoundLayer3 : kSoundLayer3Variable);
       EXPECT_EQ(host::MediaTimeScale(imported.Sound()), facts.header.sample_rate);
