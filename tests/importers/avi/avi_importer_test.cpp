@@ -1067,6 +1067,22 @@ struct Layer3Facts {
   mp3::FrameHeader header;
 };
 
+// The same sound behind a video stream, a frame before each of its chunks, as most files interleave them.
+AVIFile WithVideoBetweenChunks(AVIFile file) {
+  file.width = 16;
+  file.height = 16;
+  file.streams.insert(file.streams.begin(),
+                      AVIStream{"vids"_tag, "cvid"_tag, 1, 25, 0, test::VideoFormat(16, 16, 24, "cvid"_tag)});
+  std::vector<AVIChunk> chunks;
+  for (const AVIChunk& sound : file.chunks) {
+    chunks.push_back({"00dc"_tag, CinepakFrame(300, true)});
+    chunks.push_back({"01wb"_tag, sound.data});
+  }
+  file.chunks = std::move(chunks);
+  file.streams[0].length = static_cast<uint32_t>(file.chunks.size() / 2);
+  return file;
+}
+
 // Where the chunks hold whole packets of its frames, the packets describe the sound; where they do not, each
 // chunk is a variable packet that lasts as long as the frames that end in it. Either way every whole frame
 // plays, and the sound is that of the same stream imported as an MP3 file.
@@ -1091,45 +1107,48 @@ TEST(AVIImporter, PlaysEveryWholeFrameOfLayerIIISoundCutAnywhere) {
                     {test::Layer3Layout::kConstantRate, 100},
                     {test::Layer3Layout::kConstantRate, 7}};
     for (const auto& [layout, chunk_bytes] : kLayouts) {
-      SCOPED_TRACE(testing::Message() << name << ", chunks of " << chunk_bytes);
-      const AVIFile file = test::Layer3AVI(stream, layout, chunk_bytes);
-      const Imported imported(file.Build());
-      ASSERT_EQ(imported.status, ResultOK);
-      ASSERT_NE(imported.Sound(), nullptr);
-      // The packets describe the sound only where they are its frames: a variable rate whose frames are
-      // multiples of the first's, cut at them, would claim each as several packets.
-      const uint32_t frame_bytes = facts.PacketBytes() / static_cast<uint32_t>(facts.header.channels);
-      const bool whole_packets =
-          std::ranges::all_of(
-              file.chunks,
-              [&](const AVIChunk& chunk) { return chunk.data.size() % facts.PacketBytes() == 0; }) &&
-          std::ranges::all_of(facts.lengths, [&](size_t length) { return length - frame_bytes <= 1; });
-      const auto record = host::FirstDescription<SoundDescRecord>(imported.Sound());
-      EXPECT_EQ(record.format, whole_packets ? kSoundLayer3 : kSoundLayer3Variable);
-      EXPECT_EQ(host::MediaTimeScale(imported.Sound()), facts.header.sample_rate);
+      for (const bool with_video : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << name << ", chunks of " << chunk_bytes << (with_video ? ", with video" : ""));
+        const AVIFile file = test::Layer3AVI(stream, layout, chunk_bytes);
+        const Imported imported((with_video ? WithVideoBetweenChunks(file) : file).Build());
+        ASSERT_EQ(imported.status, ResultOK);
+        ASSERT_NE(imported.Sound(), nullptr);
+        // The packets describe the sound only where they are its frames: a variable rate whose frames are
+        // multiples of the first's, cut at them, would claim each as several packets.
+        const uint32_t frame_bytes = facts.PacketBytes() / static_cast<uint32_t>(facts.header.channels);
+        const bool whole_packets =
+            std::ranges::all_of(
+                file.chunks,
+                [&](const AVIChunk& chunk) { return chunk.data.size() % facts.PacketBytes() == 0; }) &&
+            std::ranges::all_of(facts.lengths, [&](size_t length) { return length - frame_bytes <= 1; });
+        const auto record = host::FirstDescription<SoundDescRecord>(imported.Sound());
+        EXPECT_EQ(record.format, whole_packets ? kSoundLayer3 : kSoundLayer3Variable);
+        EXPECT_EQ(host::MediaTimeScale(imported.Sound()), facts.header.sample_rate);
 
-      const uint64_t frames = facts.lengths.size();
-      const uint64_t claimed = host::MediaDuration(imported.Sound());
-      uint64_t referenced = 0;
-      for (const Sample& run : SamplesOf(imported.Sound())) referenced += run.bytes;
-      if (whole_packets) {
-        // Packets of the frames' length without padding: the claim rounds the time of the frames.
-        EXPECT_EQ(claimed, stream.size() / facts.PacketBytes() * facts.PacketSamples());
-        EXPECT_EQ(referenced, stream.size());
-      } else {
-        EXPECT_EQ(claimed, frames * facts.FrameSamples());
-        // Every chunk up to the one in which the last whole frame ends, and nothing after it.
-        size_t chunks_end = 0;
-        for (const AVIChunk& chunk : file.chunks) {
-          if (chunks_end >= facts.Bytes()) break;
-          chunks_end += chunk.data.size();
+        const uint64_t frames = facts.lengths.size();
+        const uint64_t claimed = host::MediaDuration(imported.Sound());
+        uint64_t referenced = 0;
+        for (const Sample& run : SamplesOf(imported.Sound())) referenced += run.bytes;
+        if (whole_packets) {
+          // Packets of the frames' length without padding: the claim rounds the time of the frames.
+          EXPECT_EQ(claimed, stream.size() / facts.PacketBytes() * facts.PacketSamples());
+          EXPECT_EQ(referenced, stream.size());
+        } else {
+          EXPECT_EQ(claimed, frames * facts.FrameSamples());
+          // Every chunk up to the one in which the last whole frame ends, and nothing after it.
+          size_t chunks_end = 0;
+          for (const AVIChunk& chunk : file.chunks) {
+            if (chunks_end >= facts.Bytes()) break;
+            chunks_end += chunk.data.size();
+          }
+          EXPECT_EQ(referenced, chunks_end);
         }
-        EXPECT_EQ(referenced, chunks_end);
+        const test::Samples sound = DecodeSound(imported.Sound());
+        EXPECT_EQ(sound.size(), frames * facts.PacketSamples());
+        ASSERT_GE(sound.size(), as_mp3.size());
+        EXPECT_TRUE(std::equal(as_mp3.begin(), as_mp3.end(), sound.begin()));
       }
-      const test::Samples sound = DecodeSound(imported.Sound());
-      EXPECT_EQ(sound.size(), frames * facts.PacketSamples());
-      ASSERT_GE(sound.size(), as_mp3.size());
-      EXPECT_TRUE(std::equal(as_mp3.begin(), as_mp3.end(), sound.begin()));
     }
   }
 }
@@ -1190,14 +1209,18 @@ TEST(AVIImporter, EndsLayerIIISoundOnItsWayWithTheRunsOfAWholeImport) {
   const Bytes stream = Layer3Sample(path);
   for (const test::Layer3Layout layout :
        {test::Layer3Layout::kVariableRate, test::Layer3Layout::kConstantRate}) {
-    const Bytes file = test::Layer3AVI(stream, layout, 300).Build();
-    const Imported whole(file);
-    const Arriving arriving(file, file.size() - 2500);
-    ASSERT_EQ(arriving.status, ResultOK);
-    EXPECT_TRUE(arriving.results & kImportComplete);
-    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(arriving.Sound()).format, kSoundLayer3Variable);
-    EXPECT_EQ(SamplesOf(arriving.Sound()), SamplesOf(whole.Sound()));
-    EXPECT_EQ(host::MediaDuration(arriving.Sound()), 118 * 1152);
+    for (const bool with_video : {false, true}) {
+      SCOPED_TRACE(with_video ? "with video" : "alone");
+      const AVIFile sound = test::Layer3AVI(stream, layout, 300);
+      const Bytes file = (with_video ? WithVideoBetweenChunks(sound) : sound).Build();
+      const Imported whole(file);
+      const Arriving arriving(file, file.size() - 2500);
+      ASSERT_EQ(arriving.status, ResultOK);
+      EXPECT_TRUE(arriving.results & kImportComplete);
+      EXPECT_EQ(host::FirstDescription<SoundDescRecord>(arriving.Sound()).format, kSoundLayer3Variable);
+      EXPECT_EQ(SamplesOf(arriving.Sound()), SamplesOf(whole.Sound()));
+      EXPECT_EQ(host::MediaDuration(arriving.Sound()), 118 * 1152);
+    }
   }
 }
 
