@@ -39,6 +39,7 @@ struct Layer3FrameWalk {
   uint8_t header_bytes;
   uint32_t least_frame_bytes;  // Of the frames walked so far; 0 before the first.
   uint32_t most_frame_bytes;
+  Wide64 chunks_end;  // In the file, of the last chunk walked.
 };
 
 // Layer III sound, whose chunks writers cut anywhere. It is described by the decompressor's fixed packets

@@ -47,9 +47,15 @@ ResultCode ReferWaiting(EatAVIGlobals& globals, uint32_t count, uint64_t time) {
 }
 
 // Reads the chunk a span at a time, none longer than a reference may be, walks the frames in each, and
-// hands `take` the span and the count of frames that end in it.
+// hands `take` the span and the count of frames that end in it. A chunk that does not lie after the last one
+// walked, as one that an index names twice or out of the file's order, is not the stream's next bytes and
+// is passed over: it would break the frames, and an index that named a long chunk over and over would have
+// the walk read it as often.
 template <class Take>
 ResultCode WalkChunk(EatAVIGlobals& globals, SoundSpan chunk, Take take) {
+  Layer3FrameWalk& walk = globals.layer3.walk;
+  if (chunk.offset < walk.chunks_end) return ResultOK;
+  walk.chunks_end = chunk.offset + chunk.size;
   const int32_t rate = static_cast<int32_t>((*globals.sound_description)->sample_rate >> 16);
   const int32_t channels = (*globals.sound_description)->channels;
   TemporaryBlock<uint8_t> data(std::min(chunk.size, kMaxSoundReferenceBytes));
@@ -57,7 +63,7 @@ ResultCode WalkChunk(EatAVIGlobals& globals, SoundSpan chunk, Take take) {
   for (uint32_t done = 0; done < chunk.size;) {
     const SoundSpan span = {chunk.offset + done, std::min(chunk.size - done, kMaxSoundReferenceBytes)};
     if (const ResultCode error = AVIReadAside(globals, span.offset, span.size, data.Get())) return error;
-    const uint32_t ended = AVIWalkLayer3Frames(globals.layer3.walk, {data.Get(), span.size}, rate, channels);
+    const uint32_t ended = AVIWalkLayer3Frames(walk, {data.Get(), span.size}, rate, channels);
     if (const ResultCode error = take(span, ended)) return error;
     done += span.size;
   }

@@ -1202,6 +1202,33 @@ TEST(AVIImporter, GivesEveryChunkOfLayerIIISoundSomeTime) {
   }
 }
 
+// An index that names each chunk twice, or names one after those that follow it in the file, gives the
+// stream no bytes a second time: the sound is that of the chunks in the file's order, once each.
+TEST(AVIImporter, TakesLayerIIISoundOnlyInTheOrderOfTheFile) {
+  FERROLINK_SAMPLE_OR_SKIP(path, "mp3/conformance/l3-si.mp3");
+  const Bytes file = test::Layer3AVI(Layer3Sample(path), test::Layer3Layout::kConstantRate, 100).Build();
+  const Imported once(file);
+  const auto index = static_cast<size_t>(
+      std::search(file.begin(), file.end(), std::begin("idx1"), std::begin("idx1") + 4) - file.begin());
+  const uint32_t index_bytes = LoadLittle32(&file[index + 4]);
+  ASSERT_EQ(index + 8 + index_bytes, file.size());
+  // Each entry twice, and then every entry again from the first.
+  Bytes entries;
+  for (size_t entry = index + 8; entry < file.size(); entry += 16) {
+    for (int copy = 0; copy < 2; ++copy) entries.insert(entries.end(), &file[entry], &file[entry] + 16);
+  }
+  entries.insert(entries.end(), file.begin() + static_cast<ptrdiff_t>(index + 8), file.end());
+  Bytes twice(file.begin(), file.begin() + static_cast<ptrdiff_t>(index + 8));
+  twice.insert(twice.end(), entries.begin(), entries.end());
+  StoreLittle32(&twice[index + 4], static_cast<uint32_t>(entries.size()));
+  StoreLittle32(&twice[4], static_cast<uint32_t>(twice.size() - 8));
+
+  const Imported imported(twice);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(SamplesOf(imported.Sound()), SamplesOf(once.Sound()));
+  EXPECT_EQ(host::MediaDuration(imported.Sound()), 118 * 1152);
+}
+
 // A stream on its way takes variable packets at once, since the chunks still to come may not hold whole
 // packets, and ends with the runs of a whole import that takes them.
 TEST(AVIImporter, EndsLayerIIISoundOnItsWayWithTheRunsOfAWholeImport) {
