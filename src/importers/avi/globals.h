@@ -37,18 +37,26 @@ struct Layer3FrameWalk {
   uint32_t frame_bytes;  // 0 until the header at `frame_start` has been read.
   uint8_t header[4];     // What has been read of that header.
   uint8_t header_bytes;
+  uint32_t least_frame_bytes;  // Of the frames walked so far; 0 before the first.
+  uint32_t most_frame_bytes;
+  Wide64 chunks_end;  // In the file, of the last chunk walked.
 };
 
 // Layer III sound, whose chunks writers cut anywhere. It is described by the decompressor's fixed packets
-// while every chunk holds whole packets; else it is cut at its frames into variable packets.
+// while every chunk holds whole packets and the packets are its frames; else it is cut at its frames into
+// variable packets.
 struct Layer3Sound {
   enum Cut : uint8_t { kNotCut, kUndecided, kWholePackets, kFrames };
 
   Cut cut;
   SoundDescHandle frame_description;  // Of variable packets, owned while the cut is undecided.
-  // Spans not yet referenced: while undecided every chunk, when cut at frames those in which no frame ends.
+  // Spans not yet referenced: while undecided every chunk; when cut at frames those that wait for time.
   SoundSpan** waiting;
   uint32_t waiting_count;
+  // When cut at frames: the waiting spans up to the last in which a frame ended, and the time of the frames
+  // that ended in them, which they share once it gives each of them a unit.
+  uint32_t timed_count;
+  uint64_t waiting_time;
   Layer3FrameWalk walk;
 };
 

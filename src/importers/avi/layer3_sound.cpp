@@ -1,6 +1,7 @@
 #include "importers/avi/layer3_sound.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame/guards.h"
 #include "frame/layer3_header.h"
@@ -23,40 +24,86 @@ ResultCode Wait(Layer3Sound& sound, SoundSpan span) {
   return ResultOK;
 }
 
-// The spans that waited, then `last`, in which frames lasting `duration` end. Each span that waited lasts a
-// unit of the media's time, so that its place in time is its own; `last` lasts the rest.
-ResultCode ReferFrames(EatAVIGlobals& globals, SoundSpan last, uint64_t duration) {
+// The first `count` waiting spans, which share `time`: each lasts a unit of the media's time, so that its
+// place in time is its own, and the last of them the rest, or a unit when nothing is left. The spans after
+// them wait on.
+ResultCode ReferWaiting(EatAVIGlobals& globals, uint32_t count, uint64_t time) {
   Layer3Sound& sound = globals.layer3;
   const Media media = TrackMedia(globals.sound_track);
-  const uint32_t waited = std::exchange(sound.waiting_count, 0);
-  const uint64_t each = duration > waited ? 1 : duration / (uint64_t{waited} + 1);
-  for (uint32_t index = 0; index < waited; ++index) {
+  const uint64_t rest = time > count - 1 ? time - (count - 1) : 1;
+  for (uint32_t index = 0; index < count; ++index) {
     const SoundSpan span = (*sound.waiting)[index];
-    if (const ResultCode error = AVIAddSampleReference(
-            media, span.offset, span.size, static_cast<uint32_t>(each), globals.sound_description, 1, 0)) {
+    const auto duration = static_cast<uint32_t>(index + 1 < count ? 1 : rest);
+    if (const ResultCode error =
+            AVIAddSampleReference(media, span.offset, span.size, duration, globals.sound_description, 1, 0)) {
       return error;
     }
   }
-  return AVIAddSampleReference(media, last.offset, last.size, static_cast<uint32_t>(duration - each * waited),
-                               globals.sound_description, 1, 0);
+  std::memmove(*sound.waiting, *sound.waiting + count, (sound.waiting_count - count) * sizeof(SoundSpan));
+  sound.waiting_count -= count;
+  sound.timed_count = 0;
+  sound.waiting_time = 0;
+  return ResultOK;
 }
 
-ResultCode CutAtFrames(EatAVIGlobals& globals, SoundSpan chunk) {
-  const SoundDescRecord& description = **globals.sound_description;
-  const int32_t rate = static_cast<int32_t>(description.sample_rate >> 16);
-  const int32_t channels = description.channels;
-  const auto frame_samples = static_cast<uint64_t>(mp3::SamplesPerFrame(static_cast<uint32_t>(rate)));
+// Reads the chunk a span at a time, none longer than a reference may be, walks the frames in each, and
+// hands `take` the span and the count of frames that end in it. A chunk that does not lie after the last one
+// walked, as one that an index names twice or out of the file's order, is not the stream's next bytes and
+// is passed over: it would break the frames, and an index that named a long chunk over and over would have
+// the walk read it as often.
+template <class Take>
+ResultCode WalkChunk(EatAVIGlobals& globals, SoundSpan chunk, Take take) {
+  Layer3FrameWalk& walk = globals.layer3.walk;
+  if (chunk.offset < walk.chunks_end) return ResultOK;
+  walk.chunks_end = chunk.offset + chunk.size;
+  const int32_t rate = static_cast<int32_t>((*globals.sound_description)->sample_rate >> 16);
+  const int32_t channels = (*globals.sound_description)->channels;
   TemporaryBlock<uint8_t> data(std::min(chunk.size, kMaxSoundReferenceBytes));
   if (!data) return LastMemoryError();
   for (uint32_t done = 0; done < chunk.size;) {
     const SoundSpan span = {chunk.offset + done, std::min(chunk.size - done, kMaxSoundReferenceBytes)};
     if (const ResultCode error = AVIReadAside(globals, span.offset, span.size, data.Get())) return error;
-    const uint32_t ended = AVIWalkLayer3Frames(globals.layer3.walk, {data.Get(), span.size}, rate, channels);
-    const ResultCode result =
-        ended ? ReferFrames(globals, span, ended * frame_samples) : Wait(globals.layer3, span);
-    if (result) return result;
+    const uint32_t ended = AVIWalkLayer3Frames(walk, {data.Get(), span.size}, rate, channels);
+    if (const ResultCode error = take(span, ended)) return error;
     done += span.size;
   }
+  return ResultOK;
+}
+
+// Each span waits until the frames that end in it or after it give a unit to every span that waits, as a
+// span in which no frame ends, or one of a few bytes in a long frame, cannot last the time of its own.
+ResultCode CutAtFrames(EatAVIGlobals& globals, SoundSpan chunk) {
+  Layer3Sound& sound = globals.layer3;
+  const auto frame_samples =
+      static_cast<uint64_t>(mp3::SamplesPerFrame((*globals.sound_description)->sample_rate >> 16));
+  return WalkChunk(globals, chunk, [&](SoundSpan span, uint32_t ended) {
+    if (const ResultCode error = Wait(sound, span)) return error;
+    if (ended) {
+      sound.waiting_time += ended * frame_samples;
+      sound.timed_count = sound.waiting_count;
+    }
+    if (sound.timed_count && sound.waiting_time >= sound.timed_count) {
+      return ReferWaiting(globals, sound.timed_count, sound.waiting_time);
+    }
+    return ResultOK;
+  });
+}
+
+// Whether the fixed packets describe the frames up to the end of the chunk: a packet holds as many frames
+// as its samples say, so each frame must have the length of its share of the packet, or a byte more for its
+// padding. Frames of another bit rate would be claimed as more packets, or fewer, than they are.
+ResultCode HoldsFramesOfThePackets(EatAVIGlobals& globals, SoundSpan chunk, bool& holds) {
+  const SoundDescRecord& description = **globals.sound_description;
+  const auto frame_samples = static_cast<uint32_t>(mp3::SamplesPerFrame(description.sample_rate >> 16));
+  const uint32_t frames_per_packet =
+      std::max<uint32_t>(description.samples_per_packet / (frame_samples * description.channels), 1);
+  const uint32_t frame_bytes = description.bytes_per_packet / frames_per_packet;
+  if (const ResultCode error = WalkChunk(globals, chunk, [](SoundSpan, uint32_t) { return ResultOK; })) {
+    return error;
+  }
+  const Layer3FrameWalk& walk = globals.layer3.walk;
+  holds = walk.least_frame_bytes == 0 ||
+          (walk.least_frame_bytes >= frame_bytes && walk.most_frame_bytes <= frame_bytes + 1);
   return ResultOK;
 }
 
@@ -66,6 +113,7 @@ ResultCode StartCuttingAtFrames(EatAVIGlobals& globals) {
   FreeBlock(globals.sound_description);
   globals.sound_description = std::exchange(sound.frame_description, nullptr);
   sound.cut = Layer3Sound::kFrames;
+  sound.walk = {};
   const OwnedBlock<SoundSpan> waited(std::exchange(sound.waiting, nullptr));
   const uint32_t count = std::exchange(sound.waiting_count, 0);
   for (uint32_t index = 0; index < count; ++index) {
@@ -97,6 +145,9 @@ uint32_t AVIWalkLayer3Frames(Layer3FrameWalk& walk, std::span<const uint8_t> byt
         continue;
       }
       walk.frame_bytes = static_cast<uint32_t>(header->bytes);
+      walk.least_frame_bytes =
+          walk.least_frame_bytes ? std::min(walk.least_frame_bytes, walk.frame_bytes) : walk.frame_bytes;
+      walk.most_frame_bytes = std::max(walk.most_frame_bytes, walk.frame_bytes);
     }
     if (walk.frame_start + walk.frame_bytes > end) return ended;
     ++ended;
@@ -111,8 +162,11 @@ ResultCode AVIAddLayer3Chunk(EatAVIGlobals& globals, SoundSpan chunk) {
   if (sound.cut == Layer3Sound::kUndecided) {
     // The chunks still on their way may not hold whole packets.
     const bool arriving = globals.available_size < globals.file_size;
-    if (!arriving && chunk.size % (*globals.sound_description)->bytes_per_frame == 0)
-      return Wait(sound, chunk);
+    bool packets = false;
+    if (!arriving && chunk.size % (*globals.sound_description)->bytes_per_frame == 0) {
+      if (const ResultCode error = HoldsFramesOfThePackets(globals, chunk, packets)) return error;
+    }
+    if (packets) return Wait(sound, chunk);
     if (const ResultCode error = StartCuttingAtFrames(globals)) return error;
   }
   return CutAtFrames(globals, chunk);
@@ -121,6 +175,12 @@ ResultCode AVIAddLayer3Chunk(EatAVIGlobals& globals, SoundSpan chunk) {
 ResultCode AVIEndLayer3Chunks(EatAVIGlobals& globals) {
   Layer3Sound& sound = globals.layer3;
   if (!globals.sound_track || sound.cut == Layer3Sound::kNotCut) return ResultOK;
+  // Spans so short that their frames cannot give each a unit of time, as chunks of a byte where a second
+  // of the stream has more bytes than samples, still take one: the time claimed grows by the units that the
+  // frames lack rather than any span lasting nothing.
+  if (sound.cut == Layer3Sound::kFrames && sound.timed_count) {
+    if (const ResultCode error = ReferWaiting(globals, sound.timed_count, sound.waiting_time)) return error;
+  }
   const OwnedBlock<SoundSpan> waited(std::exchange(sound.waiting, nullptr));
   const uint32_t count = std::exchange(sound.waiting_count, 0);
   if (sound.cut != Layer3Sound::kUndecided) return ResultOK;

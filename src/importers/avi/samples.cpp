@@ -150,6 +150,16 @@ ResultCode AddChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t
   return ResultOK;
 }
 
+// The video frame that waited for the empty chunks after it.
+ResultCode AddPendingFrame(EatAVIGlobals& globals) {
+  PendingFrame& pending = globals.pending_frame;
+  if (pending.count == 0) return ResultOK;
+  const AVIChunkRecord frame = {pending.id, pending.flags, pending.position, pending.size};
+  const int32_t count = std::exchange(pending.count, 0);
+  const OwnedBlock<ImageDescRecord> colours(std::exchange(pending.description, nullptr));
+  return AddChunk(globals, frame, count, colours ? colours.Get() : globals.video_description);
+}
+
 }  // namespace
 
 ResultCode AVIAddSampleReference(Media media, Wide64 offset, uint32_t size, uint32_t duration,
@@ -216,7 +226,7 @@ ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
     if (pending.count < INT32_MAX) ++pending.count;
     return ResultOK;
   }
-  if (const ResultCode error = AVIEndChunks(globals)) return error;
+  if (const ResultCode error = AddPendingFrame(globals)) return error;
   pending = {chunk.id, chunk.flags, chunk.position, chunk.size, 1};
   return ResultOK;
 }
@@ -232,12 +242,7 @@ bool AVITakingReadsData(const EatAVIGlobals& globals, const AVIChunkRecord& chun
 
 ResultCode AVIEndChunks(EatAVIGlobals& globals) {
   if (const ResultCode error = AVIEndLayer3Chunks(globals)) return error;
-  PendingFrame& pending = globals.pending_frame;
-  if (pending.count == 0) return ResultOK;
-  const AVIChunkRecord frame = {pending.id, pending.flags, pending.position, pending.size};
-  const int32_t count = std::exchange(pending.count, 0);
-  const OwnedBlock<ImageDescRecord> colours(std::exchange(pending.description, nullptr));
-  return AddChunk(globals, frame, count, colours ? colours.Get() : globals.video_description);
+  return AddPendingFrame(globals);
 }
 
 ResultCode AVIFindIndex(EatAVIGlobals& globals, AVIIndexExtent& index) {

@@ -1068,9 +1068,25 @@ struct Layer3Facts {
   mp3::FrameHeader header;
 };
 
-// Where the chunks hold whole packets, the packets describe the sound; where they do not, each chunk is a
-// variable packet that lasts as long as the frames that end in it. Either way every whole frame plays, and
-// the sound is that of the same stream imported as an MP3 file.
+// The same sound behind a video stream, a frame before each of its chunks, as most files interleave them.
+AVIFile WithVideoBetweenChunks(AVIFile file) {
+  file.width = 16;
+  file.height = 16;
+  file.streams.insert(file.streams.begin(),
+                      AVIStream{"vids"_tag, "cvid"_tag, 1, 25, 0, test::VideoFormat(16, 16, 24, "cvid"_tag)});
+  std::vector<AVIChunk> chunks;
+  for (const AVIChunk& sound : file.chunks) {
+    chunks.push_back({"00dc"_tag, CinepakFrame(300, true)});
+    chunks.push_back({"01wb"_tag, sound.data});
+  }
+  file.chunks = std::move(chunks);
+  file.streams[0].length = static_cast<uint32_t>(file.chunks.size() / 2);
+  return file;
+}
+
+// Where the chunks hold whole packets of its frames, the packets describe the sound; where they do not, each
+// chunk is a variable packet that lasts as long as the frames that end in it. Either way every whole frame
+// plays, and the sound is that of the same stream imported as an MP3 file.
 TEST(AVIImporter, PlaysEveryWholeFrameOfLayerIIISoundCutAnywhere) {
   FERROLINK_SAMPLE_OR_SKIP(samples, "mp3");
   const test::TemporaryFolder folder;
@@ -1092,41 +1108,126 @@ TEST(AVIImporter, PlaysEveryWholeFrameOfLayerIIISoundCutAnywhere) {
                     {test::Layer3Layout::kConstantRate, 100},
                     {test::Layer3Layout::kConstantRate, 7}};
     for (const auto& [layout, chunk_bytes] : kLayouts) {
-      SCOPED_TRACE(testing::Message() << name << ", chunks of " << chunk_bytes);
-      const AVIFile file = test::Layer3AVI(stream, layout, chunk_bytes);
-      const Imported imported(file.Build());
-      ASSERT_EQ(imported.status, ResultOK);
-      ASSERT_NE(imported.Sound(), nullptr);
-      const bool whole_packets = std::ranges::all_of(
-          file.chunks, [&](const AVIChunk& chunk) { return chunk.data.size() % facts.PacketBytes() == 0; });
-      const auto record = host::FirstDescription<SoundDescRecord>(imported.Sound());
-      EXPECT_EQ(record.format, whole_packets ? kSoundLayer3 : kSoundLayer3Variable);
-      EXPECT_EQ(host::MediaTimeScale(imported.Sound()), facts.header.sample_rate);
+      for (const bool with_video : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << name << ", chunks of " << chunk_bytes << (with_video ? ", with video" : ""));
+        const AVIFile file = test::Layer3AVI(stream, layout, chunk_bytes);
+        const Imported imported((with_video ? WithVideoBetweenChunks(file) : file).Build());
+        ASSERT_EQ(imported.status, ResultOK);
+        ASSERT_NE(imported.Sound(), nullptr);
+        // The packets describe the sound only where they are its frames: a variable rate whose frames are
+        // multiples of the first's, cut at them, would claim each as several packets.
+        const uint32_t frame_bytes = facts.PacketBytes() / static_cast<uint32_t>(facts.header.channels);
+        const bool whole_packets =
+            std::ranges::all_of(
+                file.chunks,
+                [&](const AVIChunk& chunk) { return chunk.data.size() % facts.PacketBytes() == 0; }) &&
+            std::ranges::all_of(facts.lengths, [&](size_t length) { return length - frame_bytes <= 1; });
+        const auto record = host::FirstDescription<SoundDescRecord>(imported.Sound());
+        EXPECT_EQ(record.format, whole_packets ? kSoundLayer3 : kSoundLayer3Variable);
+        EXPECT_EQ(host::MediaTimeScale(imported.Sound()), facts.header.sample_rate);
 
-      const uint64_t frames = facts.lengths.size();
-      const uint64_t claimed = host::MediaDuration(imported.Sound());
-      uint64_t referenced = 0;
-      for (const Sample& run : SamplesOf(imported.Sound())) referenced += run.bytes;
-      if (whole_packets) {
-        // Packets of the frames' length without padding: the claim rounds the time of the frames.
-        EXPECT_EQ(claimed, stream.size() / facts.PacketBytes() * facts.PacketSamples());
-        EXPECT_EQ(referenced, stream.size());
-      } else {
-        EXPECT_EQ(claimed, frames * facts.FrameSamples());
-        // Every chunk up to the one in which the last whole frame ends, and nothing after it.
-        size_t chunks_end = 0;
-        for (const AVIChunk& chunk : file.chunks) {
-          if (chunks_end >= facts.Bytes()) break;
-          chunks_end += chunk.data.size();
+        const uint64_t frames = facts.lengths.size();
+        const uint64_t claimed = host::MediaDuration(imported.Sound());
+        uint64_t referenced = 0;
+        for (const Sample& run : SamplesOf(imported.Sound())) referenced += run.bytes;
+        if (whole_packets) {
+          // Packets of the frames' length without padding: the claim rounds the time of the frames.
+          EXPECT_EQ(claimed, stream.size() / facts.PacketBytes() * facts.PacketSamples());
+          EXPECT_EQ(referenced, stream.size());
+        } else {
+          EXPECT_EQ(claimed, frames * facts.FrameSamples());
+          // Every chunk up to the one in which the last whole frame ends, and nothing after it.
+          size_t chunks_end = 0;
+          for (const AVIChunk& chunk : file.chunks) {
+            if (chunks_end >= facts.Bytes()) break;
+            chunks_end += chunk.data.size();
+          }
+          EXPECT_EQ(referenced, chunks_end);
         }
-        EXPECT_EQ(referenced, chunks_end);
+        const test::Samples sound = DecodeSound(imported.Sound());
+        EXPECT_EQ(sound.size(), frames * facts.PacketSamples());
+        ASSERT_GE(sound.size(), as_mp3.size());
+        EXPECT_TRUE(std::equal(as_mp3.begin(), as_mp3.end(), sound.begin()));
       }
-      const test::Samples sound = DecodeSound(imported.Sound());
-      EXPECT_EQ(sound.size(), frames * facts.PacketSamples());
-      ASSERT_GE(sound.size(), as_mp3.size());
-      EXPECT_TRUE(std::equal(as_mp3.begin(), as_mp3.end(), sound.begin()));
     }
   }
+}
+
+// Frames of the rates given, one after another, at 32000 Hz in mono: a frame of 320 kbit/s has 1440 bytes,
+// one of 32 kbit/s 144, and each lasts 1152 samples.
+Bytes Layer3FramesAt32000(const std::vector<int>& kilobits) {
+  Bytes stream;
+  uint64_t seed = 1;
+  for (const int rate : kilobits) {
+    const Bytes frame =
+        test::MakeLayer3Frames({.channels = 1, .rate = 32000, .bit_rate = rate * 1000}, 1, seed++)[0];
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  return stream;
+}
+
+// A chunk in which no frame ends waits until the frames that end after it give it a unit of time, so that no
+// chunk lasts nothing, however short the chunks or long the bytes between frames.
+TEST(AVIImporter, GivesEveryChunkOfLayerIIISoundSomeTime) {
+  FERROLINK_SAMPLE_OR_SKIP(path, "mp3/conformance/l3-si.mp3");
+  Bytes with_junk = Layer3Sample(path);
+  const std::vector<size_t> lengths = test::WholeFrameLengths(with_junk);
+  // 5000 bytes that are no frame between the 50th frame and the 51st.
+  with_junk.insert(with_junk.begin() + std::accumulate(lengths.begin(), lengths.begin() + 50, ptrdiff_t{0}),
+                   5000, 0);
+  const struct {
+    const char* name;
+    Bytes stream;
+    size_t chunk_bytes;
+    uint64_t frames;
+    uint64_t claim;
+  } kCases[] = {
+      {"junk", with_junk, 1, lengths.size(), lengths.size() * 1152},
+      // Each frame of 1440 bytes gives its 1440 chunks 1152 units; the small frame after it makes up the
+      // rest.
+      {"long then short", Layer3FramesAt32000({320, 32, 320, 32, 320, 32}), 1, 6, 6 * 1152},
+      // Nothing makes up for chunks of a byte with more bytes than samples: each lasts one unit all the same.
+      {"long", Layer3FramesAt32000({320, 320, 320}), 1, 3, 3 * 1440},
+  };
+  for (const auto& [name, stream, chunk_bytes, frames, claim] : kCases) {
+    SCOPED_TRACE(testing::Message() << name << ", chunks of " << chunk_bytes);
+    const Imported imported(test::Layer3AVI(stream, test::Layer3Layout::kConstantRate, chunk_bytes).Build());
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(imported.Sound()).format, kSoundLayer3Variable);
+    const std::vector<Sample> runs = SamplesOf(imported.Sound());
+    EXPECT_TRUE(
+        std::ranges::all_of(runs, [](const Sample& run) { return run.duration >= 1 && run.count == 1; }));
+    EXPECT_EQ(host::MediaDuration(imported.Sound()), claim);
+    EXPECT_EQ(DecodeSound(imported.Sound()).size(), frames * 1152);
+  }
+}
+
+// An index that names each chunk twice, or names one after those that follow it in the file, gives the
+// stream no bytes a second time: the sound is that of the chunks in the file's order, once each.
+TEST(AVIImporter, TakesLayerIIISoundOnlyInTheOrderOfTheFile) {
+  FERROLINK_SAMPLE_OR_SKIP(path, "mp3/conformance/l3-si.mp3");
+  const Bytes file = test::Layer3AVI(Layer3Sample(path), test::Layer3Layout::kConstantRate, 100).Build();
+  const Imported once(file);
+  const auto index = static_cast<size_t>(
+      std::search(file.begin(), file.end(), std::begin("idx1"), std::begin("idx1") + 4) - file.begin());
+  const uint32_t index_bytes = LoadLittle32(&file[index + 4]);
+  ASSERT_EQ(index + 8 + index_bytes, file.size());
+  // Each entry twice, and then every entry again from the first.
+  Bytes entries;
+  for (size_t entry = index + 8; entry < file.size(); entry += 16) {
+    for (int copy = 0; copy < 2; ++copy) entries.insert(entries.end(), &file[entry], &file[entry] + 16);
+  }
+  entries.insert(entries.end(), file.begin() + static_cast<ptrdiff_t>(index + 8), file.end());
+  Bytes twice(file.begin(), file.begin() + static_cast<ptrdiff_t>(index + 8));
+  twice.insert(twice.end(), entries.begin(), entries.end());
+  StoreLittle32(&twice[index + 4], static_cast<uint32_t>(entries.size()));
+  StoreLittle32(&twice[4], static_cast<uint32_t>(twice.size() - 8));
+
+  const Imported imported(twice);
+  ASSERT_EQ(imported.status, ResultOK);
+  EXPECT_EQ(SamplesOf(imported.Sound()), SamplesOf(once.Sound()));
+  EXPECT_EQ(host::MediaDuration(imported.Sound()), 118 * 1152);
 }
 
 // A stream on its way takes variable packets at once, since the chunks still to come may not hold whole
@@ -1136,14 +1237,18 @@ TEST(AVIImporter, EndsLayerIIISoundOnItsWayWithTheRunsOfAWholeImport) {
   const Bytes stream = Layer3Sample(path);
   for (const test::Layer3Layout layout :
        {test::Layer3Layout::kVariableRate, test::Layer3Layout::kConstantRate}) {
-    const Bytes file = test::Layer3AVI(stream, layout, 300).Build();
-    const Imported whole(file);
-    const Arriving arriving(file, file.size() - 2500);
-    ASSERT_EQ(arriving.status, ResultOK);
-    EXPECT_TRUE(arriving.results & kImportComplete);
-    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(arriving.Sound()).format, kSoundLayer3Variable);
-    EXPECT_EQ(SamplesOf(arriving.Sound()), SamplesOf(whole.Sound()));
-    EXPECT_EQ(host::MediaDuration(arriving.Sound()), 118 * 1152);
+    for (const bool with_video : {false, true}) {
+      SCOPED_TRACE(with_video ? "with video" : "alone");
+      const AVIFile sound = test::Layer3AVI(stream, layout, 300);
+      const Bytes file = (with_video ? WithVideoBetweenChunks(sound) : sound).Build();
+      const Imported whole(file);
+      const Arriving arriving(file, file.size() - 2500);
+      ASSERT_EQ(arriving.status, ResultOK);
+      EXPECT_TRUE(arriving.results & kImportComplete);
+      EXPECT_EQ(host::FirstDescription<SoundDescRecord>(arriving.Sound()).format, kSoundLayer3Variable);
+      EXPECT_EQ(SamplesOf(arriving.Sound()), SamplesOf(whole.Sound()));
+      EXPECT_EQ(host::MediaDuration(arriving.Sound()), 118 * 1152);
+    }
   }
 }
 
