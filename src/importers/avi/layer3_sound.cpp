@@ -47,14 +47,10 @@ ResultCode ReferWaiting(EatAVIGlobals& globals, uint32_t count, uint64_t time) {
 }
 
 // Reads the chunk a span at a time, none longer than a reference may be, walks the frames in each, and
-// hands `take` the span and the count of frames that end in it. A chunk that does not lie after the last one
-// walked, as one that an index names twice or out of the file's order, is not the stream's next bytes and
-// is passed over: it would break the frames, and an index that named a long chunk over and over would have
-// the walk read it as often.
+// hands `take` the span and the count of frames that end in it.
 template <class Take>
 ResultCode WalkChunk(EatAVIGlobals& globals, SoundSpan chunk, Take take) {
   Layer3FrameWalk& walk = globals.layer3.walk;
-  if (chunk.offset < walk.chunks_end) return ResultOK;
   walk.chunks_end = chunk.offset + chunk.size;
   const int32_t rate = static_cast<int32_t>((*globals.sound_description)->sample_rate >> 16);
   const int32_t channels = (*globals.sound_description)->channels;
@@ -159,6 +155,11 @@ uint32_t AVIWalkLayer3Frames(Layer3FrameWalk& walk, std::span<const uint8_t> byt
 
 ResultCode AVIAddLayer3Chunk(EatAVIGlobals& globals, SoundSpan chunk) {
   Layer3Sound& sound = globals.layer3;
+  // A chunk that does not lie after the last one walked, as one that an index names twice or out of the
+  // file's order, is not the stream's next bytes and is passed over, however the stream is described: it
+  // would break the frames or play them again, and an index that named a long chunk over and over would have
+  // the walk read it as often.
+  if (chunk.offset < sound.walk.chunks_end) return ResultOK;
   if (sound.cut == Layer3Sound::kUndecided) {
     // The chunks still on their way may not hold whole packets.
     const bool arriving = globals.available_size < globals.file_size;

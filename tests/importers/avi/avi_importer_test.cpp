@@ -1204,30 +1204,46 @@ TEST(AVIImporter, GivesEveryChunkOfLayerIIISoundSomeTime) {
 }
 
 // An index that names each chunk twice, or names one after those that follow it in the file, gives the
-// stream no bytes a second time: the sound is that of the chunks in the file's order, once each.
+// stream no bytes a second time: the sound is that of the chunks in the file's order, once each, whether
+// they are cut at the frames or hold whole packets.
 TEST(AVIImporter, TakesLayerIIISoundOnlyInTheOrderOfTheFile) {
-  FERROLINK_SAMPLE_OR_SKIP(path, "mp3/conformance/l3-si.mp3");
-  const Bytes file = test::Layer3AVI(Layer3Sample(path), test::Layer3Layout::kConstantRate, 100).Build();
-  const Imported once(file);
-  const auto index = static_cast<size_t>(
-      std::search(file.begin(), file.end(), std::begin("idx1"), std::begin("idx1") + 4) - file.begin());
-  const uint32_t index_bytes = LoadLittle32(&file[index + 4]);
-  ASSERT_EQ(index + 8 + index_bytes, file.size());
-  // Each entry twice, and then every entry again from the first.
-  Bytes entries;
-  for (size_t entry = index + 8; entry < file.size(); entry += 16) {
-    for (int copy = 0; copy < 2; ++copy) entries.insert(entries.end(), &file[entry], &file[entry] + 16);
-  }
-  entries.insert(entries.end(), file.begin() + static_cast<ptrdiff_t>(index + 8), file.end());
-  Bytes twice(file.begin(), file.begin() + static_cast<ptrdiff_t>(index + 8));
-  twice.insert(twice.end(), entries.begin(), entries.end());
-  StoreLittle32(&twice[index + 4], static_cast<uint32_t>(entries.size()));
-  StoreLittle32(&twice[4], static_cast<uint32_t>(twice.size() - 8));
+  FERROLINK_SAMPLE_OR_SKIP(samples, "mp3/conformance");
+  const struct {
+    const char* name;
+    size_t chunk_bytes;
+    FourCharTag format;
+  } kCases[] = {
+      {"l3-si.mp3", 100, kSoundLayer3Variable},
+      // Frames of 384 bytes without padding, two to a chunk.
+      {"M2L3_compl24.mp3", 768, kSoundLayer3},
+  };
+  for (const auto& [name, chunk_bytes, format] : kCases) {
+    SCOPED_TRACE(name);
+    const Bytes stream = Layer3Sample(samples / name);
+    const Layer3Facts facts(stream);
+    const Bytes file = test::Layer3AVI(stream, test::Layer3Layout::kConstantRate, chunk_bytes).Build();
+    const Imported once(file);
+    const auto index = static_cast<size_t>(
+        std::search(file.begin(), file.end(), std::begin("idx1"), std::begin("idx1") + 4) - file.begin());
+    const uint32_t index_bytes = LoadLittle32(&file[index + 4]);
+    ASSERT_EQ(index + 8 + index_bytes, file.size());
+    // Each entry twice, and then every entry again from the first.
+    Bytes entries;
+    for (size_t entry = index + 8; entry < file.size(); entry += 16) {
+      for (int copy = 0; copy < 2; ++copy) entries.insert(entries.end(), &file[entry], &file[entry] + 16);
+    }
+    entries.insert(entries.end(), file.begin() + static_cast<ptrdiff_t>(index + 8), file.end());
+    Bytes twice(file.begin(), file.begin() + static_cast<ptrdiff_t>(index + 8));
+    twice.insert(twice.end(), entries.begin(), entries.end());
+    StoreLittle32(&twice[index + 4], static_cast<uint32_t>(entries.size()));
+    StoreLittle32(&twice[4], static_cast<uint32_t>(twice.size() - 8));
 
-  const Imported imported(twice);
-  ASSERT_EQ(imported.status, ResultOK);
-  EXPECT_EQ(SamplesOf(imported.Sound()), SamplesOf(once.Sound()));
-  EXPECT_EQ(host::MediaDuration(imported.Sound()), 118 * 1152);
+    const Imported imported(twice);
+    ASSERT_EQ(imported.status, ResultOK);
+    EXPECT_EQ(host::FirstDescription<SoundDescRecord>(imported.Sound()).format, format);
+    EXPECT_EQ(SamplesOf(imported.Sound()), SamplesOf(once.Sound()));
+    EXPECT_EQ(host::MediaDuration(imported.Sound()), facts.lengths.size() * facts.FrameSamples());
+  }
 }
 
 // A stream on its way takes variable packets at once, since the chunks still to come may not hold whole
