@@ -185,18 +185,6 @@ std::vector<T> Cut(const std::vector<T>& items, size_t size) {
   return {items.begin(), items.begin() + static_cast<ptrdiff_t>(std::min(size, items.size()))};
 }
 
-// The lengths of the whole Layer III frames from the start of the data, header after header.
-std::vector<size_t> FrameLengths(const Bytes& data) {
-  std::vector<size_t> lengths;
-  for (size_t offset = 0; data.size() - offset >= kFrameHeaderBytes;) {
-    const auto header = ParseFrameHeader(LoadBig32(&data[offset]));
-    if (!header || data.size() - offset < static_cast<size_t>(header->bytes)) break;
-    lengths.push_back(static_cast<size_t>(header->bytes));
-    offset += lengths.back();
-  }
-  return lengths;
-}
-
 size_t BytesOf(const std::vector<size_t>& lengths, size_t frames) {
   return std::accumulate(lengths.begin(), lengths.begin() + static_cast<ptrdiff_t>(frames), size_t{0});
 }
@@ -286,7 +274,7 @@ TEST(Mp3Importer, DecodesEveryConformanceStreamAsItsReference) {
         static_cast<size_t>(SamplesPerFrame(description.sample_rate >> 16)) * description.channels;
     // Every whole frame of a variable rate, each of which ends where the next begins, up to the file's end;
     // of a constant rate, those within the whole packets that their bytes fill.
-    const std::vector<size_t> lengths = FrameLengths(test::ReadFile(entry.path()));
+    const std::vector<size_t> lengths = test::WholeFrameLengths(test::ReadFile(entry.path()));
     const size_t frames = description.compression == kFixedPackets
                               ? WholePacketsOf(lengths, description.bytes_per_frame).frames
                               : lengths.size();
@@ -374,7 +362,7 @@ TEST(Mp3Importer, PlaysRunsOfWholePacketsAsTheyWereMade) {
             ResultOK);
   ASSERT_EQ(AppendMediaSampleReference(media, 25020, 1668, 1, description.get(), 2 * 2304, 0, nullptr),
             ResultOK);
-  ASSERT_EQ(FrameLengths(Cut(file, 32 * 834)).size(), 63U);
+  ASSERT_EQ(test::WholeFrameLengths(Cut(file, 32 * 834)).size(), 63U);
   EXPECT_EQ(DecodeMedia(media).size(), 63 * 2 * kFrameSamples);
 }
 
@@ -484,9 +472,9 @@ TEST(Mp3Importer, ImportsTheFirstPartOfAShortStreamWhoseChannelsChange) {
   for (const auto& [what, first, second, channels, frames, packet_bytes] : kCases) {
     const Bytes file = test::Join({first, second});
     const size_t claimed =
-        WholePacketsOf(FrameLengths(first), packet_bytes).packets * channels * kFrameSamples;
+        WholePacketsOf(test::WholeFrameLengths(first), packet_bytes).packets * channels * kFrameSamples;
     ASSERT_LT(file.size(), kBuiltInBufferBytes);
-    ASSERT_EQ(FrameLengths(first).size(), frames) << what;
+    ASSERT_EQ(test::WholeFrameLengths(first).size(), frames) << what;
     test::WriteFile(folder / "alone.mp3", first);
     test::WriteFile(folder / "spliced.mp3", file);
     const Imported alone = ImportFile(folder / "alone.mp3");
@@ -1225,8 +1213,8 @@ TEST(Mp3Importer, ClaimsTheWholePacketsOfEveryWholeFrameOfAConstantRateAndNothin
   const test::TemporaryFolder folder;
   const Bytes si = test::ReadFile(samples / "l3-si.mp3");          // 118 frames at 44100 Hz, mono, 64 kbit/s.
   const Bytes low = test::ReadFile(samples / "M2L3_compl24.mp3");  // 212 at 24000 Hz, mono, 128 kbit/s.
-  const std::vector<size_t> si_frames = FrameLengths(si);
-  const std::vector<size_t> low_frames = FrameLengths(low);
+  const std::vector<size_t> si_frames = test::WholeFrameLengths(si);
+  const std::vector<size_t> low_frames = test::WholeFrameLengths(low);
   ASSERT_EQ(si_frames.size(), 118U);
   ASSERT_EQ(low_frames.size(), 212U);
   const Samples si_reference = test::SamplesOf(test::ReadFile(samples / "l3-si.pcm"));
@@ -1278,7 +1266,7 @@ TEST(Mp3Importer, ClaimsTheWholePacketsOfEveryWholeFrameOfAConstantRateAndNothin
     EXPECT_EQ(host::FirstDescription<SoundDescRecord>(media).format, kSoundLayer3) << what;
     EXPECT_EQ(MediaTimeScale(media), rate) << what;
     const size_t frame_samples = static_cast<size_t>(SamplesPerFrame(static_cast<uint32_t>(rate)));
-    const std::vector<size_t> lengths = Cut(FrameLengths(file), frames);
+    const std::vector<size_t> lengths = Cut(test::WholeFrameLengths(file), frames);
     ASSERT_EQ(lengths.size(), frames) << what;
     const InPackets played = WholePacketsOf(lengths, packet_bytes);
     const auto packet_samples = static_cast<int32_t>(channels * frame_samples);
@@ -1298,7 +1286,7 @@ TEST(Mp3Importer, ClaimsTheWholePacketsOfEveryWholeFrameOfAConstantRateAndNothin
     } else if (starts_with(low)) {
       expected = low_reference;
     } else {
-      test::WriteFile(folder / "alone.mp3", Cut(file, BytesOf(FrameLengths(file), frames)));
+      test::WriteFile(folder / "alone.mp3", Cut(file, BytesOf(test::WholeFrameLengths(file), frames)));
       const Imported alone = ImportFile(folder / "alone.mp3");
       ASSERT_EQ(alone.status, ResultOK) << what;
       expected = DecodeMedia(alone.SoundMedia());
@@ -1313,7 +1301,7 @@ TEST(Mp3Importer, ClaimsTheWholePacketsOfEveryWholeFrameOfAConstantRateAndNothin
     test::WriteFile(folder / "cut.mp3", Cut(si, cut));
     const Imported imported = ImportFile(folder / "cut.mp3");
     ASSERT_EQ(imported.status, ResultOK) << cut;
-    const InPackets played = WholePacketsOf(FrameLengths(Cut(si, cut)), kSi);
+    const InPackets played = WholePacketsOf(test::WholeFrameLengths(Cut(si, cut)), kSi);
     EXPECT_EQ(MediaDuration(imported.SoundMedia()), static_cast<TimeValue>(played.packets * kFrameSamples))
         << cut;
     EXPECT_EQ(DecodeMedia(imported.SoundMedia()).size(), played.frames * kFrameSamples) << cut;
@@ -1324,7 +1312,8 @@ TEST(Mp3Importer, ClaimsTheWholePacketsOfEveryWholeFrameOfAConstantRateAndNothin
 // whole frames that have arrived reach its end.
 size_t RunsClosedBy(const Bytes& file, const Runs& whole, uint64_t arrived) {
   std::vector<uint64_t> frame_ends;
-  for (uint64_t end = 0; const size_t length : FrameLengths(file)) frame_ends.push_back(end += length);
+  for (uint64_t end = 0; const size_t length : test::WholeFrameLengths(file))
+    frame_ends.push_back(end += length);
   size_t closed = 0;
   for (size_t run = 0; run + 1 < whole.size(); ++run) {
     const uint64_t run_end = std::get<0>(whole[run]) + std::get<1>(whole[run]);
@@ -1351,17 +1340,18 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
     size_t frames;
     uint64_t frames_end_at;  // Once this has arrived.
   } kStreams[] = {
-      {"cut inside a frame", Cut(si, 20000), FrameLengths(Cut(si, 20000)).size(), 20000},
+      {"cut inside a frame", Cut(si, 20000), test::WholeFrameLengths(Cut(si, 20000)).size(), 20000},
       {"then another rate", test::Join({si, at_48000}), 118, si.size() + kFrameHeaderBytes},
       // Its first 40 frames, 8360 bytes, end before 9000 have arrived.
-      {"shortly, then another rate", test::Join({Cut(si, BytesOf(FrameLengths(si), 40)), at_48000}), 40,
-       BytesOf(FrameLengths(si), 40) + kFrameHeaderBytes},
+      {"shortly, then another rate",
+       test::Join({Cut(si, BytesOf(test::WholeFrameLengths(si), 40)), at_48000}), 40,
+       BytesOf(test::WholeFrameLengths(si), 40) + kFrameHeaderBytes},
   };
   for (const auto& [what, file, frames, frames_end_at] : kStreams) {
     test::WriteFile(folder / "arriving.mp3", file);
     const Imported whole = ImportFile(folder / "arriving.mp3", kImportWithIdle);
     ASSERT_EQ(whole.status, ResultOK) << what;
-    const size_t packets = WholePacketsOf(Cut(FrameLengths(file), frames), 208).packets;
+    const size_t packets = WholePacketsOf(Cut(test::WholeFrameLengths(file), frames), 208).packets;
     EXPECT_EQ(MediaDuration(whole.SoundMedia()), static_cast<TimeValue>(packets * kFrameSamples)) << what;
     const auto whole_runs = RunsOf(whole.SoundMedia());
     ASSERT_GE(whole_runs.size(), 2U) << what;
@@ -1452,7 +1442,7 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
     cut_arrival.available = 9000;
     const Imported unwaiting = ImportFile(folder / "cut.mp3");
     ASSERT_EQ(unwaiting.status, ResultOK);
-    ASSERT_EQ(FrameLengths(Cut(si, 6240)).size(), 29U);
+    ASSERT_EQ(test::WholeFrameLengths(Cut(si, 6240)).size(), 29U);
     EXPECT_THAT(RunsOf(unwaiting.SoundMedia()),
                 ElementsAre(FieldsAre(0, 6240, 30 * 1152, 1), FieldsAre(6240, 6240, 30 * 1152, 1),
                             FieldsAre(12480, 6240, 30 * 1152, 1), FieldsAre(18720, 1280, 6 * 1152, 1)));
@@ -1460,7 +1450,8 @@ TEST(Mp3Importer, EndsAConstantRateOnItsWayWithTheTrackOfAWholeImport) {
 
   // An import that has found what describes the stream and walks on as the rest comes, closing half-way or
   // once it has ended.
-  const auto cut_packets = static_cast<TimeValue>(WholePacketsOf(FrameLengths(Cut(si, 20000)), 208).packets);
+  const auto cut_packets =
+      static_cast<TimeValue>(WholePacketsOf(test::WholeFrameLengths(Cut(si, 20000)), 208).packets);
   for (const bool arrives : {false, true}) {
     EXPECT_EQ(test::CheckMemoryDiscipline([&] {
                 host::DataArrival arrival(folder / "cut.mp3");
@@ -1508,7 +1499,7 @@ TEST(Mp3Importer, WaitsOutAReadOfBytesNotYetArrived) {
   // The walk of the import call stops at the last whole frame by 9000 bytes; an idle call reads 8192 from
   // there.
   uint64_t walked = 0;
-  for (const size_t length : FrameLengths(file)) {
+  for (const size_t length : test::WholeFrameLengths(file)) {
     if (walked + length > 9000) break;
     walked += length;
   }
