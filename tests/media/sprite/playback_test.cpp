@@ -326,6 +326,15 @@ ResultCode TakeVideoForImageOne(const SpriteMovie& movie) {
   return host::SetMediaInputMap(host::TrackMedia(movie.SpriteTrack()), map);
 }
 
+// One red sprite at x 1 that shows image 1, whose frames input 1 sends, for `duration`.
+ResultCode ShowOneSpriteOfVideo(SpriteMovie& movie, TimeValue duration) {
+  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
+                             {SolidImage(1, 1, kRed)}),
+                    duration);
+  movie.PlaceSamples();
+  return TakeVideoForImageOne(movie);
+}
+
 // An uncompressed 32-bit video frame whose pixels are blue where x + y is even and green where it is odd.
 host::UniqueWorld CheckeredFrame(int width, int height) {
   host::UniqueWorld frame = host::World::Make(kFormatBGRA, width, height);
@@ -350,11 +359,7 @@ ResultCode SendFrame(const SpriteMovie& movie, const host::World& frame, uint32_
 
 TEST_F(SpritePlayback, VideoFramesTakeThePlaceOfAnImageUntilTheyAreWithdrawn) {
   SpriteMovie movie(4, 1);
-  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
-                             {SolidImage(1, 1, kRed)}),
-                    kStep);
-  movie.PlaceSamples();
-  ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
+  ASSERT_EQ(ShowOneSpriteOfVideo(movie, kStep), ResultOK);
   ASSERT_EQ(movie.ShowAt(0), ResultOK);
   EXPECT_EQ(Row(movie, 0), ".r..");
 
@@ -429,11 +434,7 @@ ResultCode NoteCompletion(ResultCode result, uint16_t flags, Slot reference) {
 // showing its own image. A world that has shown one keeps it. Either way the refusal is answered, once.
 TEST_F(SpritePlayback, ARefusedFrameLeavesTheSpriteWhatItShowed) {
   SpriteMovie movie(5, 1);
-  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
-                             {SolidImage(1, 1, kRed)}),
-                    20 * kStep);
-  movie.PlaceSamples();
-  ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
+  ASSERT_EQ(ShowOneSpriteOfVideo(movie, 20 * kStep), ResultOK);
   ASSERT_EQ(movie.ShowAt(0), ResultOK);
   ASSERT_EQ(Row(movie, 0), ".r...");
 
@@ -473,11 +474,7 @@ TEST_F(SpritePlayback, ARefusedFrameLeavesTheSpriteWhatItShowed) {
 // shows whole, and nothing of the world before it is left to show.
 TEST_F(SpritePlayback, EachNewSeedShowsItsFrameAtItsOwnSize) {
   SpriteMovie movie(6, 2);
-  movie.AddKeyFrame(KeyFrame({SpriteAtom(1, {.matrix = Translation(1, 0), .visible = true, .image = 1})},
-                             {SolidImage(1, 1, kRed)}),
-                    20 * kStep);
-  movie.PlaceSamples();
-  ASSERT_EQ(TakeVideoForImageOne(movie), ResultOK);
+  ASSERT_EQ(ShowOneSpriteOfVideo(movie, 20 * kStep), ResultOK);
   ASSERT_EQ(movie.ShowAt(0), ResultOK);
   const struct {
     int width, height;
