@@ -103,21 +103,6 @@ ResultCode HoldsFramesOfThePackets(EatAVIGlobals& globals, SoundSpan chunk, bool
   return ResultOK;
 }
 
-// From here on the stream is cut at its frames, the chunks that waited first.
-ResultCode StartCuttingAtFrames(EatAVIGlobals& globals) {
-  Layer3Sound& sound = globals.layer3;
-  FreeBlock(globals.sound_description);
-  globals.sound_description = std::exchange(sound.frame_description, nullptr);
-  sound.cut = Layer3Sound::kFrames;
-  sound.walk = {};
-  const OwnedBlock<SoundSpan> waited(std::exchange(sound.waiting, nullptr));
-  const uint32_t count = std::exchange(sound.waiting_count, 0);
-  for (uint32_t index = 0; index < count; ++index) {
-    if (const ResultCode error = CutAtFrames(globals, (*waited.Get())[index])) return error;
-  }
-  return ResultOK;
-}
-
 }  // namespace
 
 uint32_t AVIWalkLayer3Frames(Layer3FrameWalk& walk, std::span<const uint8_t> bytes, int32_t sample_rate,
@@ -153,6 +138,25 @@ uint32_t AVIWalkLayer3Frames(Layer3FrameWalk& walk, std::span<const uint8_t> byt
   }
 }
 
+bool AVITakesLayer3Chunks(const EatAVIGlobals& globals) {
+  const Layer3Sound::Cut cut = globals.layer3.cut;
+  return cut == Layer3Sound::kUndecided || cut == Layer3Sound::kFrames;
+}
+
+ResultCode AVICutLayer3SoundAtFrames(EatAVIGlobals& globals) {
+  Layer3Sound& sound = globals.layer3;
+  FreeBlock(globals.sound_description);
+  globals.sound_description = std::exchange(sound.frame_description, nullptr);
+  sound.cut = Layer3Sound::kFrames;
+  sound.walk = {};
+  const OwnedBlock<SoundSpan> waited(std::exchange(sound.waiting, nullptr));
+  const uint32_t count = std::exchange(sound.waiting_count, 0);
+  for (uint32_t index = 0; index < count; ++index) {
+    if (const ResultCode error = CutAtFrames(globals, (*waited.Get())[index])) return error;
+  }
+  return ResultOK;
+}
+
 ResultCode AVIAddLayer3Chunk(EatAVIGlobals& globals, SoundSpan chunk) {
   Layer3Sound& sound = globals.layer3;
   // A chunk that does not lie after the last one walked, as one that an index names twice or out of the
@@ -168,7 +172,7 @@ ResultCode AVIAddLayer3Chunk(EatAVIGlobals& globals, SoundSpan chunk) {
       if (const ResultCode error = HoldsFramesOfThePackets(globals, chunk, packets)) return error;
     }
     if (packets) return Wait(sound, chunk);
-    if (const ResultCode error = StartCuttingAtFrames(globals)) return error;
+    if (const ResultCode error = AVICutLayer3SoundAtFrames(globals)) return error;
   }
   return CutAtFrames(globals, chunk);
 }

@@ -15,7 +15,14 @@ namespace ferrolink::avi {
 uint32_t AVIWalkLayer3Frames(Layer3FrameWalk& walk, std::span<const uint8_t> bytes, int32_t sample_rate,
                              int32_t channels);
 
-// Takes a whole sound chunk of a Layer III stream whose cut is not `kNotCut` or `kWholePackets`.
+// Whether the sound's chunks are taken as Layer III chunks: while it is undecided how the stream is
+// described, and once it is cut at its frames.
+bool AVITakesLayer3Chunks(const EatAVIGlobals& globals);
+
+// From here on the stream is cut at its frames, the chunks that waited first.
+ResultCode AVICutLayer3SoundAtFrames(EatAVIGlobals& globals);
+
+// Takes a whole sound chunk of a Layer III stream whose chunks are taken so.
 ResultCode AVIAddLayer3Chunk(EatAVIGlobals& globals, SoundSpan chunk);
 
 // Once every chunk has been taken: a stream whose chunks all held whole packets keeps its packets, and the

@@ -130,8 +130,7 @@ ResultCode AddSound(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
                                  globals.sound_description,
                                  static_cast<uint32_t>(globals.dv_samples_per_frame), 0);
   }
-  const Layer3Sound::Cut cut = globals.layer3.cut;
-  if (cut == Layer3Sound::kUndecided || cut == Layer3Sound::kFrames) return AVIAddLayer3Chunk(globals, data);
+  if (AVITakesLayer3Chunks(globals)) return AVIAddLayer3Chunk(globals, data);
   return AVIAddSoundPackets(globals, data);
 }
 
@@ -150,11 +149,15 @@ ResultCode AddChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk, int32_t
   return ResultOK;
 }
 
+AVIChunkRecord ChunkOf(const PendingFrame& pending) {
+  return {pending.id, pending.flags, pending.position, pending.size};
+}
+
 // The video frame that waited for the empty chunks after it.
 ResultCode AddPendingFrame(EatAVIGlobals& globals) {
   PendingFrame& pending = globals.pending_frame;
   if (pending.count == 0) return ResultOK;
-  const AVIChunkRecord frame = {pending.id, pending.flags, pending.position, pending.size};
+  const AVIChunkRecord frame = ChunkOf(pending);
   const int32_t count = std::exchange(pending.count, 0);
   const OwnedBlock<ImageDescRecord> colours(std::exchange(pending.description, nullptr));
   return AddChunk(globals, frame, count, colours ? colours.Get() : globals.video_description);
@@ -234,9 +237,7 @@ ResultCode AVITakeChunk(EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
 bool AVITakingReadsData(const EatAVIGlobals& globals, const AVIChunkRecord& chunk) {
   // A frame's checks read it only once the chunks after it have come, and so its data. Layer III sound is
   // read for its frames.
-  const Layer3Sound::Cut cut = globals.layer3.cut;
-  const bool layer3 = cut == Layer3Sound::kUndecided || cut == Layer3Sound::kFrames;
-  if (layer3 && IsSoundChunk(globals, chunk.id)) return true;
+  if (AVITakesLayer3Chunks(globals) && IsSoundChunk(globals, chunk.id)) return true;
   return IsVideoChunk(globals, chunk.id) && KindOfChunk(chunk.id) == kPaletteChangeKind;
 }
 
@@ -428,8 +429,7 @@ namespace {
 ResultCode AreWholePictures(EatAVIGlobals& globals, const AVIChunkRecord& next, bool& whole) {
   if (globals.uncompressed_check_pending) {
     const PendingFrame& pending = globals.pending_frame;
-    const AVIChunkRecord first =
-        pending.count > 0 ? AVIChunkRecord{pending.id, pending.flags, pending.position, pending.size} : next;
+    const AVIChunkRecord first = pending.count > 0 ? ChunkOf(pending) : next;
     const ImageDescHandle description =
         pending.count > 0 && pending.description ? pending.description : globals.video_description;
     if (const ResultCode error = CheckUncompressed(globals, first, description)) return error;

@@ -183,13 +183,9 @@ ResultCode DescribeFrames(EatAVIGlobals& globals, ByteSpan format, SoundDescReco
   Layer3Sound& sound = globals.layer3;
   if (const ResultCode error = NewDescription(record, atoms.Get(), sound.frame_description)) return error;
   sound.cut = Layer3Sound::kUndecided;
-  if (result) {
-    FreeBlock(globals.sound_description);
-    globals.sound_description = std::exchange(sound.frame_description, nullptr);
-    sound.cut = Layer3Sound::kFrames;
-    result = ResultOK;
-  }
-  return ResultOK;
+  if (!result) return ResultOK;
+  result = ResultOK;
+  return AVICutLayer3SoundAtFrames(globals);
 }
 
 }  // namespace
