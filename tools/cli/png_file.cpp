@@ -23,6 +23,7 @@ constexpr uint8_t kBitsPerChannel = 8;
 constexpr uint8_t kTrueColour = 2;
 constexpr size_t kBytesPerPixel = 3;
 constexpr size_t kMostChunkBytes = size_t{1} << 16;  // Of compressed data.
+constexpr size_t kImageHeaderBytes = 13;
 
 // The byte before a row that says how it is predicted: from nothing, the byte to the left, the byte above,
 // their mean, or the one of left, above and above-left nearest to left + above - above-left.
@@ -147,7 +148,7 @@ class RowFilter {
 
 void WritePNG(const host::PixelView& picture, OutputFile& file) {
   const Rect16 bounds = picture.bounds;
-  uint8_t header[13] = {};
+  uint8_t header[kImageHeaderBytes] = {};
   StoreBig32(header, static_cast<uint32_t>(bounds.Width()));
   StoreBig32(header + 4, static_cast<uint32_t>(bounds.Height()));
   header[8] = kBitsPerChannel;

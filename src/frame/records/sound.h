@@ -101,6 +101,7 @@ struct Mp3WaveFormat {
   static constexpr uint32_t kAlwaysCrc = 0x10;
   static constexpr uint32_t kNeverCrc = 0x20;
   static constexpr uint32_t kVariableBitRate = 0x100;
+  static constexpr uint16_t kMpegId = 1;  // The only id there is.
 
   WaveFormatRecord wave;
   uint16_t id;

@@ -149,7 +149,7 @@ ResultCode MakeVariableWaveFormat(ByteSpan format, OwnedBlock<>& wave) {
   std::memcpy(bytes, format.data(), format.size());
   if (format.size() < sizeof(Mp3WaveFormat)) {
     StoreLittle16(bytes + offsetof(WaveFormatRecord, extra_bytes), kLayer3Extra);
-    StoreLittle16(bytes + offsetof(Mp3WaveFormat, id), 1);
+    StoreLittle16(bytes + offsetof(Mp3WaveFormat, id), Mp3WaveFormat::kMpegId);
   }
   uint8_t* flags = bytes + offsetof(Mp3WaveFormat, flags);
   StoreLittle32(flags, LoadLittle32(flags) | Mp3WaveFormat::kVariableBitRate);

@@ -5,14 +5,13 @@
 namespace ferrolink::mp3 {
 
 Mp3WaveFormat MakeWaveFormat(const StreamParameters& stream) {
-  constexpr uint16_t kMpegId = 1;
   return {.wave = {.format_tag = kWaveTagLayer3,
                    .channels = stream.channels,
                    .samples_per_second = stream.sample_rate,
                    .average_bytes_per_second = stream.bytes_per_second,
                    .block_alignment = 1,
                    .extra_bytes = sizeof(Mp3WaveFormat) - sizeof(WaveFormatRecord)},
-          .id = kMpegId,
+          .id = Mp3WaveFormat::kMpegId,
           .flags = stream.flags,
           .block_size = stream.block_size,
           .frames_per_block = stream.frames_per_block};
